@@ -1,0 +1,86 @@
+#include "app/App.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "content/Content.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Window.h"
+
+namespace App {
+
+namespace {
+// Without a display the game still runs, headless, for a few seconds: enough to see it start.
+constexpr double kFallbackSeconds = 3.0;
+
+bool ShouldStop(const Options& o, const Engine::World& world) {
+    if (world.QuitRequested()) return true;
+    if (o.frames && static_cast<int64_t>(world.Clock().frameCount) >= *o.frames) return true;
+    if (o.seconds && world.Clock().unscaledTime + 1e-9 >= *o.seconds) return true;
+    return false;
+}
+}  // namespace
+
+int Run(const Options& input) {
+    Options options = input;
+    if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
+    if (options.seed) Engine::Random::Seed(*options.seed);
+
+    std::unique_ptr<Engine::Window> window;
+    if (!options.headless) {
+        std::string error;
+        window = Engine::Window::Open("Rude & Tobbin", options.width, options.height, error);
+        if (!window) {
+            std::fprintf(stderr, "rude-tobbin: no display (%s); running headless for %.0f seconds instead\n",
+                         error.c_str(), kFallbackSeconds);
+            options.headless = true;
+            if (!options.frames && !options.seconds) options.seconds = kFallbackSeconds;
+        }
+    }
+
+    Engine::WorldConfig config;
+    config.headless = options.headless;
+    Engine::World world(config);
+    Content::RegisterAll(world);
+    const std::string first = options.scene.empty() ? Content::kFirstScene : options.scene;
+    if (!world.HasScene(first)) {
+        std::fprintf(stderr, "rude-tobbin: no scene named '%s'\n", first.c_str());
+        return 2;
+    }
+    world.LoadScene(first);
+
+    if (options.frames && *options.frames == 0) return 0;
+    if (options.headless) {
+        while (!ShouldStop(options, world)) world.Step();
+        world.Quit();
+        return 0;
+    }
+
+    const Engine::Color background = Engine::Color::Hex(0xFFF4D6);
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!ShouldStop(options, world)) {
+        if (!window->PumpEvents(world)) break;
+        uint64_t now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / frequency;
+        last = now;
+        world.Step(dt);
+        window->Clear(background);
+        window->Present();
+        // Pace to the target frame rate when the renderer does not wait for the display.
+        const int fps = world.Clock().targetFrameRate;
+        if (fps > 0) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            double budget = 1.0 / fps;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+    }
+    world.Quit();
+    return 0;
+}
+
+}  // namespace App

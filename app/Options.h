@@ -1,0 +1,31 @@
+// Command-line flags of the rude-tobbin executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<int64_t> frames;    // stop after this many frames
+    std::optional<double> seconds;    // stop after this much game time (unscaled seconds)
+    std::optional<uint64_t> seed;     // seeds the shared random generator
+    std::string dataDir;              // overrides the persistent data directory
+    std::string scene;                // the scene to start in (empty: the game's first scene)
+    int width = 1280;
+    int height = 720;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the flags were understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace App

@@ -1,0 +1,67 @@
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+    float len = axis.Length();
+    if (len == 0) return {};
+    axis = axis / len;
+    float half = degrees * kDeg2Rad * 0.5f;
+    float s = std::sin(half);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+}
+
+Quat Quat::Euler(Vec3 d) {
+    // Fast path for the common 2D case.
+    if (d.x == 0 && d.y == 0) {
+        float half = d.z * kDeg2Rad * 0.5f;
+        return {0, 0, std::sin(half), std::cos(half)};
+    }
+    return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+}
+
+Vec3 Quat::Rotate(Vec3 v) const {
+    if (IsIdentity()) return v;
+    Vec3 u{x, y, z};
+    Vec3 t = Vec3::Cross(u, v) * 2.0f;
+    return v + t * w + Vec3::Cross(u, t);
+}
+
+Vec3 Quat::ToEuler() const {
+    // Matrix entries of the rotation, then the Y-X-Z decomposition of R = Ry * Rx * Rz.
+    float m12 = 2 * (y * z - w * x);  // row 1, column 2
+    float sx = -m12;
+    sx = sx > 1 ? 1 : (sx < -1 ? -1 : sx);
+    float ex, ey, ez;
+    ex = std::asin(sx);
+    if (std::fabs(sx) < 0.9999f) {
+        float m02 = 2 * (x * z + w * y);
+        float m22 = 1 - 2 * (x * x + y * y);
+        float m10 = 2 * (x * y + w * z);
+        float m11 = 1 - 2 * (x * x + z * z);
+        ey = std::atan2(m02, m22);
+        ez = std::atan2(m10, m11);
+    } else {
+        float m01 = 2 * (x * y - w * z);
+        float m00 = 1 - 2 * (y * y + z * z);
+        ey = 0;
+        ez = std::atan2(-m01, m00);
+    }
+    return {Repeat(ex * kRad2Deg, 360), Repeat(ey * kRad2Deg, 360), Repeat(ez * kRad2Deg, 360)};
+}
+
+float Repeat(float value, float length) {
+    if (length <= 0) return 0;
+    float r = value - std::floor(value / length) * length;
+    if (r >= length) r -= length;
+    if (r < 0) r = 0;
+    return r;
+}
+
+float DeltaAngle(float fromDegrees, float toDegrees) {
+    float d = Repeat(toDegrees - fromDegrees, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    return d;
+}
+
+}  // namespace Engine

@@ -1,0 +1,37 @@
+// The desktop window: an SDL window with a renderer, and the event pump that turns SDL's events into
+// world notifications (quit, going to the background and back). Absent in headless runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace Engine {
+
+class World;
+struct Color;
+
+class Window {
+public:
+    // Opens a resizable window; nullptr (with the reason in `error`) when no display can be had.
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles pending events; returns false once the user asked to quit.
+    bool PumpEvents(World& world);
+    void Clear(const Color& color);
+    void Present();
+    SDL_Renderer* Renderer() const { return renderer_; }
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace Engine

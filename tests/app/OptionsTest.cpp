@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using App::ParseOptions;
+
+TEST(Options, UnderstandsEveryFlag) {
+    auto r = ParseOptions({"--headless", "--frames", "120", "--seconds", "2.5", "--seed", "9", "--data-dir", "/tmp/x",
+                           "--scene", "gallery"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+    EXPECT_EQ(r.options.seed, 9u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.scene, "gallery");
+    EXPECT_FALSE(r.options.help);
+}
+
+TEST(Options, DefaultsToAWindowWithNoLimits) {
+    auto r = ParseOptions({});
+    EXPECT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames.has_value());
+    EXPECT_EQ(r.options.width, 1280);
+    EXPECT_EQ(r.options.height, 720);
+}
+
+TEST(Options, RejectsBadFlagsWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown flag '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--frames", "-1"}, "--frames needs a whole number"},
+        {{"--seconds", "1s"}, "--seconds needs a number"},
+        {{"--seconds", "-2"}, "--seconds needs a number"},
+        {{"--seed", "x"}, "--seed needs a whole number"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}

@@ -1,0 +1,52 @@
+#include "tests/support/TestWorld.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "engine/platform/Platform.h"
+#include "engine/platform/ProcessState.h"
+#include "engine/platform/Random.h"
+#include "engine/resources/Resources.h"
+
+namespace Testing {
+
+LogRecorder::LogRecorder() {
+    token_ = Engine::Log::AddSink([this](const Engine::LogLine& line) { lines_.push_back(line); });
+}
+LogRecorder::~LogRecorder() { Engine::Log::RemoveSink(token_); }
+
+int LogRecorder::Count(Engine::LogLevel level, const std::string& text) const {
+    int n = 0;
+    for (const auto& line : lines_) n += (line.level == level && line.text.find(text) != std::string::npos) ? 1 : 0;
+    return n;
+}
+
+int LogRecorder::Count(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : lines_) n += line.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+TestWorld::TestWorld() {
+    static std::atomic<int> counter{0};
+    Engine::Log::SetEcho(false);
+    Engine::ProcessState::ResetAll();
+    Engine::Resources::Clear();
+    Engine::AssetLoader::Clear();
+    Engine::Random::Seed(1234);
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("rt-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    Engine::Platform::SetDataDirectory(dataDir_);
+    world_ = std::make_unique<Engine::World>(Engine::WorldConfig{true, 1.0f / 60.0f});
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    Engine::ProcessState::ResetAll();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+}  // namespace Testing

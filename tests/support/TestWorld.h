@@ -1,0 +1,59 @@
+// TestWorld: a headless world with a fixed frame time, a fresh data directory and a recorder of log
+// lines. Tests advance simulated time; nothing sleeps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+
+namespace Testing {
+
+class LogRecorder {
+public:
+    LogRecorder();
+    ~LogRecorder();
+    LogRecorder(const LogRecorder&) = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    const std::vector<Engine::LogLine>& Lines() const { return lines_; }
+    // How many lines at `level` contain `text`.
+    int Count(Engine::LogLevel level, const std::string& text) const;
+    int Count(const std::string& text) const;  // at any level
+    void Clear() { lines_.clear(); }
+
+private:
+    uint64_t token_;
+    std::vector<Engine::LogLine> lines_;
+};
+
+class TestWorld : public ::testing::Test {
+protected:
+    TestWorld();
+    ~TestWorld() override;
+
+    Engine::World& world() { return *world_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+
+    // Runs frames until `seconds` of simulated time have passed.
+    void RunFor(double seconds) { world_->RunFor(seconds); }
+    void RunFrames(int frames) { world_->RunFrames(frames); }
+    void Step() { world_->Step(); }
+    double Now() const { return world_->Clock().time; }
+    uint64_t Frame() const { return world_->Clock().frameCount; }
+
+    LogRecorder log;
+    // Notes written by test components; it outlives the world, whose teardown may still write to it.
+    std::vector<std::string> journal;
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Engine::World> world_;
+};
+
+}  // namespace Testing
