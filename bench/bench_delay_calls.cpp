@@ -1,4 +1,5 @@
-// 10,000 pending delayed calls resumed: all are started, then the frame in which they come due is timed.
+// 10,000 pending delayed calls resumed: all are started, then the one frame in which they all come due
+// is timed.
 // Prints ns_per_call. Two forms: the engine's routine wait on one host each, and the game's
 // CoroutineManager delayed call (which also keeps its registry of named routines current).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 namespace {
 constexpr float kDelay = 0.5f;
+constexpr float kFrame = 1.0f / 60.0f;  // the headless frame time
 
 template <class StartAll>
 void RunDueFrame(benchmark::State& state, StartAll startAll) {
@@ -29,13 +31,14 @@ void RunDueFrame(benchmark::State& state, StartAll startAll) {
             hosts.push_back(Engine::Node::Create("host" + std::to_string(i), root)->AddComponent<Engine::Component>());
         }
         startAll(hosts, fired);
-        // Up to the frame before they come due.
-        world->RunFor(kDelay);
+        // Up to the frame before they come due; every call must fire in the timed frame.
+        world->RunFor(kDelay - kFrame);
+        const long before = fired;
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         world->Step();
-        world->Step();
         ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        if (fired - before != count) state.SkipWithError("the calls did not all come due in the timed frame");
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
@@ -55,13 +58,13 @@ void BM_EngineDelayedCalls(benchmark::State& state) {
 void BM_CoroutineManagerDelayedCalls(benchmark::State& state) {
     RunDueFrame(state, [](const std::vector<Engine::Component*>& hosts, long& fired) {
         for (Engine::Component* host : hosts) {
-            CoroutineManager::StartNewDelayTime(kDelay - 1.0f / 60.0f, host, [&fired] { ++fired; });
+            CoroutineManager::StartNewDelayTime(kDelay - kFrame, host, [&fired] { ++fired; });
         }
     });
 }
 }  // namespace
 
-BENCHMARK(BM_EngineDelayedCalls)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoroutineManagerDelayedCalls)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDelayedCalls)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoroutineManagerDelayedCalls)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -14,17 +14,52 @@ Engine::RoutineHandle CoroutineManager::Start_New_Coroutine(Engine::Routine rout
     std::string kind = routine.Kind();
     Engine::RoutineHandle handle = mono->StartRoutine(ExecuteCoroutine(std::move(routine), name));
     if (!handle) return handle;
-    Instance()->runningCoroutines.push_back({std::move(kind), handle, std::move(name), mono});
+    Instance()->Add({std::move(kind), handle, std::move(name), mono});
     return handle;
+}
+
+const std::vector<RunningCoroutine>& CoroutineManager::RunningCoroutines() {
+    Compact();
+    return runningCoroutines;
+}
+
+void CoroutineManager::Add(RunningCoroutine record) {
+    record.serial = nextSerial_++;
+    liveByName_[record.coroutineName]++;
+    runningCoroutines.push_back(std::move(record));
+}
+
+bool CoroutineManager::IsLive(const RunningCoroutine& record) const {
+    auto it = removedBefore_.find(record.coroutineName);
+    return it == removedBefore_.end() || record.serial >= it->second;
+}
+
+void CoroutineManager::RemoveByName(const std::string& coroutineName) {
+    auto live = liveByName_.find(coroutineName);
+    if (live == liveByName_.end()) return;
+    removedRecords_ += live->second;
+    liveByName_.erase(live);
+    removedBefore_[coroutineName] = nextSerial_;
+    if (removedRecords_ > 64 && removedRecords_ * 2 > runningCoroutines.size()) Compact();
+}
+
+void CoroutineManager::EraseAt(size_t index) {
+    auto live = liveByName_.find(runningCoroutines[index].coroutineName);
+    if (live != liveByName_.end() && --live->second == 0) liveByName_.erase(live);
+    runningCoroutines.erase(runningCoroutines.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CoroutineManager::Compact() {
+    if (removedRecords_ == 0) return;
+    std::erase_if(runningCoroutines, [this](const RunningCoroutine& r) { return !IsLive(r); });
+    removedBefore_.clear();
+    removedRecords_ = 0;
 }
 
 Engine::Routine CoroutineManager::ExecuteCoroutine(Engine::Routine routine, std::string coroutineName) {
     co_await Engine::NextFrame();
     co_await routine;
-    if (CoroutineManager* manager = FindInScenes()) {
-        std::erase_if(manager->runningCoroutines,
-                      [&](const RunningCoroutine& r) { return r.coroutineName == coroutineName; });
-    }
+    if (CoroutineManager* manager = FindInScenes()) manager->RemoveByName(coroutineName);
 }
 
 Engine::RoutineHandle CoroutineManager::StartNewDelayTime(float time, Engine::Component* mono,
@@ -43,12 +78,13 @@ template <class Match>
 void CoroutineManager::StopNewest(Match match, bool log) {
     CoroutineManager* manager = FindInScenes();
     if (manager == nullptr) return;
+    manager->Compact();
     auto& registry = manager->runningCoroutines;
     for (size_t i = registry.size(); i-- > 0;) {
         if (!match(registry[i])) continue;
         if (log) Engine::Log::Info("FindRunCor");
         RunningCoroutine record = registry[i];
-        registry.erase(registry.begin() + static_cast<std::ptrdiff_t>(i));
+        manager->EraseAt(i);
         if (Engine::Component* mono = record.mono.Get()) mono->StopRoutine(record.coroutine);
         return;
     }
@@ -70,8 +106,10 @@ void CoroutineManager::Stop_Cur_Coroutine(const std::string& coroutineName) {
 void CoroutineManager::Stop_All_Cur_Coroutines() {
     CoroutineManager* manager = FindInScenes();
     if (manager == nullptr) return;
+    manager->Compact();
     auto registry = std::move(manager->runningCoroutines);
     manager->runningCoroutines.clear();
+    manager->liveByName_.clear();
     for (size_t i = registry.size(); i-- > 0;) {
         if (Engine::Component* mono = registry[i].mono.Get()) mono->StopRoutine(registry[i].coroutine);
     }

@@ -2,8 +2,10 @@
 // be stopped later by routine kind, handle or name. Persistent; created on first use.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -15,6 +17,7 @@ struct RunningCoroutine {
     Engine::RoutineHandle coroutine;
     std::string coroutineName;
     Engine::Ref<Engine::Component> mono;
+    uint64_t serial = 0;  // start order; tells records of a reused name apart
 };
 
 class CoroutineManager : public SingletonFreeAlive<CoroutineManager> {
@@ -37,9 +40,24 @@ public:
     // Stops every routine `mono` runs, registered or not; the registry is left as it is.
     static void Stop_All_Cur_Coroutines(Engine::Component* mono);
 
-    std::vector<RunningCoroutine> runningCoroutines;
+    // The registry, in start order.
+    const std::vector<RunningCoroutine>& RunningCoroutines();
 
 private:
+    void Add(RunningCoroutine record);
+    // Removes every record named `coroutineName`, in constant time: the records stay in the list, read
+    // as gone, and are compacted away once they are many (or when the list is read).
+    void RemoveByName(const std::string& coroutineName);
+    bool IsLive(const RunningCoroutine& record) const;
+    void EraseAt(size_t index);
+    void Compact();
+
+    std::vector<RunningCoroutine> runningCoroutines;
+    std::unordered_map<std::string, uint64_t> removedBefore_;  // name -> serials below this are gone
+    std::unordered_map<std::string, size_t> liveByName_;
+    size_t removedRecords_ = 0;
+    uint64_t nextSerial_ = 1;
+
     static Engine::Routine ExecuteCoroutine(Engine::Routine routine, std::string coroutineName);
     template <class Match>
     static void StopNewest(Match match, bool log);

@@ -12,7 +12,7 @@ using Veko::Common::Timer;
 class SchedulingTest : public Testing::TestWorld {
 protected:
     Component* Host(const char* name = "host") { return Node::Create(name)->AddComponent<Component>(); }
-    size_t Registered() { return CoroutineManager::Instance()->runningCoroutines.size(); }
+    size_t Registered() { return CoroutineManager::Instance()->RunningCoroutines().size(); }
 };
 
 TEST_F(SchedulingTest, AZeroDelayCallsBackOnTheNextFrameNotWithinTheCall) {
@@ -76,7 +76,7 @@ TEST_F(SchedulingTest, AnAbsentHostHandsTheDelayToThePersistentManager) {
 TEST_F(SchedulingTest, RoutinesAreNamedByKindAndNode) {
     Component* host = Host("Soap");
     CoroutineManager::StartNewDelayTime(5, host, nullptr);
-    auto& registry = CoroutineManager::Instance()->runningCoroutines;
+    auto& registry = CoroutineManager::Instance()->RunningCoroutines();
     ASSERT_EQ(registry.size(), 1u);
     EXPECT_EQ(registry[0].coroutineName, "WaitAndDoIE Name: Soap");
     EXPECT_EQ(registry[0].mono.Get(), host);
@@ -91,8 +91,11 @@ TEST_F(SchedulingTest, WhenOneOfTwoSameNamedCallsFinishesBothRecordsGoButTheSeco
     RunFor(0.6);
     EXPECT_EQ(fired, std::vector<int>{1});
     EXPECT_EQ(Registered(), 0u);
+    CoroutineManager::StartNewDelayTime(1.0f, host, [&] { fired.push_back(3); });  // the name again
+    EXPECT_EQ(Registered(), 1u);
     RunFor(0.5);
     EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Registered(), 0u);  // the second's finish takes the third's record too
 }
 
 TEST_F(SchedulingTest, StoppingByARoutineOfTheSameKindStopsTheNewestOfThatKind) {
