@@ -46,34 +46,32 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
-        std::string v;
+        // Reads the flag's value into `out` with `parse`; on failure sets the error naming `expected`.
+        auto number = [&](auto& out, auto parse, const char* expected) -> bool {
+            std::string v;
+            if (!value(v)) return false;
+            if (!parse(v, out)) {
+                result.error = flag + " needs " + expected + ", not '" + v + "'";
+                return false;
+            }
+            return true;
+        };
+        auto wholeNumber = [](const std::string& v, auto& out) { return ParseNumber(v, out); };
         if (flag == "--headless") {
             o.headless = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--frames") {
-            int64_t n = 0;
-            if (!value(v)) return result;
-            if (!ParseNumber(v, n) || n < 0) {
-                result.error = "--frames needs a whole number of frames, not '" + v + "'";
-                return result;
-            }
-            o.frames = n;
+            uint64_t n = 0;
+            if (!number(n, wholeNumber, "a whole number of frames")) return result;
+            o.frames = static_cast<int64_t>(n);
         } else if (flag == "--seconds") {
             double s = 0;
-            if (!value(v)) return result;
-            if (!ParseSeconds(v, s)) {
-                result.error = "--seconds needs a number of seconds, not '" + v + "'";
-                return result;
-            }
+            if (!number(s, ParseSeconds, "a number of seconds")) return result;
             o.seconds = s;
         } else if (flag == "--seed") {
             uint64_t n = 0;
-            if (!value(v)) return result;
-            if (!ParseNumber(v, n)) {
-                result.error = "--seed needs a whole number, not '" + v + "'";
-                return result;
-            }
+            if (!number(n, wholeNumber, "a whole number")) return result;
             o.seed = n;
         } else if (flag == "--data-dir") {
             if (!value(o.dataDir)) return result;
