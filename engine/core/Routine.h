@@ -9,6 +9,10 @@
 // the time scale is 0), Until(predicate), or another Routine (runs inside, step by step). A routine runs
 // at once up to its first wait. It stops when its host is destroyed or the host's node is deactivated,
 // or through its handle; a stopped routine never runs again and its frame is freed by the scheduler.
+//
+// GCC 12 miscompiles a lambda expression written inside a co_await operand (the closure is destroyed
+// while the routine is suspended): name the lambda first, `auto ready = [h] {...}; co_await Until(ready);`.
+// scripts/check-sources refuses the other form.
 #pragma once
 
 #include <coroutine>

@@ -54,7 +54,10 @@ void CompleteDueLoads() {
         auto it = state.keys.find(load.key);
         if (it != state.keys.end() && !load.released) {
             KeyedEntry& entry = it->second;
-            if (!entry.loaded && entry.factory) entry.loaded = entry.factory();
+            if (!entry.loaded && entry.factory) {
+                entry.loaded = entry.factory();
+                if (entry.loaded && entry.loaded->name.empty()) entry.loaded->name = load.key;
+            }
             if (entry.loaded && p.typeCheck(entry.loaded)) {
                 load.asset = entry.loaded;
                 load.succeeded = true;

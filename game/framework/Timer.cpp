@@ -43,7 +43,8 @@ Engine::Routine Timer::Countdown(int time, bool unscaled, int run) {
         }
         co_await wait();
         if (PauseClock) {
-            co_await Engine::Until([this] { return !PauseClock; });
+            auto resumed = [this] { return !PauseClock; };
+            co_await Engine::Until(resumed);
             co_await wait();
         }
         currentTime -= 1;

@@ -70,7 +70,8 @@ TEST_F(RoutineTest, UntilResumesOnTheFirstFrameItsConditionHolds) {
     bool open = false;
     bool done = false;
     auto body = [](bool* flag, bool* finished) -> Routine {
-        co_await Until([flag] { return *flag; });
+        auto raised = [flag] { return *flag; };
+        co_await Until(raised);
         *finished = true;
     };
     Host()->StartRoutine(body(&open, &done));

@@ -144,7 +144,8 @@ TEST_F(SchedulingTest, RepeatCallWithACountCallsAtEachIntervalThenFinishes) {
     std::vector<std::pair<int, double>> calls;
     bool finished = false;
     auto body = [](std::vector<std::pair<int, double>>* out, bool* done) -> Routine {
-        co_await DelayCallMaster::RepeatCall(1, 3, [out](int n) { out->push_back({n, Time::TimeSinceStart()}); });
+        auto note = [out](int n) { out->push_back({n, Time::TimeSinceStart()}); };
+        co_await DelayCallMaster::RepeatCall(1, 3, note);
         *done = true;
     };
     const double t0 = Now();

@@ -1,0 +1,54 @@
+#include "game/analytics/AnalyticsService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "engine/core/Time.h"
+#include "engine/platform/Log.h"
+
+namespace Analytics {
+
+const char* ToString(DependencyStatus status) {
+    return status == DependencyStatus::Available ? "Available" : "Unavailable";
+}
+
+JsonLinesService::JsonLinesService(std::filesystem::path file) : file_(std::move(file)) {}
+
+JsonLinesService::~JsonLinesService() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void JsonLinesService::CheckDependencies(std::function<void(DependencyStatus)> done) {
+    if (worker_.joinable()) worker_.join();
+    // A file on the device needs nothing more: the check only has to finish off the main thread.
+    worker_ = std::thread([done = std::move(done)] {
+        if (done) done(DependencyStatus::Available);
+    });
+}
+
+void JsonLinesService::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
+    if (!collecting_) return;
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : parameters) params[key] = value;
+    nlohmann::ordered_json line = {{"time", Engine::Time::RealtimeSinceStartup()}, {"name", name}, {"params", params}};
+    Append(line.dump());
+}
+
+void JsonLinesService::SetUserProperty(const std::string& name, const std::string& value) {
+    if (!collecting_) return;
+    nlohmann::ordered_json line = {
+        {"time", Engine::Time::RealtimeSinceStartup()}, {"property", name}, {"value", value}};
+    Append(line.dump());
+}
+
+void JsonLinesService::Append(const std::string& line) {
+    std::ofstream out(file_, std::ios::app);
+    if (!out) {
+        Engine::Log::Error("Analytics: cannot write " + file_.string());
+        return;
+    }
+    out << line << '\n';
+}
+
+}  // namespace Analytics
