@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
+#include "game/analytics/GAManager.h"
 
 namespace App {
 
@@ -41,6 +42,10 @@ int Run(const Options& input) {
             if (!options.frames && !options.seconds) options.seconds = kFallbackSeconds;
         }
     }
+
+    // Analytics stay on the device: one JSON line per event in the data directory.
+    GAManager::SetService(std::make_shared<Analytics::JsonLinesService>(
+        Engine::Platform::DataDirectory() / "analytics.jsonl", options.headless));
 
     Engine::WorldConfig config;
     config.headless = options.headless;

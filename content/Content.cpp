@@ -2,27 +2,34 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
-#include "game/framework/DDOL.h"
+#include "engine/resources/Resources.h"
+#include "game/analytics/GAManager.h"
+#include "game/shell/FirstSceneInit.h"
 
 namespace Content {
 
 namespace {
-// Brings the persistent host up and says the game is running; the shell's start-up replaces this.
-class Boot : public Engine::Component {
-protected:
-    void Start() override {
-        Engine::Application::SetTargetFrameRate(60);
-        Veko::Common::DDOL::Instance()->Preload();
-        Engine::Log::Info("Rude & Tobbin: started");
-    }
-};
-
 void BuildFirstScene(Engine::Scene&) {
-    Engine::Node* root = Engine::Node::Create("Game");
-    root->AddComponent<Boot>();
+    Engine::Node* root = Engine::Node::Create("FirstSceneInit");
+    auto* init = root->AddComponent<Veko::Common::FirstSceneInit>();
+    // The loading scene and the game scene come with the shell; until then start-up ends here.
+    init->nextScene = "";
+    init->onSetup.Add([] { Engine::Log::Info("Rude & Tobbin: started"); });
+}
+
+void RegisterAssets() {
+    Engine::Resources::Register(GAManager::AssetName, [] {
+        auto settings = std::make_shared<GAManager>();
+        settings->debug = true;
+        settings->sendTracking = true;
+        return settings;
+    });
 }
 }  // namespace
 
-void RegisterAll(Engine::World& world) { world.RegisterScene(kFirstScene, BuildFirstScene); }
+void RegisterAll(Engine::World& world) {
+    RegisterAssets();
+    world.RegisterScene(kFirstScene, BuildFirstScene);
+}
 
 }  // namespace Content

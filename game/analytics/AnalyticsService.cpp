@@ -13,7 +13,8 @@ const char* ToString(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "Unavailable";
 }
 
-JsonLinesService::JsonLinesService(std::filesystem::path file) : file_(std::move(file)) {}
+JsonLinesService::JsonLinesService(std::filesystem::path file, bool deterministic)
+    : file_(std::move(file)), deterministic_(deterministic) {}
 
 JsonLinesService::~JsonLinesService() {
     if (worker_.joinable()) worker_.join();
@@ -25,6 +26,7 @@ void JsonLinesService::CheckDependencies(std::function<void(DependencyStatus)> d
     worker_ = std::thread([done = std::move(done)] {
         if (done) done(DependencyStatus::Available);
     });
+    if (deterministic_) worker_.join();
 }
 
 void JsonLinesService::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {

@@ -29,10 +29,11 @@ public:
 };
 
 // Appends each event as one JSON line {"time": s, "name": ..., "params": {...in order...}} to a file.
-// The check completes on a worker thread, as a real service's would.
+// The check completes on a worker thread, as a real service's would. With `deterministic` (headless
+// runs) the call waits for that worker, so the result is in before the next frame on every run.
 class JsonLinesService : public Service {
 public:
-    explicit JsonLinesService(std::filesystem::path file);
+    explicit JsonLinesService(std::filesystem::path file, bool deterministic = false);
     ~JsonLinesService() override;  // waits for the check's worker
 
     void CheckDependencies(std::function<void(DependencyStatus)> done) override;
@@ -44,6 +45,7 @@ private:
     void Append(const std::string& line);
     std::filesystem::path file_;
     bool collecting_ = false;
+    bool deterministic_;
     std::thread worker_;
 };
 
