@@ -35,7 +35,9 @@ struct Rect {
     constexpr Vec2 Size() const { return {width, height}; }
     constexpr Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // Lower and left edges inside, upper and right edges outside.
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -46,8 +48,9 @@ struct Affine2 {
     constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     // this after `first`.
     constexpr Affine2 operator*(const Affine2& first) const {
-        return {a * first.a + c * first.b, b * first.a + d * first.b, a * first.c + c * first.d,
-                b * first.c + d * first.d, a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     Affine2 Inverse() const;  // the identity when singular
     static constexpr Affine2 Identity() { return {}; }
@@ -81,12 +84,14 @@ struct UvRect {
 };
 
 class DrawList {
-public:
+  public:
     struct Command {
         TexturePtr texture;
         SortKey key;
-        int clip = -1;        // index into Clips(), -1 for none
-        uint32_t firstIndex;  // into Indices()
+        int clip = -1;         // index into Clips(), -1 for none
+        uint32_t firstVertex;  // into Vertices()
+        uint32_t vertexCount;
+        uint32_t firstIndex;  // into Indices(); the indices count from firstVertex
         uint32_t indexCount;
         uint64_t sequence;  // order of submission, for a stable sort
     };
@@ -122,8 +127,8 @@ public:
     const std::vector<uint32_t>& Indices() const { return indices_; }
     const std::vector<Rect>& Clips() const { return clips_; }  // pixels
 
-private:
-    void Begin(const TexturePtr& texture, uint32_t vertexBase, uint32_t indexCount);
+  private:
+    void Push(const TexturePtr& texture, uint32_t firstVertex, uint32_t firstIndex);
 
     Affine2 view_;
     SortKey key_;
@@ -137,7 +142,7 @@ private:
 
 // Named sorting layers and their drawing order ("Default" is 0). Unknown names read as 0.
 class SortingLayers {
-public:
+  public:
     static void Define(const std::string& name, int value);
     static int Value(const std::string& name);
     static void Reset();  // only "Default" remains
