@@ -187,7 +187,7 @@ void Text::Draw(DrawList& list, float alpha) {
     const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * pxPerUnit)));
     if (text != cachedText_ || pixels != cachedPixels_ || !(color == cachedBase_)) {
         cache_.clear();
-        const auto lines = Parse(text, richText, Color::White());
+        const auto lines = Parse(text, richText, color);
         const float lineHeight = static_cast<float>(Font::LineHeight(pixels));
         std::vector<float> widths;
         float blockW = 0;
@@ -218,7 +218,8 @@ void Text::Draw(DrawList& list, float alpha) {
     const int h = static_cast<int>(alignment) % 3, v = static_cast<int>(alignment) / 3;  // v: 0 top
     const float left = r.x + (r.width - block.x) * 0.5f * static_cast<float>(h);
     const float top = r.YMax() - (r.height - block.y) * 0.5f * static_cast<float>(v);
-    const Color base = DrawColor(alpha);
+    // Runs carry their own colour (the text's, or a tag's); the state tint and alpha still apply.
+    const Color base{stateTint.r, stateTint.g, stateTint.b, stateTint.a * alpha};
     for (const Cached& c : cache_) {
         const float x0 = left + c.offset.x / pxPerUnit, x1 = x0 + c.size.x / pxPerUnit;
         const float y0 = top - c.offset.y / pxPerUnit, y1 = y0 - c.size.y / pxPerUnit;

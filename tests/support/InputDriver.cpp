@@ -25,7 +25,9 @@ Engine::Node* FindPath(Engine::World& world, const std::string& path) {
 }
 }  // namespace
 
-Engine::Vec2 InputDriver::ScreenOf(Engine::Vec3 world) { return Engine::Camera::WorldToScreen(world); }
+Engine::Vec2 InputDriver::ScreenOf(Engine::Vec3 world) {
+    return Engine::Camera::WorldToScreen(world);
+}
 
 void InputDriver::PressScreen(Engine::Vec2 s) {
     Engine::Presentation::Of(world_).Events().QueuePress(s);
@@ -39,9 +41,15 @@ void InputDriver::ReleaseScreen(Engine::Vec2 s) {
     Engine::Presentation::Of(world_).Events().QueueRelease(s);
     world_.Step();
 }
-void InputDriver::PressAt(Engine::Vec3 w) { PressScreen(ScreenOf(w)); }
-void InputDriver::MoveTo(Engine::Vec3 w) { MoveScreen(ScreenOf(w)); }
-void InputDriver::ReleaseAt(Engine::Vec3 w) { ReleaseScreen(ScreenOf(w)); }
+void InputDriver::PressAt(Engine::Vec3 w) {
+    PressScreen(ScreenOf(w));
+}
+void InputDriver::MoveTo(Engine::Vec3 w) {
+    MoveScreen(ScreenOf(w));
+}
+void InputDriver::ReleaseAt(Engine::Vec3 w) {
+    ReleaseScreen(ScreenOf(w));
+}
 
 bool InputDriver::Find(const std::string& path, Engine::Vec3& out) const {
     Engine::Node* n = FindPath(world_, path);

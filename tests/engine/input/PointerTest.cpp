@@ -41,9 +41,10 @@ using Journal = std::vector<std::string>;
 EventTrigger* Logged(Node* n, Journal& journal) {
     auto* t = n->AddComponent<EventTrigger>();
     const std::pair<EventTriggerType, const char*> kinds[] = {
-        {EventTriggerType::PointerDown, "down"}, {EventTriggerType::PointerUp, "up"},
+        {EventTriggerType::PointerDown, "down"},   {EventTriggerType::PointerUp, "up"},
         {EventTriggerType::PointerClick, "click"}, {EventTriggerType::BeginDrag, "begin"},
-        {EventTriggerType::Drag, "drag"}, {EventTriggerType::EndDrag, "end"}, {EventTriggerType::Drop, "drop"}};
+        {EventTriggerType::Drag, "drag"},          {EventTriggerType::EndDrag, "end"},
+        {EventTriggerType::Drop, "drop"}};
     for (auto [type, word] : kinds) {
         t->AddListener(type, [&journal, name = n->name, w = std::string(word)](PointerEventData&) {
             journal.push_back(name + ":" + w);
@@ -125,7 +126,9 @@ Vec3 Offset(Node* n, Vec2 canvasUnits) {
 }
 
 const Case kCases[] = {
-    {"Tap", [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/A"); }, {"A:down", "A:up", "A:click"}},
+    {"Tap",
+     [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/A"); },
+     {"A:down", "A:up", "A:click"}},
     {"MoveBelowTheDragThresholdIsStillATap",
      [](Stage& s, Testing::InputDriver& in, Journal&) {
          const Vec2 p = Camera::WorldToScreen(s.a->Position());
@@ -152,12 +155,13 @@ const Case kCases[] = {
      {"A:down", "A:begin", "A:drag", "A:drag", "A:up", "A:drop", "A:end"}},
     {"UpHandlerThatClearsThePressStillClicks",
      [](Stage& s, Testing::InputDriver& in, Journal& j) {
-         s.a->GetComponent<EventTrigger>()->AddListener(EventTriggerType::PointerUp, [&j](PointerEventData& d) {
-             d.pointerPress = nullptr;
-             d.pointerDrag = nullptr;
-             d.pointerEnter = nullptr;
-             j.push_back("cleared");
-         });
+         s.a->GetComponent<EventTrigger>()->AddListener(EventTriggerType::PointerUp,
+                                                        [&j](PointerEventData& d) {
+                                                            d.pointerPress = nullptr;
+                                                            d.pointerDrag = nullptr;
+                                                            d.pointerEnter = nullptr;
+                                                            j.push_back("cleared");
+                                                        });
          in.Tap("UI/A");
      },
      {"A:down", "A:up", "cleared", "A:click"}},
@@ -194,14 +198,17 @@ const Case kCases[] = {
          in.Release("UI/A");
      },
      {"A:down"}},
-    {"ImageInABlockingGroupSwallowsTheTap", [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/G/GImg"); }, {}},
+    {"ImageInABlockingGroupSwallowsTheTap",
+     [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/G/GImg"); },
+     {}},
     {"GroupThatDoesNotBlockLetsTheTapThrough",
      [](Stage& s, Testing::InputDriver& in, Journal&) {
          s.group->blocksRaycasts = false;
          in.Tap("UI/G/GImg");
      },
      {"Under:down", "Under:up", "Under:click"}},
-    {"AlphaHitCentreHitsTheDisc", [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/Round"); },
+    {"AlphaHitCentreHitsTheDisc",
+     [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/Round"); },
      {"Round:down", "Round:up", "Round:click"}},
     {"AlphaHitCornerGoesToWhatLiesBelow",
      [](Stage& s, Testing::InputDriver& in, Journal&) {
@@ -225,7 +232,7 @@ const Case kCases[] = {
 };
 
 class PointerTest : public Testing::TestWorld, public ::testing::WithParamInterface<Case> {
-protected:
+  protected:
     PointerTest() { Screen::SetSize(1280, 720); }
 };
 
@@ -240,7 +247,9 @@ TEST_P(PointerTest, DeliversTheExpectedEvents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Touches, PointerTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class PointerQueries : public Testing::TestWorld {};
 

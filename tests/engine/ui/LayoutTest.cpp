@@ -15,7 +15,7 @@ namespace {
 constexpr float kEps = 1e-3f;
 
 class LayoutTest : public Testing::TestWorld {
-protected:
+  protected:
     LayoutTest() { Screen::SetSize(1280, 720); }
     ~LayoutTest() override { Screen::SetSize(1280, 720); }
 
@@ -137,7 +137,8 @@ TEST_F(LayoutTest, ReparentedNodeReadsItsNewPlaceAtOnce) {
     EXPECT_NEAR(item->AnchoredPosition().x, -590, kEps);  // canvas x -290 seen from B at 300
     EXPECT_NEAR(item->AnchoredPosition().y, -80, kEps);
     item->GetNode()->SetParent(a->GetNode(), false);
-    EXPECT_NEAR(item->GetNode()->Position().x, a->GetNode()->Position().x + (-590) * ui->LocalScale().x, kEps);
+    EXPECT_NEAR(item->GetNode()->Position().x, a->GetNode()->Position().x + (-590) * ui->LocalScale().x,
+                kEps);
 }
 
 TEST_F(LayoutTest, NativeSizeTakesTheSpritePixels) {
