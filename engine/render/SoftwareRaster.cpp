@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -51,6 +55,63 @@ Plane MakePlane(const RasterVertex& p0, const RasterVertex& p1, const RasterVert
     const float dx = ((f1 - f0) * (p2.y - p0.y) - (f2 - f0) * (p1.y - p0.y)) * invArea;
     const float dy = ((f2 - f0) * (p1.x - p0.x) - (f1 - f0) * (p2.x - p0.x)) * invArea;
     return {dx, dy, f0 - dx * p0.x - dy * p0.y};
+}
+
+// One row of a textured triangle with one tint (channels 0..256): sample, tint, blend. Four pixels at a
+// time with SSE2 where the compiler targets it; the blend divides by 255 exactly, so opaque texels
+// replace and transparent ones leave the target as it was.
+void TexturedSpan(uint32_t* row, int xs, int xe, int32_t fu, int32_t fv, int32_t du, int32_t dv,
+                  const Sampler& tex, int tr, int tg, int tb, int ta) {
+    const int maxU = tex.width - 1, maxV = tex.height - 1;
+    auto texel = [&](int32_t u, int32_t v) {
+        return tex.pixels[std::clamp(v >> 16, 0, maxV) * tex.pitch + std::clamp(u >> 16, 0, maxU)];
+    };
+    int x = xs;
+#if defined(__SSE2__)
+    const __m128i tint =
+        _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg), static_cast<int16_t>(tb),
+                       static_cast<int16_t>(ta), static_cast<int16_t>(tr), static_cast<int16_t>(tg),
+                       static_cast<int16_t>(tb), static_cast<int16_t>(ta));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blendHalf = [&](__m128i src, __m128i dst) {
+        src = _mm_srli_epi16(_mm_mullo_epi16(src, tint), 8);
+        // Texels are R, G, B, A in memory; the target is B, G, R, A.
+        src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i sum =
+            _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(c255, a)));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
+    };
+    for (; x + 4 <= xe; x += 4) {
+        const uint32_t t0 = texel(fu, fv);
+        const uint32_t t1 = texel(fu + du, fv + dv);
+        const uint32_t t2 = texel(fu + 2 * du, fv + 2 * dv);
+        const uint32_t t3 = texel(fu + 3 * du, fv + 3 * dv);
+        fu += 4 * du;
+        fv += 4 * dv;
+        if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) continue;
+        const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2),
+                                         static_cast<int>(t3));
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; x < xe; ++x, fu += du, fv += dv) {
+        const uint32_t t = texel(fu, fv);
+        const uint32_t a = (((t >> 24) & 0xFF) * static_cast<uint32_t>(ta)) >> 8;
+        if (a == 0) continue;
+        const uint32_t r = ((t & 0xFF) * static_cast<uint32_t>(tr)) >> 8;
+        const uint32_t g = (((t >> 8) & 0xFF) * static_cast<uint32_t>(tg)) >> 8;
+        const uint32_t b = (((t >> 16) & 0xFF) * static_cast<uint32_t>(tb)) >> 8;
+        row[x] = a >= 255 ? (0xFF000000u | (r << 16) | (g << 8) | b) : Blend(row[x], r, g, b, a + (a >> 7));
+    }
 }
 
 void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, RasterVertex p0,
@@ -124,21 +185,9 @@ void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, 
         if (tex != nullptr && flat) {
             // Texel coordinates in 16.16 fixed point, stepped along the row.
             const float u = pu.At(cx, cy) * texW, v = pv.At(cx, cy) * texH;
-            int32_t fu = static_cast<int32_t>(u * 65536.0f), fv = static_cast<int32_t>(v * 65536.0f);
-            const int32_t du = static_cast<int32_t>(pu.dx * texW * 65536.0f);
-            const int32_t dv = static_cast<int32_t>(pv.dx * texH * 65536.0f);
-            const int maxU = tex->width - 1, maxV = tex->height - 1;
-            for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
-                const int tu = std::clamp(fu >> 16, 0, maxU), tv = std::clamp(fv >> 16, 0, maxV);
-                const uint32_t t = tex->pixels[tv * tex->pitch + tu];
-                const uint32_t a = (((t >> 24) & 0xFF) * static_cast<uint32_t>(ta)) >> 8;
-                if (a == 0) continue;
-                const uint32_t r = ((t & 0xFF) * static_cast<uint32_t>(tr)) >> 8;
-                const uint32_t g = (((t >> 8) & 0xFF) * static_cast<uint32_t>(tg)) >> 8;
-                const uint32_t b = (((t >> 16) & 0xFF) * static_cast<uint32_t>(tb)) >> 8;
-                row[x] = a >= 255 ? (0xFF000000u | (r << 16) | (g << 8) | b)
-                                  : Blend(row[x], r, g, b, a + (a >> 7));
-            }
+            TexturedSpan(row, xs, xe, static_cast<int32_t>(u * 65536.0f), static_cast<int32_t>(v * 65536.0f),
+                         static_cast<int32_t>(pu.dx * texW * 65536.0f),
+                         static_cast<int32_t>(pv.dx * texH * 65536.0f), *tex, tr, tg, tb, ta);
         } else if (tex == nullptr && flat) {
             const auto r = static_cast<uint32_t>(std::min(tr, 255)),
                        g = static_cast<uint32_t>(std::min(tg, 255)),
