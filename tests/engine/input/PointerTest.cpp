@@ -121,6 +121,8 @@ struct Case {
     Journal expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 Vec3 Offset(Node* n, Vec2 canvasUnits) {
     return n->Position() + Vec3(canvasUnits) * n->GetParent()->LocalScale().x;
 }
@@ -178,6 +180,26 @@ const Case kCases[] = {
          in.Tap("UI/A");
      },
      {"A:down", "A:up", "A:click", "once", "after", "A:down", "A:up", "A:click", "after"}},
+    {"HandlerThatDestroysItsNodeEndsTheTouchQuietly",
+     [](Stage& s, Testing::InputDriver& in, Journal&) {
+         s.a->GetComponent<EventTrigger>()->AddListener(
+             EventTriggerType::PointerDown, [n = s.a](PointerEventData&) { DestroyImmediate(n); });
+         in.Press("UI/B");  // the press position of A is gone with it; press B's place, then A's
+         in.Release("UI/B");
+         const Vec3 whereAWas = Offset(s.b, {-800, 0});
+         in.PressAt(whereAWas);
+         in.MoveTo(Offset(s.b, {-700, 0}));
+         in.ReleaseAt(Offset(s.b, {-700, 0}));
+     },
+     {"B:down", "B:up", "B:click", "A:down"}},
+    {"ClickHandlerMayDispatchAgain",
+     [](Stage& s, Testing::InputDriver& in, Journal&) {
+         s.a->GetComponent<EventTrigger>()->AddListener(
+             EventTriggerType::PointerClick,
+             [b = s.b](PointerEventData& d) { EventSystem::Execute(b, EventTriggerType::PointerUp, d); });
+         in.Tap("UI/A");
+     },
+     {"A:down", "A:up", "A:click", "B:up"}},
     {"ButtonClicks", [](Stage&, Testing::InputDriver& in, Journal&) { in.Tap("UI/Btn"); }, {"Btn:click"}},
     {"NonInteractableButtonIgnoresTheTap",
      [](Stage& s, Testing::InputDriver& in, Journal&) {
