@@ -40,13 +40,13 @@ bool EventTrigger::Handles(EventTriggerType type) const {
 }
 
 void EventTrigger::OnPointerEvent(EventTriggerType type, PointerEventData& data) {
-    // Index loop over the entries as they are now: a listener may add entries.
+    // Index loop over the entries as they are now: a listener may add entries, or destroy this trigger.
+    const Ref<EventTrigger> self(this);
     const size_t count = triggers.size();
     for (size_t i = 0; i < count && i < triggers.size(); ++i) {
         if (triggers[i].eventID != type) continue;
         Event<PointerEventData&> snapshot = triggers[i].callback;  // runs even if the entry list grows
         snapshot.Invoke(data);
-        Ref<EventTrigger> self(this);
         if (!self) return;
     }
 }

@@ -185,7 +185,8 @@ void Text::Draw(DrawList& list, float alpha) {
     const Vec2 unit = list.View().ApplyVector(n->TransformVector({1, 0, 0}).xy());
     const float pxPerUnit = std::max(unit.Length(), 1e-4f);
     const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * pxPerUnit)));
-    if (text != cachedText_ || pixels != cachedPixels_ || !(color == cachedBase_)) {
+    if (text != cachedText_ || pixels != cachedPixels_ || !(color == cachedBase_) ||
+        alignment != cachedAlignment_ || richText != cachedRich_ || cache_.empty()) {
         cache_.clear();
         const auto lines = Parse(text, richText, color);
         const float lineHeight = static_cast<float>(Font::LineHeight(pixels));
@@ -212,6 +213,8 @@ void Text::Draw(DrawList& list, float alpha) {
         cachedText_ = text;
         cachedPixels_ = pixels;
         cachedBase_ = color;
+        cachedAlignment_ = alignment;
+        cachedRich_ = richText;
     }
     const Engine::Rect r = rt->LocalRect();
     const Vec2 block = blockSize_ / pxPerUnit;

@@ -102,6 +102,8 @@ class Text : public Graphic {
     };
     std::string cachedText_;
     int cachedPixels_ = 0;
+    TextAnchor cachedAlignment_ = TextAnchor::MiddleCenter;
+    bool cachedRich_ = true;
     Color cachedBase_;
     Vec2 blockSize_;  // pixels
     std::vector<Cached> cache_;

@@ -80,18 +80,22 @@ void RectTransform::ChangeKeepingLayout(F&& change) {
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
+    if (v == anchorMin_) return;
     ChangeKeepingLayout([&] { anchorMin_ = v; });
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
+    if (v == anchorMax_) return;
     ChangeKeepingLayout([&] { anchorMax_ = v; });
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     ChangeKeepingLayout([&] {
         anchorMin_ = min;
         anchorMax_ = max;
     });
 }
 void RectTransform::SetPivot(Vec2 v) {
+    if (v == pivot_) return;
     ChangeKeepingLayout([&] { pivot_ = v; });
 }
 void RectTransform::SetSizeDelta(Vec2 v) {

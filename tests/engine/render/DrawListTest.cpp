@@ -86,3 +86,34 @@ TEST(SoftwareRaster, TexturedSpriteSamplesItsPicture) {
     EXPECT_EQ(PixelAt(target->Surface(), 8, 16), 0xFF0000u);
     EXPECT_EQ(PixelAt(target->Surface(), 23, 16), 0x00FF00u);
 }
+
+TEST(RenderTargets, SdlGeometryPathAndOurRasteriserShowTheSamePicture) {
+    TexturePtr tex = Texture::Create(1, 1, "dot");
+    static_cast<uint8_t*>(tex->Surface()->pixels)[0] = 255;  // opaque red
+    static_cast<uint8_t*>(tex->Surface()->pixels)[3] = 255;
+    DrawList list;
+    list.AddSprite(tex, {16, 16}, {20, 20}, 0, Color::White());
+    list.AddSprite(tex, {40, 16}, {20, 20}, 0, Color(0, 1, 1, 1));  // tinted to black
+    list.PushClip({0, 0, 64, 8});
+    const Vec2 band[4] = {{0, 0}, {64, 0}, {64, 32}, {0, 32}};
+    list.AddQuad(nullptr, band, Color(0, 0, 1, 1));
+    list.PopClip();
+    for (bool batched : {true, false}) {
+        auto ours = RenderTarget::Offscreen(64, 32);
+        auto sdl = RenderTarget::Offscreen(64, 32, true);
+        ASSERT_TRUE(ours && sdl);
+        for (RenderTarget* t : {ours.get(), sdl.get()}) {
+            t->Clear(Color(0, 1, 0, 1));
+            t->Draw(list, batched);
+            t->Flush();
+        }
+        for (auto [x, y] : {std::pair{16, 16}, {40, 16}, {16, 4}, {60, 28}, {60, 4}}) {
+            EXPECT_EQ(PixelAt(ours->Surface(), x, y), PixelAt(sdl->Surface(), x, y))
+                << x << "," << y << " batched " << batched;
+        }
+        EXPECT_EQ(PixelAt(ours->Surface(), 16, 16), 0xFF0000u);
+        EXPECT_EQ(PixelAt(ours->Surface(), 40, 16), 0x000000u);
+        EXPECT_EQ(PixelAt(ours->Surface(), 60, 4), 0x0000FFu);
+        EXPECT_EQ(PixelAt(ours->Surface(), 60, 28), 0x00FF00u);
+    }
+}
