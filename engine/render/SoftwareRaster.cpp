@@ -68,6 +68,14 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int32_t fu, int32_t fv, int32_t
     };
     int x = xs;
 #if defined(__SSE2__)
+    // Coordinates change linearly along the row, so when both ends of the four-pixel groups are inside the
+    // texture every step is; then the texels are read without clamping.
+    const int groups = (xe - xs) / 4;
+    const int64_t lastU = fu + static_cast<int64_t>(du) * (groups * 4 - 1);
+    const int64_t lastV = fv + static_cast<int64_t>(dv) * (groups * 4 - 1);
+    const int64_t limU = static_cast<int64_t>(maxU + 1) << 16, limV = static_cast<int64_t>(maxV + 1) << 16;
+    const bool inside = groups > 0 && fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU &&
+                        fv < limV && lastU < limU && lastV < limV;
     const __m128i tint =
         _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg), static_cast<int16_t>(tb),
                        static_cast<int16_t>(ta), static_cast<int16_t>(tr), static_cast<int16_t>(tg),
@@ -86,11 +94,21 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int32_t fu, int32_t fv, int32_t
             _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(c255, a)));
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
     };
+    const uint32_t* px = tex.pixels;
+    const int pitch = tex.pitch;
     for (; x + 4 <= xe; x += 4) {
-        const uint32_t t0 = texel(fu, fv);
-        const uint32_t t1 = texel(fu + du, fv + dv);
-        const uint32_t t2 = texel(fu + 2 * du, fv + 2 * dv);
-        const uint32_t t3 = texel(fu + 3 * du, fv + 3 * dv);
+        uint32_t t0, t1, t2, t3;
+        if (inside) {
+            t0 = px[(fv >> 16) * pitch + (fu >> 16)];
+            t1 = px[((fv + dv) >> 16) * pitch + ((fu + du) >> 16)];
+            t2 = px[((fv + 2 * dv) >> 16) * pitch + ((fu + 2 * du) >> 16)];
+            t3 = px[((fv + 3 * dv) >> 16) * pitch + ((fu + 3 * du) >> 16)];
+        } else {
+            t0 = texel(fu, fv);
+            t1 = texel(fu + du, fv + dv);
+            t2 = texel(fu + 2 * du, fv + 2 * dv);
+            t3 = texel(fu + 3 * du, fv + 3 * dv);
+        }
         fu += 4 * du;
         fv += 4 * dv;
         if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) continue;
@@ -359,7 +377,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // Horizontal bands drawn in parallel: each band sees every triangle in order, clipped to its rows,
     // so the result is the same as drawing in one pass.
     BandPool& pool = BandPool::Get();
-    const int bands = stats.triangles > 64 ? std::min(pool.Workers() * 2, std::max(1, target->h / 16)) : 1;
+    const int bands = stats.triangles > 64 ? std::min(pool.Workers() * 4, std::max(1, target->h / 16)) : 1;
     const int rowsPerBand = (target->h + bands - 1) / bands;
     auto drawBand = [&](int band) {
         const int top = band * rowsPerBand, bottom = std::min(target->h, top + rowsPerBand);
