@@ -10,6 +10,10 @@ namespace Engine {
 
 // ---- EventTrigger
 
+EventTrigger::EventTrigger(const EventTrigger& other) : PointerHandler(other) {
+    for (const Entry& e : other.triggers) triggers.push_back({e.eventID, {}});
+}
+
 EventTrigger::Entry* EventTrigger::Find(EventTriggerType type) {
     for (Entry& e : triggers) {
         if (e.eventID == type) return &e;

@@ -55,6 +55,11 @@ class EventTrigger : public PointerHandler {
     };
     std::vector<Entry> triggers;
 
+    EventTrigger() = default;
+    // A copy (Instantiate) keeps the entry types but none of the listeners: those were added at run time
+    // and call into the original's owners. The copy's components add their own when they wake.
+    EventTrigger(const EventTrigger& other);
+
     // Adds a listener to the entry of `type`, creating the entry; returns an id for RemoveListener.
     uint64_t AddListener(EventTriggerType type, Listener listener);
     void RemoveListener(EventTriggerType type, uint64_t id);

@@ -35,8 +35,17 @@ void Screen::SetSize(int width, int height) {
 Camera* Camera::Main() {
     World* w = World::Current();
     if (w == nullptr) return nullptr;
+    // Asked many times a frame (every conversion); the last answer stands while it is still usable.
+    static Ref<Camera> cached;
+    static uint64_t cachedWorld = 0;
+    if (cachedWorld == w->Serial() && cached && cached->IsActiveAndEnabled()) return cached.Get();
+    cached = nullptr;
+    cachedWorld = w->Serial();
     for (Camera* c : w->FindObjectsOfType<Camera>()) {
-        if (c->IsActiveAndEnabled()) return c;
+        if (c->IsActiveAndEnabled()) {
+            cached = c;
+            return c;
+        }
     }
     return nullptr;
 }

@@ -32,6 +32,11 @@ class Button : public PointerHandler {
 
     bool interactable = true;
     ClickedEvent onClick;
+
+    Button() = default;
+    // A copy (Instantiate) has no click listeners: they were added at run time for the original.
+    Button(const Button& other)
+        : PointerHandler(other), interactable(other.interactable), pressedTint(other.pressedTint) {}
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
 
     bool IsInteractable() const;

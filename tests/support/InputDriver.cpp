@@ -80,6 +80,13 @@ bool InputDriver::Press(const std::string& node) {
     return found;
 }
 
+bool InputDriver::Move(const std::string& node) {
+    bool found = false;
+    const Engine::Vec2 s = ScreenOfNode(node, found);
+    if (found) MoveScreen(s);
+    return found;
+}
+
 bool InputDriver::Release(const std::string& node) {
     bool found = false;
     const Engine::Vec2 s = ScreenOfNode(node, found);

@@ -26,6 +26,7 @@ class InputDriver {
     // if it has one), in world units; false if there is no such node.
     bool Find(const std::string& path, Engine::Vec3& out) const;
     bool Press(const std::string& node);
+    bool Move(const std::string& node);
     bool Release(const std::string& node);
     bool Tap(const std::string& node);
     // Press on `from`, move in `steps` equal steps to `to`, release there.

@@ -69,3 +69,18 @@ TEST_F(ButtonTest, DarkensWhileHeldAndOnlyWhenInteractable) {
     input().Release("UI/Btn");
     EXPECT_EQ(clicks, 0);
 }
+
+TEST_F(ButtonTest, CopiesStartWithoutTheOriginalsListeners) {
+    int original = 0, copy = 0;
+    button->onClick.AddListener([&] { ++original; });
+    auto* trigger = button->GetNode()->AddComponent<EventTrigger>();
+    trigger->AddListener(EventTriggerType::PointerDown, [&](PointerEventData&) { ++original; });
+    Node* clone = Instantiate(*button->GetNode(), button->GetNode()->GetParent());
+    clone->name = "Clone";
+    RectTransform::Of(clone)->SetAnchoredPosition({0, 300});
+    clone->GetComponent<Button>()->onClick.AddListener([&] { ++copy; });
+    EXPECT_TRUE(clone->GetComponent<EventTrigger>()->Handles(EventTriggerType::PointerDown));
+    input().Tap("UI/Clone");
+    EXPECT_EQ(original, 0);
+    EXPECT_EQ(copy, 1);
+}
