@@ -54,7 +54,7 @@ void BuildGallery(Scene&) {
     // World pictures behind and in front of the canvas, ordered by sorting layer and order.
     for (int i = 0; i < 3; ++i) {
         Node* n = Node::Create("World" + std::to_string(i));
-        n->SetLocalPosition({-6.5f + static_cast<float>(i) * 0.6f, -3.2f + static_cast<float>(i) * 0.3f, 0});
+        n->SetLocalPosition({-1.2f + static_cast<float>(i) * 0.6f, -3.4f + static_cast<float>(i) * 0.3f, 0});
         n->SetLocalEulerAngles({0, 0, 15.0f * static_cast<float>(i)});
         auto* sr = n->AddComponent<SpriteRenderer>();
         sr->sprite = Sprites::Get(i == 0 ? "gallery/sun" : i == 1 ? "gallery/duck" : "gallery/soap");
