@@ -81,7 +81,7 @@ class EventSystem {
 
     explicit EventSystem(Raycaster raycaster) : raycaster_(std::move(raycaster)) {}
 
-    // Raw pointer changes, applied in order during the frame's input phase (or at once with Process).
+    // Raw pointer changes (screen points), applied in order by the next input phase.
     void QueuePress(Vec2 screen);
     void QueueMove(Vec2 screen);
     void QueueRelease(Vec2 screen);

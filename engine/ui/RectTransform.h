@@ -30,7 +30,7 @@ class RectTransform : public Component {
     void SetAnchoredPosition(Vec2 v);
     // Moves the pivot while the rectangle stays where it is on screen (its node moves instead).
     void SetPivotKeepingRect(Vec2 v);
-    // Sets the size along one axis (0 x, 1 y) whatever the anchors.
+    // Sets the size (canvas units) whatever the anchors, by choosing the size delta.
     void SetSize(Vec2 size);
     // Anchors at the parent's corners with no inset: fills the parent.
     void Stretch();
