@@ -11,12 +11,25 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
 #include "game/analytics/GAManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/ui/Presentation.h"
 
 namespace App {
 
 namespace {
 // Without a display the game still runs, headless, for a few seconds: enough to see it start.
 constexpr double kFallbackSeconds = 3.0;
+
+// Renders the scene offscreen at the screen's size and writes it; false (logged) on failure.
+bool TakeScreenshot(const std::string& path) {
+    auto target = Engine::RenderTarget::Offscreen(Engine::Screen::Width(), Engine::Screen::Height());
+    if (!target) return false;
+    Engine::Presentation::Of(*Engine::World::Current()).RenderTo(*target);
+    const bool ok = target->SavePng(path);
+    if (ok) Engine::Log::Info("Screenshot written: " + path);
+    return ok;
+}
 
 bool ShouldStop(const Options& o, const Engine::World& world) {
     if (world.QuitRequested()) return true;
@@ -57,15 +70,47 @@ int Run(const Options& input) {
         return 2;
     }
     world.LoadScene(first);
+    Engine::Screen::SetSize(options.width, options.height);
+    Engine::Presentation::Of(world);
+
+    bool screenshotPending = !options.screenshot.empty();
+    int exitCode = 0;
+    // After a frame: the screenshot, once its time has come.
+    auto afterFrame = [&] {
+        if (!screenshotPending || world.Clock().unscaledTime + 1e-9 < options.screenshotAt) return;
+        screenshotPending = false;
+        if (!TakeScreenshot(options.screenshot)) exitCode = 1;
+    };
 
     if (options.frames && *options.frames == 0) return 0;
     if (options.headless) {
-        while (!ShouldStop(options, world)) world.Step();
+        const bool untilScreenshot = screenshotPending && !options.frames && !options.seconds;
+        while (!ShouldStop(options, world)) {
+            world.Step();
+            afterFrame();
+            if (untilScreenshot && !screenshotPending) break;
+        }
         world.Quit();
-        return 0;
+        return exitCode;
     }
 
-    const Engine::Color background = Engine::Color::Hex(0xFFF4D6);
+    auto windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
+    Engine::Presentation::Of(world).SetTarget(windowTarget.get());
+    window->onPointer = [&world](Engine::Window::PointerAction action, Engine::Vec2 screen) {
+        auto& events = Engine::Presentation::Of(world).Events();
+        switch (action) {
+            case Engine::Window::PointerAction::Press:
+                events.QueuePress(screen);
+                break;
+            case Engine::Window::PointerAction::Move:
+                events.QueueMove(screen);
+                break;
+            case Engine::Window::PointerAction::Release:
+                events.QueueRelease(screen);
+                break;
+        }
+    };
+
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!ShouldStop(options, world)) {
@@ -73,8 +118,9 @@ int Run(const Options& input) {
         uint64_t now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
         last = now;
-        world.Step(dt);
-        window->Clear(background);
+        Engine::Screen::SetSize(windowTarget->Width(), windowTarget->Height());
+        world.Step(dt);  // its draw phase renders into the window
+        afterFrame();
         window->Present();
         // Pace to the target frame rate when the renderer does not wait for the display.
         const int fps = world.Clock().targetFrameRate;
@@ -84,8 +130,9 @@ int Run(const Options& input) {
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }
+    Engine::Presentation::Of(world).SetTarget(nullptr);
     world.Quit();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace App

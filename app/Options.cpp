@@ -23,13 +23,15 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
-           "[--scene NAME] [--help]\n"
+           "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
            "  --seed N         seed the random generator (a seed replays a run)\n"
            "  --data-dir DIR   keep saved data in DIR instead of the user's data directory\n"
            "  --scene NAME     start in the named scene\n"
+           "  --screenshot PATH  write a PNG of the screen to PATH (headless runs stop after it)\n"
+           "  --screenshot-at S  take the screenshot after S seconds of game time (default 0)\n"
            "  --help           show this text\n";
 }
 
@@ -77,6 +79,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return result;
         } else if (flag == "--scene") {
             if (!value(o.scene)) return result;
+        } else if (flag == "--screenshot") {
+            if (!value(o.screenshot)) return result;
+        } else if (flag == "--screenshot-at") {
+            double s = 0;
+            if (!number(s, ParseSeconds, "a number of seconds")) return result;
+            o.screenshotAt = s;
         } else {
             result.error = "unknown flag '" + flag + "'";
             return result;

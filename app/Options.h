@@ -11,11 +11,13 @@ namespace App {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::optional<int64_t> frames;    // stop after this many frames
-    std::optional<double> seconds;    // stop after this much game time (unscaled seconds)
-    std::optional<uint64_t> seed;     // seeds the shared random generator
-    std::string dataDir;              // overrides the persistent data directory
-    std::string scene;                // the scene to start in (empty: the game's first scene)
+    std::optional<int64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;  // stop after this much game time (unscaled seconds)
+    std::optional<uint64_t> seed;   // seeds the shared random generator
+    std::string dataDir;            // overrides the persistent data directory
+    std::string scene;              // the scene to start in (empty: the game's first scene)
+    std::string screenshot;         // write a PNG of the screen here (empty: none)
+    double screenshotAt = 0;        // game seconds (unscaled) before the screenshot is taken
     int width = 1280;
     int height = 720;
 };

@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/Gallery.h"
+
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
@@ -30,6 +32,7 @@ void RegisterAssets() {
 void RegisterAll(Engine::World& world) {
     RegisterAssets();
     world.RegisterScene(kFirstScene, BuildFirstScene);
+    RegisterGallery(world);
 }
 
 }  // namespace Content

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
@@ -15,8 +17,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     // A touch is our one pointer; SDL's synthetic mouse events from touches would deliver it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window_ == nullptr) {
         error = SDL_GetError();
         return nullptr;
@@ -39,13 +41,55 @@ Window::~Window() {
 bool Window::PumpEvents(World& world) {
     SDL_Event event;
     bool keepRunning = true;
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    // Window coordinates (y down) to screen points of the renderer's output (y up).
+    auto fromWindow = [&](float x, float y) {
+        return Vec2{
+            x * static_cast<float>(outW) / static_cast<float>(std::max(winW, 1)),
+            static_cast<float>(outH) - y * static_cast<float>(outH) / static_cast<float>(std::max(winH, 1))};
+    };
+    auto send = [&](PointerAction action, Vec2 p) {
+        if (onPointer) onPointer(action, p);
+    };
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                send(event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Press : PointerAction::Release,
+                     fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                send(PointerAction::Move,
+                     fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (fingerId_ == -1 && event.type == SDL_FINGERDOWN) fingerId_ = event.tfinger.fingerId;
+                if (event.tfinger.fingerId != fingerId_) break;  // one tracked touch
+                send(event.type == SDL_FINGERDOWN ? PointerAction::Press
+                     : event.type == SDL_FINGERUP ? PointerAction::Release
+                                                  : PointerAction::Move,
+                     Vec2{event.tfinger.x * static_cast<float>(outW),
+                          (1 - event.tfinger.y) * static_cast<float>(outH)});
+                if (event.type == SDL_FINGERUP) fingerId_ = -1;
+                break;
             case SDL_QUIT:
-            case SDL_APP_TERMINATING: keepRunning = false; break;
-            case SDL_APP_WILLENTERBACKGROUND: world.SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: world.SetPaused(false); break;
-            default: break;
+            case SDL_APP_TERMINATING:
+                keepRunning = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                world.SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                world.SetPaused(false);
+                break;
+            default:
+                break;
         }
     }
     return keepRunning;
@@ -57,6 +101,8 @@ void Window::Clear(const Color& c) {
     SDL_RenderClear(renderer_);
 }
 
-void Window::Present() { SDL_RenderPresent(renderer_); }
+void Window::Present() {
+    SDL_RenderPresent(renderer_);
+}
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 // world notifications (quit, going to the background and back). Absent in headless runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,14 +13,20 @@ namespace Engine {
 
 class World;
 struct Color;
+struct Vec2;
 
 class Window {
-public:
+  public:
     // Opens a resizable window; nullptr (with the reason in `error`) when no display can be had.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // The one tracked touch: a finger, or the left mouse button. Positions are screen points (pixels of
+    // the renderer's output, origin bottom-left). SDL's mouse events made from touches are ignored.
+    enum class PointerAction { Press, Move, Release };
+    std::function<void(PointerAction, Vec2)> onPointer;
 
     // Handles pending events; returns false once the user asked to quit.
     bool PumpEvents(World& world);
@@ -28,10 +35,11 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
     SDL_Window* Handle() const { return window_; }
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    int64_t fingerId_ = -1;  // the finger being tracked, -1 for none
 };
 
 }  // namespace Engine

@@ -5,8 +5,8 @@
 using App::ParseOptions;
 
 TEST(Options, UnderstandsEveryFlag) {
-    auto r = ParseOptions({"--headless", "--frames", "120", "--seconds", "2.5", "--seed", "9", "--data-dir", "/tmp/x",
-                           "--scene", "gallery"});
+    auto r = ParseOptions({"--headless", "--frames", "120", "--seconds", "2.5", "--seed", "9", "--data-dir",
+                           "/tmp/x", "--scene", "gallery"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 120);
@@ -45,4 +45,14 @@ TEST(Options, RejectsBadFlagsWithAReason) {
         auto r = ParseOptions(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     }
+}
+
+TEST(Options, ScreenshotFlagsTakeAPathAndGameSeconds) {
+    auto r = ParseOptions({"--screenshot", "out.png", "--screenshot-at", "1.5"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.screenshot, "out.png");
+    EXPECT_DOUBLE_EQ(r.options.screenshotAt, 1.5);
+    EXPECT_NE(ParseOptions({"--screenshot-at", "soon"}).error.find("--screenshot-at needs a number"),
+              std::string::npos);
+    EXPECT_NE(ParseOptions({"--screenshot"}).error.find("--screenshot needs a value"), std::string::npos);
 }

@@ -40,9 +40,11 @@ TestWorld::TestWorld() {
     std::filesystem::create_directories(dataDir_);
     Engine::Platform::SetDataDirectory(dataDir_);
     world_ = std::make_unique<Engine::World>(Engine::WorldConfig{true, 1.0f / 60.0f});
+    input_ = std::make_unique<InputDriver>(*world_);
 }
 
 TestWorld::~TestWorld() {
+    input_.reset();
     world_.reset();
     Engine::ProcessState::ResetAll();
     std::error_code ec;

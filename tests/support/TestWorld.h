@@ -11,6 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "tests/support/InputDriver.h"
 
 namespace Testing {
 
@@ -47,6 +48,9 @@ protected:
     double Now() const { return world_->Clock().time; }
     uint64_t Frame() const { return world_->Clock().frameCount; }
 
+    // Touches played into the world (press, move, release, tap, drag).
+    InputDriver& input() { return *input_; }
+
     LogRecorder log;
     // Notes written by test components; it outlives the world, whose teardown may still write to it.
     std::vector<std::string> journal;
@@ -54,6 +58,7 @@ protected:
 private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Engine::World> world_;
+    std::unique_ptr<InputDriver> input_;
 };
 
 }  // namespace Testing

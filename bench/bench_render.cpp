@@ -1,0 +1,88 @@
+// One frame of 500 rotated, alpha-blended 64x64 sprites at 1280x720 through the offscreen software
+// target, batched by texture and with batching switched off, in one run. Prints ms_per_frame for both.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/platform/Log.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
+
+namespace {
+constexpr int kWidth = 1280, kHeight = 720, kSprites = 500, kSide = 64;
+
+Engine::TexturePtr MakeSpriteTexture() {
+    Engine::TexturePtr t = Engine::Texture::Create(kSide, kSide, "bench");
+    SDL_Surface* s = t->Surface();
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < kSide; ++x) {
+            const float dx = (static_cast<float>(x) - 31.5f) / 32.0f,
+                        dy = (static_cast<float>(y) - 31.5f) / 32.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            row[x * 4 + 0] = static_cast<uint8_t>(x * 4);
+            row[x * 4 + 1] = static_cast<uint8_t>(y * 4);
+            row[x * 4 + 2] = 200;
+            row[x * 4 + 3] = d < 1 ? static_cast<uint8_t>(255 * (1 - d * 0.5f)) : 0;
+        }
+    }
+    t->MarkChanged();
+    return t;
+}
+
+void BuildFrame(Engine::DrawList& list, const Engine::TexturePtr& texture) {
+    list.Clear();
+    for (int i = 0; i < kSprites; ++i) {
+        const float x = static_cast<float>((i * 97) % kWidth), y = static_cast<float>((i * 61) % kHeight);
+        list.AddSprite(texture, {x, y}, {kSide, kSide}, static_cast<float>(i * 7 % 360),
+                       Engine::Color(1, 1, 1, 0.8f));
+    }
+}
+
+void RunFrames(benchmark::State& state, bool batched, bool sdlSoftware) {
+    Engine::Log::SetEcho(false);
+    auto target = Engine::RenderTarget::Offscreen(kWidth, kHeight, sdlSoftware);
+    if (!target) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    Engine::TexturePtr texture = MakeSpriteTexture();
+    Engine::DrawList list;
+    double ms = 0;
+    Engine::RenderStats stats;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        BuildFrame(list, texture);
+        target->Clear(Engine::Color::Hex(0x336699));
+        stats = target->Draw(list, batched);
+        target->Flush();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = stats.drawCalls;
+}
+
+void BM_SoftwareFrame_Batched(benchmark::State& state) {
+    RunFrames(state, true, false);
+}
+void BM_SoftwareFrame_Unbatched(benchmark::State& state) {
+    RunFrames(state, false, false);
+}
+// The same frame through SDL's own software renderer, for comparison.
+void BM_SdlSoftwareFrame_Batched(benchmark::State& state) {
+    RunFrames(state, true, true);
+}
+void BM_SdlSoftwareFrame_Unbatched(benchmark::State& state) {
+    RunFrames(state, false, true);
+}
+}  // namespace
+
+BENCHMARK(BM_SoftwareFrame_Batched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame_Unbatched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlSoftwareFrame_Batched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlSoftwareFrame_Unbatched)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+#include "engine/render/RenderTarget.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/render/SoftwareRaster.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+namespace {
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f);
+}
+
+void AppendCommand(const DrawList& list, const DrawList::Command& c, std::vector<SDL_Vertex>& vertices,
+                   std::vector<int>& indices) {
+    const int base = static_cast<int>(vertices.size());
+    const auto& src = list.Vertices();
+    for (uint32_t i = 0; i < c.vertexCount; ++i) {
+        const DrawVertex& v = src[c.firstVertex + i];
+        vertices.push_back({{v.position.x, v.position.y},
+                            {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                            {v.uv.x, v.uv.y}});
+    }
+    const auto& idx = list.Indices();
+    for (uint32_t i = 0; i < c.indexCount; ++i)
+        indices.push_back(base + static_cast<int>(idx[c.firstIndex + i]));
+}
+}  // namespace
+
+std::unique_ptr<RenderTarget> RenderTarget::ForRenderer(SDL_Renderer* renderer) {
+    if (renderer == nullptr) return nullptr;
+    std::unique_ptr<RenderTarget> t(new RenderTarget());
+    t->renderer_ = renderer;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+std::unique_ptr<RenderTarget> RenderTarget::Offscreen(int width, int height, bool sdlSoftware) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        Log::Error(std::string("Offscreen surface failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!sdlSoftware) {
+        std::unique_ptr<RenderTarget> t(new RenderTarget());
+        t->surface_ = surface;
+        t->raster_ = true;
+        return t;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        Log::Error(std::string("Software renderer failed: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<RenderTarget> t(new RenderTarget());
+    t->renderer_ = renderer;
+    t->surface_ = surface;
+    t->ownsRenderer_ = true;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+RenderTarget::~RenderTarget() {
+    for (auto& [serial, u] : uploads_) SDL_DestroyTexture(u.texture);
+    if (ownsRenderer_ && renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+}
+
+int RenderTarget::Width() const {
+    if (raster_) return surface_->w;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int RenderTarget::Height() const {
+    if (raster_) return surface_->h;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void RenderTarget::Flush() {
+    if (renderer_ != nullptr) SDL_RenderFlush(renderer_);
+}
+
+void RenderTarget::Clear(Color c) {
+    if (raster_) {
+        SDL_FillRect(surface_, nullptr,
+                     SDL_MapRGBA(surface_->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255));
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* RenderTarget::Upload(const TexturePtr& texture) {
+    if (!texture || texture->Surface() == nullptr) return nullptr;
+    Uploaded& u = uploads_[texture->Serial()];
+    if (u.texture != nullptr && u.version == texture->Version()) return u.texture;
+    if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
+    u.texture = SDL_CreateTextureFromSurface(renderer_, texture->Surface());
+    if (u.texture != nullptr) SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    u.source = texture;
+    u.version = texture->Version();
+    return u.texture;
+}
+
+RenderStats RenderTarget::Draw(const DrawList& list, bool batched) {
+    if (raster_) return RasterizeDrawList(surface_, list, batched);
+    RenderStats stats;
+    // Textures nobody holds any more are dropped once the cache has doubled since the last look.
+    if (uploads_.size() > 2 * uploadsAtLastPrune_ + 16) {
+        std::erase_if(uploads_, [](auto& entry) {
+            if (!entry.second.source.expired()) return false;
+            SDL_DestroyTexture(entry.second.texture);
+            return true;
+        });
+        uploadsAtLastPrune_ = uploads_.size();
+    }
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    const auto& commands = list.Commands();
+    int currentClip = -2;
+    size_t i = 0;
+    while (i < commands.size()) {
+        const DrawList::Command& first = commands[i];
+        vertices.clear();
+        indices.clear();
+        AppendCommand(list, first, vertices, indices);
+        size_t j = i + 1;
+        if (batched) {
+            while (j < commands.size() && commands[j].texture == first.texture &&
+                   commands[j].clip == first.clip) {
+                AppendCommand(list, commands[j], vertices, indices);
+                ++j;
+            }
+        }
+        i = j;
+        if (first.clip != currentClip) {
+            currentClip = first.clip;
+            if (currentClip < 0) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            } else {
+                const Rect& r = list.Clips()[static_cast<size_t>(currentClip)];
+                SDL_Rect clip{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width + 0.5f),
+                              static_cast<int>(r.height + 0.5f)};
+                SDL_RenderSetClipRect(renderer_, &clip);
+            }
+            if (currentClip >= 0 && list.Clips()[static_cast<size_t>(currentClip)].width <= 0) continue;
+        }
+        if (currentClip >= 0 && list.Clips()[static_cast<size_t>(currentClip)].width <= 0) continue;
+        SDL_Texture* texture = Upload(first.texture);
+        if (first.texture && texture == nullptr) continue;
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(indices.size() / 3);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return stats;
+}
+
+bool RenderTarget::SavePng(const std::filesystem::path& path) {
+    Flush();
+    SDL_Surface* shot = nullptr;
+    if (surface_ != nullptr) {
+        shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+    } else {
+        const int w = Width(), h = Height();
+        shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (shot != nullptr && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                                    shot->pitch) != 0) {
+            SDL_FreeSurface(shot);
+            shot = nullptr;
+        }
+    }
+    if (shot == nullptr) {
+        Log::Error(std::string("Screenshot failed: ") + SDL_GetError());
+        return false;
+    }
+    const int rc = IMG_SavePNG(shot, path.string().c_str());
+    SDL_FreeSurface(shot);
+    if (rc != 0) {
+        Log::Error("Screenshot failed: cannot write " + path.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

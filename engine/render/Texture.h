@@ -1,0 +1,48 @@
+// Textures: a picture's pixels in memory (an RGBA SDL surface), shared by everyone who draws it.
+// Render targets upload a texture on first use and keep their own copy; the pixels stay here for
+// alpha hit tests and for the software path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/DrawList.h"
+
+struct SDL_Surface;
+
+namespace Engine {
+
+class Texture {
+  public:
+    // Takes ownership of `surface`, converted to RGBA32 if needed; nullptr when `surface` is null.
+    static TexturePtr FromSurface(SDL_Surface* surface, std::string name);
+    // A blank (transparent) texture of `width` x `height` pixels.
+    static TexturePtr Create(int width, int height, std::string name);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int Width() const { return width_; }    // pixels
+    int Height() const { return height_; }  // pixels
+    SDL_Surface* Surface() const { return surface_; }
+    // A number no other texture of this process has had; render targets key their copies by it.
+    uint64_t Serial() const { return serial_; }
+    // Bumped by MarkChanged after the pixels were edited, so targets upload again.
+    uint64_t Version() const { return version_; }
+    void MarkChanged() { ++version_; }
+
+    // The opacity (0..1) at texture coordinates (u, v), v down; 0 outside.
+    float AlphaAt(float u, float v) const;
+
+  private:
+    Texture() = default;
+    SDL_Surface* surface_ = nullptr;
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    uint64_t serial_ = 0;
+    uint64_t version_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,132 @@
+// What the scene looks like once drawn: order of canvases and world pictures, fills, canvas-group
+// alpha, clipping and materials, read back from the offscreen target's pixels.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+constexpr uint32_t kBackground = 0x000000;
+
+class DrawingTest : public Testing::TestWorld {
+  protected:
+    DrawingTest() {
+        Screen::SetSize(200, 100);
+        Node* cam = Node::Create("Camera");
+        cam->AddComponent<Camera>()->backgroundColor = Color::Black();
+        target = RenderTarget::Offscreen(200, 100);
+    }
+    ~DrawingTest() override { Screen::SetSize(1280, 720); }
+
+    // A canvas whose units are screen pixels (constant pixel size), centred on the screen.
+    Node* MakeCanvas(const char* name, int order = 0) {
+        Node* n = Node::Create(name);
+        auto* scaler = n->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
+        auto* canvas = n->AddComponent<Canvas>();
+        canvas->sortingOrder = order;
+        canvas->Refresh();
+        return n;
+    }
+    static Image* Patch(Node* parent, Vec2 pos, Vec2 size, Color color) {
+        Node* n = Node::Create("Patch", parent);
+        auto* image = n->AddComponent<Image>();
+        image->color = color;
+        RectTransform::Of(n)->SetSizeDelta(size);
+        RectTransform::Of(n)->SetAnchoredPosition(pos);
+        return image;
+    }
+    // Pixel at canvas point (x, y): canvas origin is the screen centre, y up.
+    uint32_t At(float x, float y) {
+        Presentation::Of(world()).RenderTo(*target);
+        SDL_Surface* s = target->Surface();
+        const int px = static_cast<int>(100 + x), py = static_cast<int>(50 - y);
+        return static_cast<uint32_t*>(s->pixels)[py * (s->pitch / 4) + px] & 0xFFFFFF;
+    }
+
+    std::unique_ptr<RenderTarget> target;
+};
+}  // namespace
+
+TEST_F(DrawingTest, CanvasesDrawBySortingOrderThenHierarchy) {
+    Node* top = MakeCanvas("Top", 1);
+    Node* bottom = MakeCanvas("Bottom", 0);
+    Patch(top, {0, 0}, {40, 40}, Color(1, 0, 0));
+    Patch(bottom, {0, 0}, {60, 60}, Color(0, 0, 1));
+    EXPECT_EQ(At(0, 0), 0xFF0000u);
+    EXPECT_EQ(At(25, 0), 0x0000FFu);
+    // Among equals, the later sibling draws over the earlier.
+    Patch(bottom, {25, 0}, {10, 10}, Color(0, 1, 0));
+    EXPECT_EQ(At(25, 0), 0x00FF00u);
+}
+
+TEST_F(DrawingTest, WorldPicturesSortByLayerThenOrder) {
+    SortingLayers::Define("Front", 5);
+    auto picture = [](const char* name, Color c, const char* layer, int order) {
+        Node* n = Node::Create(name);
+        auto* sr = n->AddComponent<SpriteRenderer>();
+        sr->sprite = Sprites::White();
+        sr->sprite->pixelsPerUnit = 4;  // the 4-pixel white square is one world unit wide
+        sr->color = c;
+        sr->sortingLayerName = layer;
+        sr->sortingOrder = order;
+    };
+    picture("FrontLow", Color(1, 0, 0), "Front", -5);
+    picture("DefaultHigh", Color(0, 0, 1), "Default", 100);
+    EXPECT_EQ(At(0, 0), 0xFF0000u);
+    SortingLayers::Reset();
+    Sprites::White()->pixelsPerUnit = 100;
+}
+
+TEST_F(DrawingTest, FillsCoverTheirShareOfTheRectangle) {
+    Node* ui = MakeCanvas("UI");
+    Image* h = Patch(ui, {-50, 0}, {40, 40}, Color(1, 1, 1));
+    h->type = ImageType::Filled;
+    h->fillAmount = 0.5f;
+    Image* r = Patch(ui, {50, 0}, {40, 40}, Color(1, 1, 1));
+    r->type = ImageType::Filled;
+    r->fillMethod = FillMethod::Radial360;
+    r->fillAmount = 0.25f;  // from the top, clockwise: the top-right quarter
+    EXPECT_EQ(At(-60, 0), 0xFFFFFFu);
+    EXPECT_EQ(At(-40, 0), kBackground);
+    EXPECT_EQ(At(60, 10), 0xFFFFFFu);
+    EXPECT_EQ(At(40, 10), kBackground);
+    EXPECT_EQ(At(60, -10), kBackground);
+    Image* v = Patch(ui, {0, 0}, {20, 40}, Color(1, 1, 1));
+    v->type = ImageType::Filled;
+    v->fillMethod = FillMethod::Vertical;
+    v->fillAmount = 0.25f;
+    EXPECT_EQ(At(0, -15), 0xFFFFFFu);
+    EXPECT_EQ(At(0, 5), kBackground);
+}
+
+TEST_F(DrawingTest, GroupAlphaClipAndMaterialChangeWhatIsSeen) {
+    Node* ui = MakeCanvas("UI");
+    Image* faded = Patch(ui, {-50, 0}, {20, 20}, Color(1, 1, 1));
+    faded->GetNode()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    const uint32_t half = At(-50, 0);
+    EXPECT_NEAR(static_cast<int>(half & 0xFF), 128, 2);
+
+    Image* clip = Patch(ui, {0, 0}, {20, 20}, Color(0, 0, 0, 0));
+    clip->GetNode()->AddComponent<RectMask>();
+    Patch(clip->GetNode(), {0, 0}, {60, 10}, Color(0, 1, 0));
+    EXPECT_EQ(At(5, 0), 0x00FF00u);
+    EXPECT_EQ(At(15, 0), kBackground);
+
+    Image* tinted = Patch(ui, {50, 0}, {20, 20}, Color(1, 1, 1));
+    tinted->material = std::make_shared<Material>(Material{"red", Color(1, 0, 0)});
+    EXPECT_EQ(At(50, 0), 0xFF0000u);
+    tinted->material = nullptr;
+    EXPECT_EQ(At(50, 0), 0xFFFFFFu);
+}
