@@ -14,7 +14,9 @@
 namespace Engine {
 
 namespace {
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;

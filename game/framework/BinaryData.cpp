@@ -19,9 +19,11 @@ void MyData::OnLoaded() {
     kept.reserve(listStickerOwner.size());
     for (int id : listStickerOwner) {
         if (id < 0) {
-            Engine::Log::Warning(Engine::Format("Dropped the negative sticker id {0} from the data file", id));
+            Engine::Log::Warning(
+                Engine::Format("Dropped the negative sticker id {0} from the data file", id));
         } else if (!seen.insert(id).second) {
-            Engine::Log::Warning(Engine::Format("Dropped the repeated sticker id {0} from the data file", id));
+            Engine::Log::Warning(
+                Engine::Format("Dropped the repeated sticker id {0} from the data file", id));
         } else {
             kept.push_back(id);
         }

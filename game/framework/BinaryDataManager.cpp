@@ -71,12 +71,18 @@ BinaryDataManager::EnvelopeError BinaryDataManager::DecodeEnvelope(std::string_v
 
 const char* BinaryDataManager::Describe(EnvelopeError error) {
     switch (error) {
-        case EnvelopeError::None: return "no error";
-        case EnvelopeError::Truncated: return "truncated";
-        case EnvelopeError::BadMagic: return "not a data file";
-        case EnvelopeError::UnknownVersion: return "unknown format version";
-        case EnvelopeError::LengthMismatch: return "length does not match";
-        case EnvelopeError::BadChecksum: return "checksum does not match";
+        case EnvelopeError::None:
+            return "no error";
+        case EnvelopeError::Truncated:
+            return "truncated";
+        case EnvelopeError::BadMagic:
+            return "not a data file";
+        case EnvelopeError::UnknownVersion:
+            return "unknown format version";
+        case EnvelopeError::LengthMismatch:
+            return "length does not match";
+        case EnvelopeError::BadChecksum:
+            return "checksum does not match";
     }
     return "unknown";
 }
@@ -109,14 +115,16 @@ void BinaryDataManager::KeepAside(const std::string& fileName, const std::string
     const std::string path = PathFile(fileName);
     const std::string aside = path + kCorruptSuffix;
     if (Engine::Storage::Rename(path, aside)) {
-        Engine::Log::Error(Engine::Format("The data file {0} is unreadable ({1}); kept it as {2} and started from "
-                                          "the defaults",
-                                          path, reason, aside));
+        Engine::Log::Error(
+            Engine::Format("The data file {0} is unreadable ({1}); kept it as {2} and started from "
+                           "the defaults",
+                           path, reason, aside));
     } else {
         HeldFiles().insert(path);
-        Engine::Log::Error(Engine::Format("The data file {0} is unreadable ({1}) and could not be kept aside; it "
-                                          "will not be written this run",
-                                          path, reason));
+        Engine::Log::Error(
+            Engine::Format("The data file {0} is unreadable ({1}) and could not be kept aside; it "
+                           "will not be written this run",
+                           path, reason));
     }
 }
 
@@ -124,7 +132,8 @@ bool BinaryDataManager::WriteText(const std::string& fileName, const std::string
     const std::string path = PathFile(fileName);
     if (path.empty()) return false;
     if (HeldFiles().count(path) != 0) {
-        Engine::Log::Error(Engine::Format("Not saving {0}: it holds data that could not be kept aside", path));
+        Engine::Log::Error(
+            Engine::Format("Not saving {0}: it holds data that could not be kept aside", path));
         return false;
     }
     return Engine::Storage::WriteFileAtomic(path, EncodeEnvelope(StringData{text}));

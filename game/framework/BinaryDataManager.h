@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/framework/BinaryData.h"
 #include "game/framework/JsonTool.h"
 
 namespace Veko::BinaryData {
 
 class BinaryDataManager {
-public:
+  public:
     // The envelope's one member: the record's JSON text.
     struct StringData {
         std::string St;
@@ -41,7 +42,7 @@ public:
     template <class T>
     static bool SaveData(const T& data, const std::string& fileName);
 
-private:
+  private:
     enum class ReadOutcome { Ok, Missing, Unreadable, Refused };
     static ReadOutcome ReadText(const std::string& fileName, std::string& text);
     // Keeps an unreadable file as "<file>.corrupt". If it cannot be kept, the file is marked held and
@@ -65,14 +66,17 @@ template <class T>
 T BinaryDataManager::LoadData(const std::string& fileName) {
     std::string text;
     switch (ReadText(fileName, text)) {
-        case ReadOutcome::Missing: return SetupDefaultData<T>(fileName);
+        case ReadOutcome::Missing:
+            return SetupDefaultData<T>(fileName);
         case ReadOutcome::Refused: {
             T record;
             record.SetupDefault();
             return record;
         }
-        case ReadOutcome::Unreadable: return SetupDefaultData<T>(fileName);
-        case ReadOutcome::Ok: break;
+        case ReadOutcome::Unreadable:
+            return SetupDefaultData<T>(fileName);
+        case ReadOutcome::Ok:
+            break;
     }
     T record;
     std::string error;

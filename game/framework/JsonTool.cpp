@@ -38,7 +38,9 @@ std::string JsonTool::FormatJson(std::string_view str) {
                 out += ch;
                 if (!inString) out += ' ';
                 break;
-            default: out += ch; break;
+            default:
+                out += ch;
+                break;
         }
         backslashes = ch == '\\' ? backslashes + 1 : 0;
     }

@@ -7,10 +7,13 @@
 namespace Veko::BinaryData {
 
 void LogMissingStoreAsset() {
-    Engine::Log::Error("The data asset \"Data manager\" is missing: local data can be neither loaded nor saved");
+    Engine::Log::Error(
+        "The data asset \"Data manager\" is missing: local data can be neither loaded nor saved");
 }
 
-void LogSave() { Engine::Log::Info("Save data"); }
+void LogSave() {
+    Engine::Log::Info("Save data");
+}
 
 namespace detail {
 

@@ -27,7 +27,9 @@ std::string ReadBytes(const std::filesystem::path& p) {
 void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
-std::string Envelope(const std::string& text) { return BinaryDataManager::EncodeEnvelope({text}); }
+std::string Envelope(const std::string& text) {
+    return BinaryDataManager::EncodeEnvelope({text});
+}
 
 MyData WithStickers(std::vector<int> ids) {
     MyData d;
@@ -37,7 +39,7 @@ MyData WithStickers(std::vector<int> ids) {
 }
 
 class PersistenceTest : public Testing::TestWorld {
-protected:
+  protected:
     std::filesystem::path DataFile() const { return DataDir() / "data.veko"; }
     static void RegisterStore() {
         Engine::Resources::Register(MyLocalData::fileNameSO, [] { return std::make_shared<MyLocalData>(); });
@@ -91,8 +93,13 @@ TEST(JsonTool, ReadingKeepsMissingMembersAndRejectsWrongTypes) {
     EXPECT_EQ(d.sampleString, "hi");
     EXPECT_EQ(d.sampleInt, 3);
 
-    const char* bad[] = {R"({"sampleInt":"3"})", R"({"sampleInt":3.5})", R"({"sampleInt":4294967296})",
-                         R"({"sampleBool":1})", R"([1,2])", R"({"sampleInt":)", R"(nope)"};
+    const char* bad[] = {R"({"sampleInt":"3"})",
+                         R"({"sampleInt":3.5})",
+                         R"({"sampleInt":4294967296})",
+                         R"({"sampleBool":1})",
+                         R"([1,2])",
+                         R"({"sampleInt":)",
+                         R"(nope)"};
     for (const char* text : bad) {
         LocalData before;
         std::string error;
@@ -217,7 +224,8 @@ TEST_F(PersistenceTest, ShortPathsStayInsideTheDataDirectory) {
 
     const std::vector<uint8_t> bytes{0, 255, 10, 13};
     ASSERT_TRUE(FileLib::SaveFileOnDisk("videos/clip.bin", bytes));
-    EXPECT_EQ(FileLib::ConvertShortPathToFullPath("videos/clip.bin"), (DataDir() / "videos/clip.bin").string());
+    EXPECT_EQ(FileLib::ConvertShortPathToFullPath("videos/clip.bin"),
+              (DataDir() / "videos/clip.bin").string());
     EXPECT_EQ(FileLib::LoadFileOnDisk("videos/clip.bin"), bytes);
     EXPECT_FALSE(FileLib::LoadFileOnDisk("videos/none.bin"));
 }
