@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/Content.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
@@ -22,6 +23,21 @@ bool ShouldStop(const Options& o, const Engine::World& world) {
     if (o.frames && static_cast<int64_t>(world.Clock().frameCount) >= *o.frames) return true;
     if (o.seconds && world.Clock().unscaledTime + 1e-9 >= *o.seconds) return true;
     return false;
+}
+// The speakers in the window build, the headless backend otherwise; --audio-out records the mix.
+void StartAudio(const Options& o, Engine::World& world) {
+    if (!o.audioOut.empty()) {
+        auto recorder = std::make_unique<Engine::HeadlessAudioBackend>();
+        if (recorder->RecordTo(o.audioOut)) Engine::AudioSystem::SetBackend(std::move(recorder));
+    } else if (!o.headless) {
+        std::string error;
+        if (auto device = Engine::AudioSystem::OpenDevice(error)) {
+            Engine::AudioSystem::SetBackend(std::move(device));
+        } else {
+            std::fprintf(stderr, "rude-tobbin: no audio device (%s); playing silently\n", error.c_str());
+        }
+    }
+    Engine::AudioSystem::Attach(world);
 }
 }  // namespace
 
@@ -52,6 +68,11 @@ int Run(const Options& input) {
         return 2;
     }
     world.LoadScene(first);
+    StartAudio(options, world);
+    struct AudioStop {
+        // The mix file is finished while the world's clock still reads the end time.
+        ~AudioStop() { Engine::AudioSystem::SetBackend(nullptr); }
+    } audioStop;
 
     if (options.frames && *options.frames == 0) return 0;
     if (options.headless) {

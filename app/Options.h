@@ -16,6 +16,7 @@ struct Options {
     std::optional<uint64_t> seed;     // seeds the shared random generator
     std::string dataDir;              // overrides the persistent data directory
     std::string scene;                // the scene to start in (empty: the game's first scene)
+    std::string audioOut;             // write the audio mix to this WAV file instead of the device
     int width = 1280;
     int height = 720;
 };

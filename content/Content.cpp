@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/Audio.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/framework/DDOL.h"
@@ -23,6 +24,10 @@ void BuildFirstScene(Engine::Scene&) {
 }
 }  // namespace
 
-void RegisterAll(Engine::World& world) { world.RegisterScene(kFirstScene, BuildFirstScene); }
+void RegisterAll(Engine::World& world) {
+    world.RegisterScene(kFirstScene, BuildFirstScene);
+    RegisterAudioAssets();
+    RegisterSoundsScene(world);
+}
 
 }  // namespace Content

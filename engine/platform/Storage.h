@@ -11,7 +11,7 @@
 namespace Engine {
 
 class Storage {
-  public:
+public:
     // `shortPath` joined to the data directory. Refused (logged, nullopt) when it is empty, absolute,
     // or has a ".." part: a short path must not be able to reach outside the data directory.
     static std::optional<std::filesystem::path> ResolveInDataDirectory(std::string_view shortPath);

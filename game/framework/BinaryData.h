@@ -8,7 +8,7 @@
 namespace Veko::BinaryData {
 
 class BinaryData {
-  public:
+public:
     virtual ~BinaryData() = default;
     // Fills a fresh record with its defaults.
     virtual void SetupDefault() = 0;
@@ -17,7 +17,7 @@ class BinaryData {
 };
 
 class MyData : public BinaryData {
-  public:
+public:
     bool isSoundOn = true;
     bool isMusicOn = true;
     std::vector<int> listStickerOwner;  // sticker ids in the order they were won
@@ -39,7 +39,7 @@ class MyData : public BinaryData {
 };
 
 class LocalData : public BinaryData {
-  public:
+public:
     bool sampleBool = true;
     int sampleInt = 10;
     std::string sampleString = "test";

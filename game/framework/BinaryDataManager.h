@@ -13,7 +13,7 @@
 namespace Veko::BinaryData {
 
 class BinaryDataManager {
-  public:
+public:
     // The envelope's one member: the record's JSON text.
     struct StringData {
         std::string St;
@@ -42,7 +42,7 @@ class BinaryDataManager {
     template <class T>
     static bool SaveData(const T& data, const std::string& fileName);
 
-  private:
+private:
     enum class ReadOutcome { Ok, Missing, Unreadable, Refused };
     static ReadOutcome ReadText(const std::string& fileName, std::string& text);
     // Keeps an unreadable file as "<file>.corrupt". If it cannot be kept, the file is marked held and

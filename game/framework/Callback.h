@@ -35,7 +35,7 @@ uint64_t NextCallbackToken();
 
 template <class... Args>
 class Callback {
-  public:
+public:
     Callback() = default;
     Callback(void (*fn)(Args...)) : fn_(fn) {  // NOLINT: a free function is its own identity
         SetFunction(fn);
@@ -70,7 +70,7 @@ class Callback {
     const std::shared_ptr<Engine::ObjectBlock>& Owner() const { return owner_; }
     bool operator==(const Callback& other) const { return id_ == other.id_; }
 
-  private:
+private:
     template <class P>
     void SetFunction(P pointer) {
         static_assert(sizeof(P) <= sizeof(CallbackIdentity::function), "function pointer too large");

@@ -31,18 +31,18 @@ struct EventKey : IEventParams {
 namespace Veko::Observer {
 
 class IntEventObserver : public EventObserver<int, std::any> {
-  public:
+public:
     void SetLogPrefix(const std::string& prefix) { LogPrefix = prefix; }
 };
 
 class StringEventObserver : public EventObserver<std::string, std::any> {
-  public:
+public:
     void SetLogPrefix(const std::string& prefix) { LogPrefix = prefix; }
 };
 
 // Keyed by the record type T. A T listener of a dispatch without a record receives a default T.
 class ParamsEventObserver : public EventObserver<std::type_index, const IEventParams*> {
-  public:
+public:
     template <class T>
     void RegisterListener(const Callback<const T&>& eventCallback) {
         Prefix<T>();
@@ -95,7 +95,7 @@ class ParamsEventObserver : public EventObserver<std::type_index, const IEventPa
         return EventObserver::ListenerCount(typeid(T));
     }
 
-  private:
+private:
     template <class T>
     void Prefix() {
         LogPrefix = Engine::ShortTypeName<T>();
@@ -107,7 +107,7 @@ class ParamsEventObserver : public EventObserver<std::type_index, const IEventPa
 namespace Veko {
 
 class EventDispatcher : public Singleton<EventDispatcher> {
-  public:
+public:
     using ObjectListener = Callback<const std::any&>;
 
     // ---- int channel
@@ -154,7 +154,7 @@ class EventDispatcher : public Singleton<EventDispatcher> {
     Observer::IntEventObserver* IntEventObserver();
     Observer::ParamsEventObserver* ParamsEventObserver();
 
-  private:
+private:
     Observer::IntEventObserver* IntChannel(int key);
 
     std::unique_ptr<Observer::IntEventObserver> intEventObserver;

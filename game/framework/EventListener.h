@@ -12,7 +12,7 @@
 namespace Veko::Observer {
 
 class EventListenerBase : public Engine::Component {
-  public:
+public:
     // Each form subscribes at once and manages the subscription from then on. Several subscriptions may
     // share one component; setting an equal one again (same key and callback) replaces it.
     void SetListener(int key, const Callback<>& Action) {
@@ -54,7 +54,7 @@ class EventListenerBase : public Engine::Component {
     void listener(bool subscribe);
     size_t SubscriptionCount() const { return subscriptions_.size(); }
 
-  private:
+private:
     struct Key {
         std::type_index channel;  // void: the int channel without value; std::any: with value
         int key;
@@ -76,20 +76,20 @@ namespace Veko {
 
 // Subscribed while enabled and active; withdrawn on disable, subscribed again on enable.
 class EvenDisableListener : public Observer::EventListenerBase {
-  protected:
+protected:
     void OnEnable() override { listener(true); }
     void OnDisable() override { listener(false); }
 };
 
 // Subscribed for the component's lifetime.
 class EventDestroyListener : public Observer::EventListenerBase {
-  protected:
+protected:
     void Awake() override { listener(true); }
     void OnDestroy() override { listener(false); }
 };
 
 class EventDispatcherExtension {
-  public:
+public:
     static void RegisterListener(Engine::Component* mono, int key,
                                  const EventDispatcher::ObjectListener& action, bool untilDisable = true) {
         ListenerOf(mono, untilDisable)->SetListener(key, action);
@@ -122,7 +122,7 @@ class EventDispatcherExtension {
         EventDispatcher::Instance()->Dispatch(para);
     }
 
-  private:
+private:
     template <class L>
     static L* GetOrAddComponent(Engine::Component* mono) {
         Engine::Node* node = mono->GetNode();

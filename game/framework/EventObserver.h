@@ -16,7 +16,7 @@ namespace Veko::Observer {
 
 template <class K, class V>
 class EventObserver {
-  public:
+public:
     using Listener = Callback<const V&>;  // Action<V>
     using Notice = Callback<>;            // Action, which ignores the value
 
@@ -69,7 +69,7 @@ class EventObserver {
 
     std::string LogPrefix;
 
-  protected:
+protected:
     using Action = std::function<void(const V&)>;
 
     void AddByHashCode(const K& key, const CallbackIdentity& hashCode, Action action,
@@ -100,7 +100,7 @@ class EventObserver {
         LogPrefix.clear();
     }
 
-  private:
+private:
     struct Slot {
         CallbackIdentity code;
         std::shared_ptr<Action> action;

@@ -10,7 +10,7 @@
 namespace Veko::Common {
 
 class FileLib {
-  public:
+public:
     // The data directory + "/" + `shortPath`; empty when the path is refused.
     static std::string ConvertShortPathToFullPath(const std::string& shortPath);
     // Writes atomically; false when refused or not written.

@@ -13,7 +13,7 @@
 namespace Veko::Common {
 
 class JsonTool {
-  public:
+public:
     static constexpr const char* INDENT_STRING = "    ";
 
     // The record's fields as compact JSON, then through FormatJson.
@@ -39,7 +39,7 @@ class JsonTool {
     static bool CreateJsonFile(const std::string& path, const std::string& jsonString);
     static bool SaveJson(const std::string& path, const std::string& jsonString);
 
-  private:
+private:
     struct Writer {
         nlohmann::ordered_json& json;
         template <class V>

@@ -19,11 +19,11 @@ namespace Veko::BinaryData {
 namespace detail {
 // What both stores share: the pause and quit subscriptions on the persistent host.
 class StoreHooks {
-  protected:
+protected:
     void Subscribe(std::function<void()> save);
     void Unsubscribe();
 
-  private:
+private:
     Engine::Ref<Common::DDOL> host_;
     uint64_t pauseId_ = 0;
     uint64_t quitId_ = 0;
@@ -32,7 +32,7 @@ class StoreHooks {
 
 template <class Self, class Record>
 class LocalDataStore : public Engine::Asset, protected detail::StoreHooks {
-  public:
+public:
     static constexpr const char* fileNameSO = "Data manager";
 
     // The store, set up on first use; nullptr (logged) when the asset "Data manager" is missing.
@@ -47,7 +47,7 @@ class LocalDataStore : public Engine::Asset, protected detail::StoreHooks {
     std::string dataFileName = "data.veko";
     Record localData;
 
-  private:
+private:
     static void Setup();
     static inline std::shared_ptr<Self> instance;
 };

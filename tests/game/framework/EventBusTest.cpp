@@ -38,7 +38,7 @@ struct Record : Veko::IEventParams {
 };
 
 class EventBusTest : public Testing::TestWorld {
-  protected:
+protected:
     EventDispatcher& bus() { return *EventDispatcher::Instance(); }
     void SetUp() override { gFreeJournal = &journal; }
 };
