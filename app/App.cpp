@@ -8,6 +8,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Network.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
@@ -45,6 +46,7 @@ int Run(const Options& input) {
     Options options = input;
     if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
     if (options.seed) Engine::Random::Seed(*options.seed);
+    if (options.offline) Engine::Network::SetReachabilityOverride(false);
 
     std::unique_ptr<Engine::Window> window;
     if (!options.headless) {

@@ -23,7 +23,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
-           "[--scene NAME] [--audio-out FILE] [--help]\n"
+           "[--scene NAME] [--audio-out FILE] [--offline] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -31,6 +31,7 @@ std::string Usage() {
            "  --data-dir DIR   keep saved data in DIR instead of the user's data directory\n"
            "  --scene NAME     start in the named scene (\"sounds\" plays every sound in turn)\n"
            "  --audio-out FILE write the audio mix to FILE (WAV, 44100 Hz stereo) instead of the speakers\n"
+           "  --offline        behave as if no network were reachable\n"
            "  --help           show this text\n";
 }
 
@@ -80,6 +81,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return result;
         } else if (flag == "--scene") {
             if (!value(o.scene)) return result;
+        } else if (flag == "--offline") {
+            o.offline = true;
         } else if (flag == "--audio-out") {
             if (!value(o.audioOut)) return result;
         } else {

@@ -11,6 +11,7 @@ namespace App {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool offline = false;             // report the network as unreachable
     std::optional<int64_t> frames;    // stop after this many frames
     std::optional<double> seconds;    // stop after this much game time (unscaled seconds)
     std::optional<uint64_t> seed;     // seeds the shared random generator
