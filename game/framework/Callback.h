@@ -96,4 +96,18 @@ Callback<Args...> Bind(C* object, void (C::*method)(Args...)) {
     return Callback<Args...>(object, method);
 }
 
+// `action`, cut once `owner` is destroyed: for handing a callback to a longer-lived object (the audio
+// player's onDone, a delayed call) without it ever calling into a dead component.
+template <class... Args>
+std::function<void(Args...)> BindToLifetime(const Engine::Object* owner,
+                                            std::function<void(Args...)> action) {
+    if (owner == nullptr || !action) return action;
+    return [block = owner->Block(), action = std::move(action)](Args... args) {
+        if (block->object != nullptr) action(std::forward<Args>(args)...);
+    };
+}
+inline std::function<void()> BindToLifetime(const Engine::Object* owner, std::function<void()> action) {
+    return BindToLifetime<>(owner, std::move(action));
+}
+
 }  // namespace Veko

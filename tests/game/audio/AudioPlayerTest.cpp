@@ -5,6 +5,7 @@
 #include "content/Audio.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/SoundManager.h"
+#include "game/framework/Callback.h"
 #include "tests/support/TestWorld.h"
 
 using Veko::Audio::AudioPlayer;
@@ -20,7 +21,7 @@ AudioClipPtr ClipOf(const std::string& name, double seconds) {
 }
 
 class AudioPlayerTest : public Testing::TestWorld {
-protected:
+  protected:
     void SetUp() override {
         Content::RegisterAudioAssets();
         player = AudioPlayer::Instance();
@@ -160,6 +161,15 @@ TEST_F(AudioPlayerTest, VolumesAreSetInDecibelsAndZeroIsSilent) {
     player->ChangeSoundVol(0.5f);
     player->PlaySound(ClipOf("Wow", 1.0));
     EXPECT_NEAR(player->listCurrentSound[0]->Source()->EffectiveGain(), 0.5f, 1e-4);
+}
+
+TEST_F(AudioPlayerTest, AnOnDoneBoundToADestroyedComponentIsCut) {
+    auto* phase = Engine::Node::Create("Phase")->AddComponent<Engine::AudioSource>();
+    player->PlaySound(ClipOf("Wow", 0.2), false, false, Veko::BindToLifetime(phase, Note("phase")));
+    player->PlaySound(ClipOf("Hot", 0.2), false, false, Veko::BindToLifetime(player, Note("player")));
+    Engine::Destroy(phase->GetNode());
+    RunFor(0.5);
+    EXPECT_EQ(journal, std::vector<std::string>{"player"});
 }
 
 TEST_F(AudioPlayerTest, NoClipPlaysNothingButTheStepGoesOn) {

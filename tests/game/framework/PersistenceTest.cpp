@@ -39,7 +39,7 @@ MyData WithStickers(std::vector<int> ids) {
 }
 
 class PersistenceTest : public Testing::TestWorld {
-protected:
+  protected:
     std::filesystem::path DataFile() const { return DataDir() / "data.veko"; }
     static void RegisterStore() {
         Engine::Resources::Register(MyLocalData::fileNameSO, [] { return std::make_shared<MyLocalData>(); });
@@ -159,6 +159,22 @@ TEST_F(PersistenceTest, GoingToTheBackgroundAndQuittingSaveButComingBackOnlyLogs
     EXPECT_EQ(BinaryDataManager::LoadData<MyData>("data.veko").listStickerOwner, (std::vector<int>{1, 4}));
 }
 
+TEST_F(PersistenceTest, TheSampleStoreKeepsItsRecordInTheSameKindOfFile) {
+    Engine::Resources::Register(Veko::BinaryData::DataManagerSample::fileNameSO,
+                                [] { return std::make_shared<Veko::BinaryData::DataManagerSample>(); });
+    auto* store = Veko::BinaryData::DataManagerSample::Instance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->dataFileName, "data.veko");
+    EXPECT_EQ(store->LocalData().sampleString, "test");
+    store->LocalData().sampleString = "a \"quoted\", {braced}: text";
+    store->LocalData().sampleInt = -3;
+    ASSERT_TRUE(store->SaveLocalData());
+    LocalData back = BinaryDataManager::LoadData<LocalData>("data.veko");
+    EXPECT_EQ(back.sampleString, "a \"quoted\", {braced}: text");
+    EXPECT_EQ(back.sampleInt, -3);
+    EXPECT_EQ(MyLocalData::Instance(), nullptr) << "the asset at \"Data manager\" is the sample store here";
+}
+
 TEST_F(PersistenceTest, AMissingStoreAssetIsLoggedAndGivesNoStore) {
     EXPECT_EQ(MyLocalData::Instance(), nullptr);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "\"Data manager\" is missing"), 1);
@@ -228,4 +244,9 @@ TEST_F(PersistenceTest, ShortPathsStayInsideTheDataDirectory) {
               (DataDir() / "videos/clip.bin").string());
     EXPECT_EQ(FileLib::LoadFileOnDisk("videos/clip.bin"), bytes);
     EXPECT_FALSE(FileLib::LoadFileOnDisk("videos/none.bin"));
+
+    EXPECT_TRUE(JsonTool::CreateJsonFile("settings", "{}"));
+    EXPECT_TRUE(JsonTool::CreateJsonFile("settings", "{\"a\":1}"));
+    EXPECT_EQ(ReadBytes(DataDir() / "settings.json"), "{\"a\":1}");
+    EXPECT_FALSE(JsonTool::SaveJson("../settings", "{}"));
 }
