@@ -2,6 +2,13 @@
 
 #include <cstdlib>
 
+#include "engine/platform/Platform.h"
+
+#if RT_HAS_UI
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#endif
+
 namespace Veko::Common {
 
 namespace {
@@ -63,5 +70,65 @@ std::string Master::ConvertMinute(int minute) {
 std::string Master::ColorRichText(const std::string& st, const std::string& hexaColor) {
     return "<color=#" + hexaColor + ">" + st + "</color>";
 }
+
+bool Master::IsAndroid() {
+    return Engine::Platform::Name() != "iOS";
+}
+
+#if RT_HAS_UI
+
+uint64_t Master::AddEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
+                                         Engine::EventTrigger::Listener callback) {
+    return trigger != nullptr ? trigger->AddListener(eventType, std::move(callback)) : 0;
+}
+
+void Master::RemoveEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
+                                        uint64_t callback) {
+    if (trigger != nullptr) trigger->RemoveListener(eventType, callback);
+}
+
+void Master::RemoveAllEventTriggerListener(Engine::EventTrigger* trigger,
+                                           Engine::EventTriggerType eventType) {
+    if (trigger == nullptr) return;
+    for (auto& entry : trigger->triggers) {
+        if (entry.eventID == eventType) entry.callback.Clear();
+    }
+    std::erase_if(trigger->triggers, [eventType](const auto& entry) { return entry.eventID == eventType; });
+}
+
+bool Master::IsPortrait() {
+    return Engine::Screen::Width() < Engine::Screen::Height();
+}
+
+bool Master::HasTouchScreen() {
+    return Engine::Input::PointerHeld();
+}
+
+void Master::ChangeAlpha(Engine::Graphic* graphic, float a) {
+    if (graphic != nullptr) graphic->color.a = a;
+}
+
+void Master::ChangeAlpha(Engine::SpriteRenderer* renderer, float a) {
+    if (renderer != nullptr) renderer->color.a = a;
+}
+
+Engine::Canvas* Master::GetNearestCanvas(const Engine::Component* component) {
+    if (component == nullptr || component->GetNode() == nullptr) return nullptr;
+    return component->GetNode()->GetComponentInParent<Engine::Canvas>();
+}
+
+Engine::Canvas* Master::GetTopmostCanvas(const Engine::Component* component) {
+    Engine::Canvas* top = nullptr;
+    for (Engine::Node* n = component ? component->GetNode() : nullptr; n != nullptr; n = n->GetParent()) {
+        if (Engine::Canvas* c = n->GetComponent<Engine::Canvas>()) top = c;
+    }
+    return top;
+}
+
+void Master::SetPivot(Engine::RectTransform* rect, Engine::Vec2 pivot) {
+    if (rect != nullptr) rect->SetPivotKeepingRect(pivot);
+}
+
+#endif
 
 }  // namespace Veko::Common

@@ -1,5 +1,6 @@
-// Master: scene look-ups (a descendant by name, every component of a type) and text helpers (times,
-// rich-text colour). Stateless.
+// Master: scene look-ups (a descendant by name, every component of a type, the canvas above a
+// component), text helpers (times, rich-text colour), alpha and pivot helpers, pointer-trigger
+// listener helpers and a few device queries. Stateless.
 #pragma once
 
 #include <string>
@@ -7,6 +8,17 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "game/framework/HasUi.h"
+
+#if RT_HAS_UI
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+namespace Engine {
+class SpriteRenderer;
+}
+#endif
 
 namespace Veko::Common {
 
@@ -27,6 +39,34 @@ public:
 
     // "<color=#" + hexaColor + ">" + st + "</color>"
     static std::string ColorRichText(const std::string& st, const std::string& hexaColor);
+
+    // The phone operating system or the desktop build (everything but iOS).
+    static bool IsAndroid();
+
+#if RT_HAS_UI
+    // Adds `callback` to the first entry of `eventType`, creating the entry; the id removes it again.
+    static uint64_t AddEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
+                                            Engine::EventTrigger::Listener callback);
+    static void RemoveEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
+                                           uint64_t callback);
+    // Removes every entry of `eventType`.
+    static void RemoveAllEventTriggerListener(Engine::EventTrigger* trigger,
+                                              Engine::EventTriggerType eventType);
+
+    static bool IsPortrait();  // screen width < screen height
+    // Whether the touch (or the left button) is held down right now.
+    static bool HasTouchScreen();
+
+    // Sets the alpha of the colour, keeping red, green and blue (Image and Text are Graphics).
+    static void ChangeAlpha(Engine::Graphic* graphic, float a);
+    static void ChangeAlpha(Engine::SpriteRenderer* renderer, float a);
+
+    // The nearest / outermost canvas on `component`'s node and its ancestors; nullptr if none.
+    static Engine::Canvas* GetNearestCanvas(const Engine::Component* component);
+    static Engine::Canvas* GetTopmostCanvas(const Engine::Component* component);
+    // Moves the pivot; the rectangle stays where it is on screen.
+    static void SetPivot(Engine::RectTransform* rect, Engine::Vec2 pivot);
+#endif
 };
 
 template <class T>
