@@ -17,10 +17,13 @@ using Veko::BinaryData::MyData;
 
 namespace {
 
-// Each child continues from the file: it appends the next sticker ids and reports each completed save.
+// Each child continues from the file: it reports how many stickers it loaded (it is ready), then
+// appends the next sticker ids and reports each completed save.
 [[noreturn]] void SaveForever(int reportFd) {
     MyData d = BinaryDataManager::LoadData<MyData>("data.veko");
     int next = static_cast<int>(d.listStickerOwner.size());
+    int32_t ready = next;
+    if (write(reportFd, &ready, sizeof ready) != sizeof ready) _exit(4);
     for (;;) {
         d.listStickerOwner.push_back(next++);
         if (!BinaryDataManager::SaveData(d, "data.veko")) _exit(3);
@@ -41,7 +44,7 @@ class CrashSafetyTest : public Testing::TestWorld {};
 
 TEST_F(CrashSafetyTest, AKilledSaveLeavesTheLastCompletedSaveLoadable) {
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> pauseMicros(50, 4000);
+    std::uniform_int_distribution<int> pauseMicros(0, 3000);
     const int runs = KillRuns();
     int lastReported = 0;
     int killsAfterASave = 0;
@@ -55,13 +58,16 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheLastCompletedSaveLoadable) {
             SaveForever(fds[1]);
         }
         close(fds[1]);
+        int32_t saved = 0;
+        ASSERT_EQ(read(fds[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved))
+            << "the child never started";
+        // Kill times are counted from the start of the saving loop, so they land inside saves.
         usleep(static_cast<useconds_t>(pauseMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: status " << status;
 
-        int32_t saved = 0;
         int reportedThisRun = 0;
         while (read(fds[0], &saved, sizeof saved) == sizeof saved) reportedThisRun = saved;
         close(fds[0]);
