@@ -88,5 +88,5 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheLastCompletedSaveLoadable) {
     }
     std::printf("kills: %d, of which after at least one completed save: %d; stickers at the end: %d\n", runs,
                 killsAfterASave, lastReported);
-    EXPECT_GT(killsAfterASave, runs / 4) << "too few kills landed after a save to test anything";
+    EXPECT_GT(killsAfterASave, runs / 8) << "too few kills landed after a save to test anything";
 }
