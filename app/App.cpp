@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "content/Content.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Network.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
@@ -37,12 +39,28 @@ bool ShouldStop(const Options& o, const Engine::World& world) {
     if (o.seconds && world.Clock().unscaledTime + 1e-9 >= *o.seconds) return true;
     return false;
 }
+// The speakers in the window build, the headless backend otherwise; --audio-out records the mix.
+void StartAudio(const Options& o, Engine::World& world) {
+    if (!o.audioOut.empty()) {
+        auto recorder = std::make_unique<Engine::HeadlessAudioBackend>();
+        if (recorder->RecordTo(o.audioOut)) Engine::AudioSystem::SetBackend(std::move(recorder));
+    } else if (!o.headless) {
+        std::string error;
+        if (auto device = Engine::AudioSystem::OpenDevice(error)) {
+            Engine::AudioSystem::SetBackend(std::move(device));
+        } else {
+            std::fprintf(stderr, "rude-tobbin: no audio device (%s); playing silently\n", error.c_str());
+        }
+    }
+    Engine::AudioSystem::Attach(world);
+}
 }  // namespace
 
 int Run(const Options& input) {
     Options options = input;
     if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
     if (options.seed) Engine::Random::Seed(*options.seed);
+    if (options.offline) Engine::Network::SetReachabilityOverride(false);
 
     std::unique_ptr<Engine::Window> window;
     if (!options.headless) {
@@ -81,6 +99,11 @@ int Run(const Options& input) {
         screenshotPending = false;
         if (!TakeScreenshot(options.screenshot)) exitCode = 1;
     };
+    StartAudio(options, world);
+    struct AudioStop {
+        // The mix file is finished while the world's clock still reads the end time.
+        ~AudioStop() { Engine::AudioSystem::SetBackend(nullptr); }
+    } audioStop;
 
     if (options.frames && *options.frames == 0) return 0;
     if (options.headless) {

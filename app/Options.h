@@ -11,6 +11,7 @@ namespace App {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool offline = false;           // report the network as unreachable
     std::optional<int64_t> frames;  // stop after this many frames
     std::optional<double> seconds;  // stop after this much game time (unscaled seconds)
     std::optional<uint64_t> seed;   // seeds the shared random generator
@@ -18,6 +19,7 @@ struct Options {
     std::string scene;              // the scene to start in (empty: the game's first scene)
     std::string screenshot;         // write a PNG of the screen here (empty: none)
     double screenshotAt = 0;        // game seconds (unscaled) before the screenshot is taken
+    std::string audioOut;           // write the audio mix to this WAV file instead of the device
     int width = 1280;
     int height = 720;
 };

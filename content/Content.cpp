@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/Audio.h"
 #include "content/Gallery.h"
 
 #include "engine/core/World.h"
@@ -31,8 +32,10 @@ void RegisterAssets() {
 
 void RegisterAll(Engine::World& world) {
     RegisterAssets();
+    RegisterAudioAssets();
     world.RegisterScene(kFirstScene, BuildFirstScene);
     RegisterGallery(world);
+    RegisterSoundsScene(world);
 }
 
 }  // namespace Content

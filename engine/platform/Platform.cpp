@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_platform.h>
 #include <SDL2/SDL_stdinc.h>
 
 #include <chrono>
@@ -39,5 +40,7 @@ void Platform::SetDataDirectory(std::filesystem::path directory) { DataDirOverri
 double Platform::RealClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
+
+std::string Platform::Name() { return SDL_GetPlatform(); }
 
 }  // namespace Engine

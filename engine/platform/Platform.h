@@ -16,6 +16,9 @@ public:
 
     // Seconds of real time since the process started, from the platform's monotonic clock.
     static double RealClockSeconds();
+
+    // The operating system's name as SDL gives it ("Linux", "Windows", "Android", "iOS", ...).
+    static std::string Name();
 };
 
 }  // namespace Engine

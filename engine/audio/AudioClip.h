@@ -1,0 +1,44 @@
+// Audio clips: named, immutable sample data at 44100 frames per second, two interleaved 16-bit
+// channels. A clip is read from the assets folder when a file of its name is there (WAV, or OGG through
+// SDL_mixer once the device is open), otherwise synthesized from its name so every named clip exists.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/resources/Resources.h"
+
+namespace Engine {
+
+// What a clip is for; it picks the assets sub-folder and the placeholder's length and character.
+enum class ClipKind { Sound, Voice, Music };
+
+class AudioClip : public Asset {
+public:
+    static constexpr int kSampleRate = 44100;  // frames per second
+    static constexpr int kChannels = 2;
+
+    std::vector<int16_t> samples;  // interleaved left, right
+    bool placeholder = false;      // synthesized rather than read from a file
+
+    size_t Frames() const { return samples.size() / kChannels; }
+    double Length() const { return static_cast<double>(Frames()) / kSampleRate; }  // seconds
+
+    // The clip `name` of `kind`: "<assets>/audio/{sounds,voices,music}/<name>.wav" (or .ogg), else a
+    // placeholder. Clips are cached for the process: the same name and kind give the same clip.
+    static std::shared_ptr<AudioClip> Load(const std::string& name, ClipKind kind);
+    // A short pleasant sound made from the name: sounds last a fraction of a second, voice lines one to
+    // three seconds, music is a seamless loop of several seconds. The same name gives the same samples.
+    static std::shared_ptr<AudioClip> Synthesize(const std::string& name, ClipKind kind);
+    // A clip read from a WAV file (converted to the clip format); nullptr if it cannot be read.
+    static std::shared_ptr<AudioClip> FromWavFile(const std::filesystem::path& path, const std::string& name);
+
+    // Where Load looks ("assets" beside the executable unless set).
+    static void SetAssetsDirectory(std::filesystem::path directory);
+    static std::filesystem::path AssetsDirectory();
+};
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+// ButtonSound: plays its sound as a one-shot whenever the button on its node is clicked.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "game/audio/SoundName.h"
+#include "game/framework/HasUi.h"
+
+#if RT_HAS_UI
+#include "engine/ui/Button.h"
+#endif
+
+class ButtonSound : public Engine::Component {
+public:
+    SoundName soundName = SoundName::Button;
+
+    // What a click does: plays SoundManager.GetSound(soundName) with every flag false.
+    void PlayClickSound() const;
+
+#if RT_HAS_UI
+    Engine::Ref<Engine::Button> soundButton;
+    // Makes the button interactable or not.
+    void SetAble(bool value);
+
+protected:
+    // Takes the button on its own node and listens to its clicks for as long as this component lives.
+    void Awake() override;
+#endif
+};

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Node.h"
+#include "tests/support/TestWorld.h"
+
+using Engine::AudioClip;
+using Engine::ClipKind;
+
+namespace {
+class AudioSourceTest : public Testing::TestWorld {
+protected:
+    Engine::AudioSource* MakeSource(double seconds, bool loop) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = "tone";
+        clip->samples.assign(static_cast<size_t>(seconds * AudioClip::kSampleRate) * 2, 1000);
+        auto* source = Engine::Node::Create("Speaker")->AddComponent<Engine::AudioSource>();
+        source->clip = clip;
+        source->loop = loop;
+        return source;
+    }
+};
+}  // namespace
+
+TEST_F(AudioSourceTest, AOneShotPlaysForItsLengthOnTheGameClock) {
+    auto* source = MakeSource(0.5, false);
+    source->Play();
+    RunFor(0.25);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.25, 1e-6);
+    Engine::Time::SetTimeScale(0);  // a paused game holds its sounds
+    RunFor(1.0);
+    EXPECT_TRUE(source->IsPlaying());
+    Engine::Time::SetTimeScale(1);
+    RunFor(0.3);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(source->Time(), 0.0);
+}
+
+TEST_F(AudioSourceTest, ALoopWrapsAndStopsWhenItsNodeIsDeactivated) {
+    auto* source = MakeSource(0.5, true);
+    source->Play();
+    RunFor(1.2);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->Time(), 0.2, 1e-6);
+    auto& backend = dynamic_cast<Engine::HeadlessAudioBackend&>(Engine::AudioSystem::Backend());
+    EXPECT_EQ(backend.PlayingClips(), std::vector<std::string>{"tone"});
+    source->GetNode()->SetActive(false);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(backend.PlayingClips().empty());
+}
+
+TEST_F(AudioSourceTest, PlaceholdersHaveLengthsThatSuitTheirKind) {
+    struct Case {
+        const char* name;
+        ClipKind kind;
+        double min, max;
+    };
+    const Case cases[] = {{"Button", ClipKind::Sound, 0.1, 0.8},    {"Wrong", ClipKind::Sound, 0.1, 0.8},
+                          {"Bath_Open", ClipKind::Voice, 1.0, 3.0}, {"Wellcome", ClipKind::Voice, 1.0, 3.0},
+                          {"Home", ClipKind::Music, 4.0, 12.0},     {"NhacNhay", ClipKind::Music, 4.0, 12.0}};
+    for (const Case& c : cases) {
+        auto clip = AudioClip::Synthesize(c.name, c.kind);
+        EXPECT_GE(clip->Length(), c.min) << c.name;
+        EXPECT_LE(clip->Length(), c.max) << c.name;
+        EXPECT_EQ(clip->samples, AudioClip::Synthesize(c.name, c.kind)->samples)
+            << "the same name, the same sound";
+        int peak = 0;
+        for (int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 3000) << c.name << " is audible";
+    }
+    EXPECT_NE(AudioClip::Synthesize("Button", ClipKind::Sound)->samples,
+              AudioClip::Synthesize("Wrong", ClipKind::Sound)->samples);
+}
+
+TEST_F(AudioSourceTest, AWavFileInTheAssetsFolderIsUsedInsteadOfAPlaceholder) {
+    const auto dir = DataDir() / "assets" / "audio" / "sounds";
+    std::filesystem::create_directories(dir);
+    {
+        Engine::HeadlessAudioBackend recorder;
+        ASSERT_TRUE(recorder.RecordTo(dir / "Recorded.wav"));
+        auto clip = AudioClip::Synthesize("Recorded", ClipKind::Sound);
+        recorder.Start(clip, false, 1.0f);
+        RunFor(1.0);
+        recorder.Update();
+    }
+    AudioClip::SetAssetsDirectory(DataDir() / "assets");
+    auto loaded = AudioClip::Load("Recorded", ClipKind::Sound);
+    AudioClip::SetAssetsDirectory({});
+    EXPECT_FALSE(loaded->placeholder);
+    EXPECT_NEAR(loaded->Length(), 1.0, 0.02);
+    auto synthesized = AudioClip::Synthesize("Recorded", ClipKind::Sound);
+    ASSERT_GT(loaded->samples.size(), synthesized->samples.size());
+    EXPECT_TRUE(std::equal(synthesized->samples.begin(), synthesized->samples.end(), loaded->samples.begin()))
+        << "the recorded mix starts with the clip";
+}
+
+TEST(SdlAudioDevice, PlaysOnTheDummyDriverWhenOneIsAvailable) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto device = Engine::AudioSystem::OpenDevice(error);
+    if (!device) GTEST_SKIP() << "no SDL audio driver: " << error;
+    auto clip = AudioClip::Synthesize("Button", ClipKind::Sound);
+    auto a = device->Start(clip, false, 1.0f);
+    auto b = device->Start(clip, true, 0.5f);
+    EXPECT_TRUE(device->IsPlaying(a));
+    EXPECT_TRUE(device->IsPlaying(b));
+    device->Stop(b);
+    EXPECT_FALSE(device->IsPlaying(b));
+}
