@@ -10,7 +10,6 @@ void ButtonSound::PlayClickSound() const {
     }
 }
 
-#if RT_HAS_UI
 void ButtonSound::Awake() {
     soundButton = GetNode()->GetComponent<Engine::Button>();
     if (Engine::Button* button = soundButton.Get())
@@ -20,4 +19,3 @@ void ButtonSound::Awake() {
 void ButtonSound::SetAble(bool value) {
     if (Engine::Button* button = soundButton.Get()) button->interactable = value;
 }
-#endif

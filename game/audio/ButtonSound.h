@@ -3,11 +3,8 @@
 
 #include "engine/core/Component.h"
 #include "game/audio/SoundName.h"
-#include "game/framework/HasUi.h"
 
-#if RT_HAS_UI
 #include "engine/ui/Button.h"
-#endif
 
 class ButtonSound : public Engine::Component {
 public:
@@ -16,7 +13,6 @@ public:
     // What a click does: plays SoundManager.GetSound(soundName) with every flag false.
     void PlayClickSound() const;
 
-#if RT_HAS_UI
     Engine::Ref<Engine::Button> soundButton;
     // Makes the button interactable or not.
     void SetAble(bool value);
@@ -24,5 +20,4 @@ public:
 protected:
     // Takes the button on its own node and listens to its clicks for as long as this component lives.
     void Awake() override;
-#endif
 };

@@ -1,6 +1,5 @@
 #include "game/framework/KeepRatio.h"
 
-#if RT_HAS_UI
 #include "engine/core/Node.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
@@ -35,4 +34,3 @@ void KeepRatio::Resize() {
 }
 
 }  // namespace Veko::Common
-#endif

@@ -2,9 +2,7 @@
 // ratio: covering the sample, fitting inside it, or matching its width or height.
 #pragma once
 
-#include "game/framework/HasUi.h"
 
-#if RT_HAS_UI
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
@@ -40,4 +38,3 @@ private:
 };
 
 }  // namespace Veko::Common
-#endif

@@ -4,10 +4,8 @@
 
 #include "engine/platform/Platform.h"
 
-#if RT_HAS_UI
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#endif
 
 namespace Veko::Common {
 
@@ -75,7 +73,6 @@ bool Master::IsAndroid() {
     return Engine::Platform::Name() != "iOS";
 }
 
-#if RT_HAS_UI
 
 uint64_t Master::AddEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
                                          Engine::EventTrigger::Listener callback) {
@@ -129,6 +126,5 @@ void Master::SetPivot(Engine::RectTransform* rect, Engine::Vec2 pivot) {
     if (rect != nullptr) rect->SetPivotKeepingRect(pivot);
 }
 
-#endif
 
 }  // namespace Veko::Common

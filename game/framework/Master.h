@@ -8,9 +8,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "game/framework/HasUi.h"
 
-#if RT_HAS_UI
 #include "engine/input/EventSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -18,7 +16,6 @@
 namespace Engine {
 class SpriteRenderer;
 }
-#endif
 
 namespace Veko::Common {
 
@@ -43,7 +40,6 @@ public:
     // The phone operating system or the desktop build (everything but iOS).
     static bool IsAndroid();
 
-#if RT_HAS_UI
     // Adds `callback` to the first entry of `eventType`, creating the entry; the id removes it again.
     static uint64_t AddEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
                                             Engine::EventTrigger::Listener callback);
@@ -66,7 +62,6 @@ public:
     static Engine::Canvas* GetTopmostCanvas(const Engine::Component* component);
     // Moves the pivot; the rectangle stays where it is on screen.
     static void SetPivot(Engine::RectTransform* rect, Engine::Vec2 pivot);
-#endif
 };
 
 template <class T>

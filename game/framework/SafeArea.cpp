@@ -1,6 +1,5 @@
 #include "game/framework/SafeArea.h"
 
-#if RT_HAS_UI
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/Format.h"
@@ -46,4 +45,3 @@ void SafeArea::Apply(Engine::Rect r) {
 }
 
 }  // namespace Veko::Common
-#endif

@@ -3,9 +3,7 @@
 // rectangle's anchors then span the screen. Applied once, when the component is created.
 #pragma once
 
-#include "game/framework/HasUi.h"
 
-#if RT_HAS_UI
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
@@ -33,4 +31,3 @@ private:
 };
 
 }  // namespace Veko::Common
-#endif

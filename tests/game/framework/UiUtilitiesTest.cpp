@@ -1,7 +1,5 @@
 // The utilities that stand on the user-interface types: compiled where those types are in the tree.
-#include "game/framework/HasUi.h"
 
-#if RT_HAS_UI
 #include <gtest/gtest.h>
 
 #include "content/Audio.h"
@@ -149,4 +147,3 @@ TEST_F(UiUtilitiesTest, AButtonSoundPlaysOnEveryClickAndCanLockItsButton) {
     sound->SetAble(false);
     EXPECT_FALSE(button->interactable);
 }
-#endif
