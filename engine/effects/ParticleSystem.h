@@ -89,6 +89,10 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    ParticleSystem() = default;
+    // A copy has the same settings, no particles, no listeners and is not playing.
+    ParticleSystem(const ParticleSystem& other) : Component(other), def(other.def) {}
+
     ParticleDef def;
 
     void Play();
