@@ -43,6 +43,8 @@ void ScratchSurface::Report() {
 void ScratchSurface::SetPointer(bool down, Vec2 worldPoint) {
     pointerDown_ = down;
     pointer_ = worldPoint;
+    // A lift ends the stroke: the next press starts a new one instead of joining the two.
+    if (!down) hasLast_ = false;
 }
 
 Vec2 ScratchSurface::ToMask(Vec2 world) const {
