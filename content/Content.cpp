@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/CharactersScene.h"
+
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/framework/DDOL.h"
@@ -23,6 +25,9 @@ void BuildFirstScene(Engine::Scene&) {
 }
 }  // namespace
 
-void RegisterAll(Engine::World& world) { world.RegisterScene(kFirstScene, BuildFirstScene); }
+void RegisterAll(Engine::World& world) {
+    world.RegisterScene(kFirstScene, BuildFirstScene);
+    RegisterCharactersScene(world);
+}
 
 }  // namespace Content

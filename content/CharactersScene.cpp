@@ -1,0 +1,126 @@
+#include "content/CharactersScene.h"
+
+#include <memory>
+
+#include "content/Characters.h"
+#include "content/Effects.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/effects/Animators.h"
+#include "engine/effects/ScratchSurface.h"
+#include "game/toolkit/AnimationSkeletonController.h"
+#include "game/toolkit/ParticleCall.h"
+
+namespace Content {
+
+namespace {
+
+using Veko::Animation::AnimationSkeletonController;
+
+// Plays a character's base animations in turn: each one-shot returns to idle, then the next one starts.
+class AnimationCycler : public Engine::Component {
+public:
+    size_t offset = 0;  // where in the list this character starts, so the two differ
+
+protected:
+    void Start() override {
+        controller_ = GetComponent<AnimationSkeletonController>();
+        if (!controller_) return;
+        controller_->InitValue();
+        StartRoutine(Cycle(this));
+    }
+
+private:
+    static Engine::Routine Cycle(Engine::Ref<AnimationCycler> self) {
+        const std::vector<std::string> shows = {"happy", "walk", "tap", "dance", "sad"};
+        for (size_t i = self->offset;; ++i) {
+            if (!self || !self->controller_) co_return;
+            self->controller_->PlayAnimation({"idle", {}}, true);
+            co_await Engine::Seconds(1.5);
+            if (!self || !self->controller_) co_return;
+            const std::string& name = shows[i % shows.size()];
+            const bool loops = name == "walk" || name == "dance";
+            auto done = std::make_shared<bool>(false);
+            self->controller_->PlayAnimation({name, {}}, loops, false, [done] { *done = true; });
+            if (loops) {
+                co_await Engine::Seconds(2.5);
+            } else {
+                co_await Engine::Until([done, self] { return *done || !self; });
+            }
+        }
+    }
+    Engine::Ref<AnimationSkeletonController> controller_;
+};
+
+// Bursts a success effect at a character: on a tap (the input layer calls OnTap) and every few seconds.
+class BurstOnTap : public Engine::Component {
+public:
+    std::vector<Engine::Ref<Engine::Node>> targets;
+    float interval = 3;  // seconds between bursts while nobody taps
+
+    void OnTap(Engine::Node* target) { ParticleCall::Instance()->CallObjectParicle(target); }
+
+protected:
+    void Update() override {
+        wait_ -= Engine::Time::DeltaTime();
+        if (wait_ > 0 || targets.empty()) return;
+        wait_ = interval;
+        if (Engine::Node* t = targets[next_++ % targets.size()].Get()) OnTap(t);
+    }
+
+private:
+    float wait_ = 1;
+    size_t next_ = 0;
+};
+
+Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset) {
+    Engine::Node* node = Engine::Node::Create(name);
+    node->SetPosition(at);
+    auto* skeleton = node->AddComponent<Engine::WorldSkeleton>();
+    skeleton->SetDataByName(name);
+    skeleton->sorting = {"Character", 0};
+    node->AddComponent<AnimationSkeletonController>();
+    node->AddComponent<AnimationCycler>()->offset = offset;
+    return node;
+}
+
+void Build(Engine::Scene&) {
+    Engine::BuildScope build;
+    Engine::Node* rude = Character("Rude", {-2.4f, -3.5f, 0}, 0);
+    Engine::Node* tobbin = Character("Tobbin", {2.4f, -3.5f, 0}, 2);
+    tobbin->GetComponent<AnimationSkeletonController>()->InitValue();
+    tobbin->GetComponent<Engine::WorldSkeleton>()->GetSkeleton()->SetSkin("dirty");
+
+    Engine::Node* effects = Engine::Node::Create("ParticleCall");
+    effects->SetPosition({0, 4, 0});
+    auto* call = effects->AddComponent<ParticleCall>();
+    Engine::Node* templates = Engine::Node::Create("Templates", effects);
+    for (const auto& n : kObjectEffects) call->listObjParticle.push_back(MakeEffectTemplate(n, templates));
+    for (const auto& n : kScreenEffects) call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
+
+    auto* bursts = Engine::Node::Create("Bursts")->AddComponent<BurstOnTap>();
+    bursts->targets = {rude, tobbin};
+
+    // A steamed-up card in the middle, wiped by a hand that sweeps across it.
+    Engine::Node* card = Engine::Node::Create("ScratchCard");
+    card->SetPosition({0, 1.8f, 0});
+    auto* surface = card->AddComponent<Engine::ScratchSurface>();
+    surface->picture = "Props/steam_card";
+    surface->Initialize({4.4f, 2.6f}, 256, 152);
+    surface->brushRadius = 0.35f;
+    Engine::Node* hand = Engine::Node::Create("Hand", card);
+    auto* sweep = hand->AddComponent<Engine::StateAnimator>();
+    sweep->states = {SteamMoveState()};
+    sweep->defaultState = "SteamMove";
+    surface->SetFollow(hand);
+    surface->SetAutoScratch(true);
+}
+
+}  // namespace
+
+void RegisterCharactersScene(Engine::World& world) {
+    RegisterCharacters();
+    world.RegisterScene(kCharactersScene, Build);
+}
+
+}  // namespace Content
