@@ -23,7 +23,8 @@ void Run(benchmark::State& state) {
     for (auto _ : state) {
         const Engine::Vec2 at{256 + 200 * std::cos(t), 256 + 200 * std::sin(t * 1.3f)};
         t += 0.05f;
-        const auto mode = (n++ / 64) % 2 == 0 ? Engine::ScratchBrushMode::Erase : Engine::ScratchBrushMode::Restore;
+        const auto mode =
+            (n++ / 64) % 2 == 0 ? Engine::ScratchBrushMode::Erase : Engine::ScratchBrushMode::Restore;
         auto t0 = std::chrono::steady_clock::now();
         mask.Stamp(at, 16, 16, mode);
         const float progress = Recount ? mask.RecountErasedFraction() : mask.ErasedFraction();
@@ -36,8 +37,12 @@ void Run(benchmark::State& state) {
     if (Recount && incrementalUs > 0) state.counters["recount_over_incremental"] = perStamp / incrementalUs;
 }
 
-void BM_StampWithIncrementalProgress(benchmark::State& state) { Run<false>(state); }
-void BM_StampWithFullRecount(benchmark::State& state) { Run<true>(state); }
+void BM_StampWithIncrementalProgress(benchmark::State& state) {
+    Run<false>(state);
+}
+void BM_StampWithFullRecount(benchmark::State& state) {
+    Run<true>(state);
+}
 
 }  // namespace
 

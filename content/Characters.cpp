@@ -16,16 +16,16 @@ namespace {
 // What makes the two characters different; everything else is shared.
 struct Look {
     std::string name;
-    float legLength;  // skeleton units (world units at scale 1), feet at the origin
+    float legLength;                     // skeleton units (world units at scale 1), feet at the origin
     Engine::Vec2 body, head, eye, hair;  // sizes
-    float headLift;   // head bone above the body bone
+    float headLift;                      // head bone above the body bone
     Color bodyColor, hairColor, mouthColor;
-    float bounce;     // how far the happy jump goes, units
+    float bounce;  // how far the happy jump goes, units
 };
 
 // Builds the model with a few short calls per part, so a character reads like its layout.
 class Builder {
-public:
+  public:
     explicit Builder(std::string name) { d_->name = std::move(name); }
 
     void Bone(const std::string& name, const std::string& parent, float x, float y, float rotation = 0) {
@@ -45,7 +45,8 @@ public:
                  float rotation = 0) {
         d_->attachments[key] = {key, d_->name + "/" + picture, x, y, rotation, w, h};
     }
-    void Skin(const std::string& skin, const std::string& slot, const std::string& key, const std::string& target) {
+    void Skin(const std::string& skin, const std::string& slot, const std::string& key,
+              const std::string& target) {
         Engine::SkinData* s = nullptr;
         for (auto& existing : d_->skins) {
             if (existing.name == skin) s = &existing;
@@ -85,15 +86,18 @@ public:
         auto& line = BoneLine(Anim(anim), bone);
         for (auto [t, v] : keys) line.rotate.push_back({t, v});
     }
-    void Move(const std::string& anim, const std::string& bone, std::vector<std::tuple<float, float, float>> keys) {
+    void Move(const std::string& anim, const std::string& bone,
+              std::vector<std::tuple<float, float, float>> keys) {
         auto& line = BoneLine(Anim(anim), bone);
         for (auto [t, x, y] : keys) line.translate.push_back({t, {x, y}});
     }
-    void Scale(const std::string& anim, const std::string& bone, std::vector<std::tuple<float, float, float>> keys) {
+    void Scale(const std::string& anim, const std::string& bone,
+               std::vector<std::tuple<float, float, float>> keys) {
         auto& line = BoneLine(Anim(anim), bone);
         for (auto [t, x, y] : keys) line.scale.push_back({t, {x, y}});
     }
-    void Swap(const std::string& anim, const std::string& slot, std::vector<std::pair<float, std::string>> keys) {
+    void Swap(const std::string& anim, const std::string& slot,
+              std::vector<std::pair<float, std::string>> keys) {
         auto& line = SlotLine(Anim(anim), slot);
         for (auto& [t, key] : keys) line.attachment.push_back({t, key});
     }
@@ -101,7 +105,9 @@ public:
         auto& line = SlotLine(Anim(anim), slot);
         for (auto [t, c] : keys) line.color.push_back({t, c});
     }
-    void Event(const std::string& anim, float time, const std::string& name) { Anim(anim).events.push_back({time, name}); }
+    void Event(const std::string& anim, float time, const std::string& name) {
+        Anim(anim).events.push_back({time, name});
+    }
 
     std::shared_ptr<SkeletonData> Finish() {
         for (auto& a : d_->animations) {
@@ -121,7 +127,7 @@ public:
         return d_;
     }
 
-private:
+  private:
     std::shared_ptr<SkeletonData> d_ = std::make_shared<SkeletonData>();
 };
 
@@ -187,12 +193,16 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
     b.Rotate("idle", "head", {{0, 0}, {1, 4}, {2, 0}});
     b.Rotate("idle", "armL", {{0, 0}, {1, -4}, {2, 0}});
     b.Rotate("idle", "armR", {{0, 0}, {1, 4}, {2, 0}});
-    for (const char* eye : {"eyeL", "eyeR"}) b.Swap("idle", eye, {{0, "eye"}, {1.7f, "eye_closed"}, {1.85f, "eye"}});
-    for (const char* pupil : {"pupilL", "pupilR"}) b.Swap("idle", pupil, {{0, "pupil"}, {1.7f, ""}, {1.85f, "pupil"}});
+    for (const char* eye : {"eyeL", "eyeR"})
+        b.Swap("idle", eye, {{0, "eye"}, {1.7f, "eye_closed"}, {1.85f, "eye"}});
+    for (const char* pupil : {"pupilL", "pupilR"})
+        b.Swap("idle", pupil, {{0, "pupil"}, {1.7f, ""}, {1.85f, "pupil"}});
 
     // happy (1.2 s): two hops with arms thrown up and an open smile.
-    b.Move("happy", "hip", {{0, 0, 0}, {0.3f, 0, look.bounce}, {0.6f, 0, 0}, {0.9f, 0, look.bounce * 0.7f}, {1.2f, 0, 0}});
-    b.Scale("happy", "body", {{0, 1, 1}, {0.15f, 1.08f, 0.92f}, {0.3f, 0.95f, 1.08f}, {0.6f, 1.08f, 0.92f}, {1.2f, 1, 1}});
+    b.Move("happy", "hip",
+           {{0, 0, 0}, {0.3f, 0, look.bounce}, {0.6f, 0, 0}, {0.9f, 0, look.bounce * 0.7f}, {1.2f, 0, 0}});
+    b.Scale("happy", "body",
+            {{0, 1, 1}, {0.15f, 1.08f, 0.92f}, {0.3f, 0.95f, 1.08f}, {0.6f, 1.08f, 0.92f}, {1.2f, 1, 1}});
     b.Rotate("happy", "armL", {{0, 0}, {0.25f, -140}, {0.95f, -140}, {1.2f, 0}});
     b.Rotate("happy", "armR", {{0, 0}, {0.25f, 140}, {0.95f, 140}, {1.2f, 0}});
     b.Swap("happy", "mouth", {{0, "mouth_open"}, {1.1f, "mouth"}});
@@ -217,7 +227,8 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
     b.Event("walk", 0.5f, "step");
 
     // dance (1.6 s loop): hips sway side to side, the body rocks, arms wave overhead in turn.
-    b.Move("dance", "hip", {{0, 0, 0}, {0.4f, 0.3f, 0.05f}, {0.8f, 0, 0}, {1.2f, -0.3f, 0.05f}, {1.6f, 0, 0}});
+    b.Move("dance", "hip",
+           {{0, 0, 0}, {0.4f, 0.3f, 0.05f}, {0.8f, 0, 0}, {1.2f, -0.3f, 0.05f}, {1.6f, 0, 0}});
     b.Rotate("dance", "body", {{0, 0}, {0.4f, -10}, {0.8f, 0}, {1.2f, 10}, {1.6f, 0}});
     b.Rotate("dance", "head", {{0, 0}, {0.4f, 12}, {0.8f, 0}, {1.2f, -12}, {1.6f, 0}});
     b.Rotate("dance", "armL", {{0, -150}, {0.4f, -100}, {0.8f, -150}, {1.2f, -100}, {1.6f, -150}});
@@ -227,7 +238,8 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
     b.Swap("dance", "mouth", {{0, "mouth_open"}});
 
     // tap (0.6 s): a squash and stretch with a surprised blink.
-    b.Scale("tap", "body", {{0, 1, 1}, {0.1f, 1.2f, 0.8f}, {0.25f, 0.9f, 1.15f}, {0.45f, 1.03f, 0.97f}, {0.6f, 1, 1}});
+    b.Scale("tap", "body",
+            {{0, 1, 1}, {0.1f, 1.2f, 0.8f}, {0.25f, 0.9f, 1.15f}, {0.45f, 1.03f, 0.97f}, {0.6f, 1, 1}});
     b.Scale("tap", "head", {{0, 1, 1}, {0.1f, 1.1f, 0.9f}, {0.25f, 0.95f, 1.08f}, {0.6f, 1, 1}});
     for (const char* eye : {"eyeL", "eyeR"}) b.Swap("tap", eye, {{0, "eye_closed"}, {0.15f, "eye"}});
     b.Swap("tap", "mouth", {{0, "mouth_open"}, {0.5f, "mouth"}});

@@ -4,10 +4,17 @@
 
 #include "content/Characters.h"
 #include "content/Effects.h"
+#include "content/Palette.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/effects/Animators.h"
 #include "engine/effects/ScratchSurface.h"
+#if RT_HAS_RENDER
+#include <unordered_map>
+
+#include "content/PlaceholderArt.h"
+#include "engine/effects/Drawers.h"
+#endif
 #include "game/toolkit/AnimationSkeletonController.h"
 #include "game/toolkit/ParticleCall.h"
 
@@ -19,10 +26,10 @@ using Veko::Animation::AnimationSkeletonController;
 
 // Plays a character's base animations in turn: each one-shot returns to idle, then the next one starts.
 class AnimationCycler : public Engine::Component {
-public:
+  public:
     size_t offset = 0;  // where in the list this character starts, so the two differ
 
-protected:
+  protected:
     void Start() override {
         controller_ = GetComponent<AnimationSkeletonController>();
         if (!controller_) return;
@@ -30,7 +37,7 @@ protected:
         StartRoutine(Cycle(this));
     }
 
-private:
+  private:
     static Engine::Routine Cycle(Engine::Ref<AnimationCycler> self) {
         const std::vector<std::string> shows = {"happy", "walk", "tap", "dance", "sad"};
         for (size_t i = self->offset;; ++i) {
@@ -54,13 +61,13 @@ private:
 
 // Bursts a success effect at a character: on a tap (the input layer calls OnTap) and every few seconds.
 class BurstOnTap : public Engine::Component {
-public:
+  public:
     std::vector<Engine::Ref<Engine::Node>> targets;
     float interval = 3;  // seconds between bursts while nobody taps
 
     void OnTap(Engine::Node* target) { ParticleCall::Instance()->CallObjectParicle(target); }
 
-protected:
+  protected:
     void Update() override {
         wait_ -= Engine::Time::DeltaTime();
         if (wait_ > 0 || targets.empty()) return;
@@ -68,7 +75,7 @@ protected:
         if (Engine::Node* t = targets[next_++ % targets.size()].Get()) OnTap(t);
     }
 
-private:
+  private:
     float wait_ = 1;
     size_t next_ = 0;
 };
@@ -76,16 +83,37 @@ private:
 Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset) {
     Engine::Node* node = Engine::Node::Create(name);
     node->SetPosition(at);
+    node->SetLocalScale({1.3f, 1.3f, 1});
     auto* skeleton = node->AddComponent<Engine::WorldSkeleton>();
     skeleton->SetDataByName(name);
     skeleton->sorting = {"Character", 0};
     node->AddComponent<AnimationSkeletonController>();
     node->AddComponent<AnimationCycler>()->offset = offset;
+#if RT_HAS_RENDER
+    node->AddComponent<Engine::SkeletonDrawer>();
+#endif
     return node;
 }
 
+#if RT_HAS_RENDER
+// The characters' and effects' pictures, painted once per name.
+Engine::TexturePtr PlaceholderTexture(const std::string& picture) {
+    static std::unordered_map<std::string, Engine::TexturePtr> cache;
+    if (auto it = cache.find(picture); it != cache.end()) return it->second;
+    Engine::TexturePtr texture;
+    const PaintedPicture painted = PaintPlaceholder(picture);
+    if (painted.width > 0)
+        texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
+    cache[picture] = texture;
+    return texture;
+}
+#endif
+
 void Build(Engine::Scene&) {
     Engine::BuildScope build;
+#if RT_HAS_RENDER
+    Engine::SetPictureLookup(PlaceholderTexture);
+#endif
     Engine::Node* rude = Character("Rude", {-2.4f, -3.5f, 0}, 0);
     Engine::Node* tobbin = Character("Tobbin", {2.4f, -3.5f, 0}, 2);
     tobbin->GetComponent<AnimationSkeletonController>()->InitValue();
@@ -96,17 +124,24 @@ void Build(Engine::Scene&) {
     auto* call = effects->AddComponent<ParticleCall>();
     Engine::Node* templates = Engine::Node::Create("Templates", effects);
     for (const auto& n : kObjectEffects) call->listObjParticle.push_back(MakeEffectTemplate(n, templates));
-    for (const auto& n : kScreenEffects) call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
+    for (const auto& n : kScreenEffects)
+        call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
 
     auto* bursts = Engine::Node::Create("Bursts")->AddComponent<BurstOnTap>();
-    bursts->targets = {rude, tobbin};
+    // Bursts show at the characters' chests rather than at their feet.
+    for (Engine::Node* who : {rude, tobbin}) {
+        Engine::Node* chest = Engine::Node::Create("Chest", who);
+        chest->SetLocalPosition({0, 1.6f, 0});
+        bursts->targets.push_back(chest);
+    }
 
     // A steamed-up card in the middle, wiped by a hand that sweeps across it.
     Engine::Node* card = Engine::Node::Create("ScratchCard");
-    card->SetPosition({0, 1.8f, 0});
+    card->SetPosition({0, 3.3f, 0});
     auto* surface = card->AddComponent<Engine::ScratchSurface>();
     surface->picture = "Props/steam_card";
-    surface->Initialize({4.4f, 2.6f}, 256, 152);
+    surface->color = Engine::Color::Hex(0xDDE8F0);
+    surface->Initialize({4.4f, 2.2f}, 256, 128);
     surface->brushRadius = 0.35f;
     Engine::Node* hand = Engine::Node::Create("Hand", card);
     auto* sweep = hand->AddComponent<Engine::StateAnimator>();
@@ -114,6 +149,10 @@ void Build(Engine::Scene&) {
     sweep->defaultState = "SteamMove";
     surface->SetFollow(hand);
     surface->SetAutoScratch(true);
+#if RT_HAS_RENDER
+    auto* drawer = card->AddComponent<Engine::ScratchDrawer>();
+    drawer->sortingLayerName = "Effect";
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "content/Palette.h"
 #include "engine/core/Node.h"
+#if RT_HAS_RENDER
+#include "engine/effects/Drawers.h"
+#endif
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
 
@@ -161,6 +164,9 @@ ParticleDef EffectDef(const std::string& name) {
 Engine::Node* MakeEffectTemplate(const std::string& name, Engine::Node* parent) {
     Engine::Node* node = Engine::Node::Create(name, parent);
     node->AddComponent<Engine::ParticleSystem>()->def = EffectDef(name);
+#if RT_HAS_RENDER
+    node->AddComponent<Engine::ParticleDrawer>();
+#endif
     node->SetActive(false);
     return node;
 }
@@ -192,8 +198,9 @@ Engine::AnimatorState SteamMoveState() {
     Engine::AnimatorState s;
     s.name = "SteamMove";
     s.loop = true;
-    s.keys = {{0, {-2, 1}, {1, 1}, 10, 1},   {0.8f, {2, 0.6f}, {1, 1}, -10, 1}, {1.6f, {-2, 0.1f}, {1, 1}, 10, 1},
-              {2.4f, {2, -0.4f}, {1, 1}, -10, 1}, {3.2f, {-2, -0.9f}, {1, 1}, 10, 1}, {4, {-2, 1}, {1, 1}, 10, 1}};
+    s.keys = {{0, {-2, 0.8f}, {1, 1}, 10, 1},     {0.8f, {2, 0.4f}, {1, 1}, -10, 1},
+              {1.6f, {-2, 0}, {1, 1}, 10, 1},     {2.4f, {2, -0.4f}, {1, 1}, -10, 1},
+              {3.2f, {-2, -0.8f}, {1, 1}, 10, 1}, {4, {-2, 0.8f}, {1, 1}, 10, 1}};
     return s;
 }
 

@@ -13,7 +13,7 @@ struct Palette {
     Engine::Color tobbinHair = Engine::Color::Hex(0xF6D55C);  // sunny yellow
     Engine::Color belly = Engine::Color::Hex(0xFFE8C7);       // cream
     Engine::Color eyeWhite = Engine::Color::Hex(0xFFFDF7);
-    Engine::Color ink = Engine::Color::Hex(0x2E2A3A);         // pupils and soft outlines
+    Engine::Color ink = Engine::Color::Hex(0x2E2A3A);  // pupils and soft outlines
     Engine::Color mouth = Engine::Color::Hex(0xD9485F);
     Engine::Color mud = Engine::Color::Hex(0x8A6A45, 0.85f);
     Engine::Color water = Engine::Color::Hex(0x6EC6F0);

@@ -29,12 +29,15 @@ bool FrameAnimationPlayer::Play(std::string_view clipName) {
     return true;
 }
 
-void FrameAnimationPlayer::Stop() { playing_ = false; }
+void FrameAnimationPlayer::Stop() {
+    playing_ = false;
+}
 
 const std::string& FrameAnimationPlayer::CurrentPicture() const {
     static const std::string kNone;
     const FrameClip* clip = FindClip(current_);
-    return clip && !clip->frames.empty() ? clip->frames[std::min<size_t>(frame_, clip->frames.size() - 1)] : kNone;
+    return clip && !clip->frames.empty() ? clip->frames[std::min<size_t>(frame_, clip->frames.size() - 1)]
+                                         : kNone;
 }
 
 void FrameAnimationPlayer::Update() {

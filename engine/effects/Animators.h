@@ -18,11 +18,13 @@ struct FrameClip {
     std::vector<std::string> frames;  // picture names
     float framesPerSecond = 12;
     bool loop = true;
-    float Duration() const { return framesPerSecond > 0 ? static_cast<float>(frames.size()) / framesPerSecond : 0; }
+    float Duration() const {
+        return framesPerSecond > 0 ? static_cast<float>(frames.size()) / framesPerSecond : 0;
+    }
 };
 
 class FrameAnimationPlayer : public Component {
-public:
+  public:
     // Plays the named clip from its first frame; an unknown name logs an error and changes nothing.
     bool Play(std::string_view clipName);
     void Stop();  // holds the current frame
@@ -35,10 +37,10 @@ public:
     std::vector<FrameClip> clips;
     Event<const std::string&> OnClipEnd;  // a one-shot clip reached its last frame
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     std::string current_;
     float time_ = 0;
     int frame_ = 0;
@@ -48,9 +50,9 @@ private:
 // One keyed property track of a state; values are offsets from (or factors of) the node's rest pose.
 struct StateKey {
     float time = 0;
-    Vec2 position;           // added to the rest local position, local units
-    Vec2 scale{1, 1};        // multiplies the rest local scale
-    float rotation = 0;      // added to the rest local z rotation, degrees
+    Vec2 position;       // added to the rest local position, local units
+    Vec2 scale{1, 1};    // multiplies the rest local scale
+    float rotation = 0;  // added to the rest local z rotation, degrees
     float alpha = 1;
 };
 
@@ -58,12 +60,12 @@ struct AnimatorState {
     std::string name;
     std::vector<StateKey> keys;  // ascending time; empty: only the flip-book plays
     bool loop = true;
-    FrameClip frames;            // optional flip-book (no frames: none)
+    FrameClip frames;  // optional flip-book (no frames: none)
     float Duration() const;
 };
 
 class StateAnimator : public Component {
-public:
+  public:
     // Plays the named state from its start; an unknown name logs an error and changes nothing.
     bool Play(std::string_view stateName);
     const std::string& CurrentState() const { return current_; }
@@ -75,11 +77,11 @@ public:
     std::vector<AnimatorState> states;
     std::string defaultState;  // played when first enabled, if set
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Apply();
     const AnimatorState* Find(std::string_view stateName) const;
     std::string current_;

@@ -9,9 +9,13 @@
 
 namespace Engine {
 
-float FloatRange::Sample() const { return min == max ? min : Random::Range(min, max); }
+float FloatRange::Sample() const {
+    return min == max ? min : Random::Range(min, max);
+}
 
-Color ColorRange::Sample() const { return min == max ? min : Color::Lerp(min, max, Random::Value()); }
+Color ColorRange::Sample() const {
+    return min == max ? min : Color::Lerp(min, max, Random::Value());
+}
 
 void ParticleSystem::Awake() {
     if (def.playOnAwake) Play();
@@ -26,7 +30,9 @@ void ParticleSystem::Play() {
     delayLeft_ = def.startDelay;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::Clear() {
     playing_ = false;
@@ -53,7 +59,8 @@ void ParticleSystem::EmitOne() {
         case EmitShape::Box:
             angle = def.direction + Random::Range(-0.5f, 0.5f) * def.spread;
             if (def.shape == EmitShape::Box) {
-                offset = {Random::Range(-0.5f, 0.5f) * def.boxSize.x, Random::Range(-0.5f, 0.5f) * def.boxSize.y};
+                offset = {Random::Range(-0.5f, 0.5f) * def.boxSize.x,
+                          Random::Range(-0.5f, 0.5f) * def.boxSize.y};
             }
             break;
         case EmitShape::Circle: {
@@ -142,7 +149,9 @@ const std::vector<SpriteQuad>& ParticleSystem::Quads() {
         const Color tint = Color::Lerp(def.colorOverLifetimeStart, def.colorOverLifetimeEnd, life);
         const float r = p.rotation * kDeg2Rad;
         const Vec2 u{std::cos(r) * size, std::sin(r) * size}, v{-u.y, u.x};
-        auto world = [&](Vec2 q) { return Vec2{origin.x + ex.x * q.x + ey.x * q.y, origin.y + ex.y * q.x + ey.y * q.y}; };
+        auto world = [&](Vec2 q) {
+            return Vec2{origin.x + ex.x * q.x + ey.x * q.y, origin.y + ex.y * q.x + ey.y * q.y};
+        };
         SpriteQuad& quad = quads_[i];
         if (quad.picture != def.picture) quad.picture = def.picture;
         quad.corners = {world(p.position - u - v), world(p.position + u - v), world(p.position + u + v),

@@ -46,9 +46,9 @@ struct ParticleDef {
     bool loop = false;
     float startDelay = 0;
     FloatRange startLifetime = 1;
-    FloatRange startSpeed = 2;     // world units per second
-    FloatRange startSize = 0.2f;   // world units
-    FloatRange startRotation = 0;  // degrees
+    FloatRange startSpeed = 2;       // world units per second
+    FloatRange startSize = 0.2f;     // world units
+    FloatRange startRotation = 0;    // degrees
     FloatRange angularVelocity = 0;  // degrees per second
     ColorRange startColor;
     Vec2 gravity{0, 0};  // world units per second squared
@@ -58,11 +58,11 @@ struct ParticleDef {
     std::vector<Burst> bursts;
 
     EmitShape shape = EmitShape::Point;
-    float radius = 0.5f;    // circle and cone: world units
-    float coneAngle = 25;   // cone: half-angle in degrees around the up direction
-    Vec2 boxSize{1, 1};     // box: world units
-    float direction = 90;   // point and box: emission direction in degrees (90 is up)
-    float spread = 360;     // point and box: full spread of directions, degrees
+    float radius = 0.5f;   // circle and cone: world units
+    float coneAngle = 25;  // cone: half-angle in degrees around the up direction
+    Vec2 boxSize{1, 1};    // box: world units
+    float direction = 90;  // point and box: emission direction in degrees (90 is up)
+    float spread = 360;    // point and box: full spread of directions, degrees
 
     // Over each particle's life: colour from the start colour times colourStart to times colourEnd, size
     // from sizeStart to sizeEnd times the start size.
@@ -88,7 +88,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     ParticleSystem() = default;
     // A copy has the same settings, no particles, no listeners and is not playing.
     ParticleSystem(const ParticleSystem& other) : Component(other), def(other.def) {}
@@ -114,11 +114,11 @@ public:
 
     Event<> OnSystemStopped;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override { Simulate(Time::DeltaTime()); }
 
-private:
+  private:
     void EmitOne();
     Vec2 NodeOrigin() const;
 

@@ -18,7 +18,8 @@ void PixelRect::Include(const PixelRect& o) {
 }
 
 ScratchMask::ScratchMask(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
 
 bool ScratchMask::Stamp(Vec2 center, float rx, float ry, ScratchBrushMode mode) {

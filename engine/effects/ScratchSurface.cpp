@@ -5,9 +5,16 @@
 namespace Engine {
 
 ScratchSurface::ScratchSurface(const ScratchSurface& other)
-    : Component(other), picture(other.picture), color(other.color), mode(other.mode),
-      brushRadius(other.brushRadius), brushScale(other.brushScale), inputEnabled(other.inputEnabled),
-      autoScratch(other.autoScratch), follow(other.follow), size_(other.size_) {
+    : Component(other),
+      picture(other.picture),
+      color(other.color),
+      mode(other.mode),
+      brushRadius(other.brushRadius),
+      brushScale(other.brushScale),
+      inputEnabled(other.inputEnabled),
+      autoScratch(other.autoScratch),
+      follow(other.follow),
+      size_(other.size_) {
     if (other.mask_) mask_ = std::make_shared<ScratchMask>(*other.mask_);
 }
 
@@ -49,8 +56,10 @@ void ScratchSurface::SetPointer(bool down, Vec2 worldPoint) {
 
 Vec2 ScratchSurface::ToMask(Vec2 world) const {
     Vec3 local = world;
-    if (Node* node = GetNode()) local = node->InverseTransformPoint(Vec3(world.x, world.y, node->Position().z));
-    const float w = mask_ ? static_cast<float>(mask_->Width()) : 1, h = mask_ ? static_cast<float>(mask_->Height()) : 1;
+    if (Node* node = GetNode())
+        local = node->InverseTransformPoint(Vec3(world.x, world.y, node->Position().z));
+    const float w = mask_ ? static_cast<float>(mask_->Width()) : 1,
+                h = mask_ ? static_cast<float>(mask_->Height()) : 1;
     return {(local.x / size_.x + 0.5f) * w, (local.y / size_.y + 0.5f) * h};
 }
 
@@ -86,7 +95,8 @@ SpriteQuad ScratchSurface::Quad() const {
     q.color = color;
     const float hw = size_.x * 0.5f, hh = size_.y * 0.5f;
     const Vec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    for (int i = 0; i < 4; ++i) q.corners[i] = GetNode() ? GetNode()->TransformPoint(local[i]).xy() : local[i];
+    for (int i = 0; i < 4; ++i)
+        q.corners[i] = GetNode() ? GetNode()->TransformPoint(local[i]).xy() : local[i];
     return q;
 }
 

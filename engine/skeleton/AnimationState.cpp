@@ -7,7 +7,8 @@
 
 namespace Engine {
 
-std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_view animationName, bool loop) {
+std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_view animationName,
+                                                         bool loop) {
     const AnimationData* animation = data_->FindAnimation(animationName);
     if (animation == nullptr || track < 0) {
         Log::Error(Format("[Skeleton] {0}: animation not found: {1}", data_->name, animationName));

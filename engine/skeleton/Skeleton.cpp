@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-Affine2 Affine2::Compose(float x, float y, float degrees, float sx, float sy) {
+BoneAffine BoneAffine::Compose(float x, float y, float degrees, float sx, float sy) {
     const float r = degrees * kDeg2Rad;
     const float cs = std::cos(r), sn = std::sin(r);
     return {cs * sx, -sn * sy, sn * sx, cs * sy, x, y};
@@ -68,7 +68,8 @@ const AttachmentData* Skeleton::ShownAttachment(int slotIndex) const {
     if (key.empty()) return nullptr;
     if (skin_ != nullptr) {
         if (auto slotIt = skin_->replace.find(slotIndex); slotIt != skin_->replace.end()) {
-            if (auto it = slotIt->second.find(key); it != slotIt->second.end()) return data_->FindAttachment(it->second);
+            if (auto it = slotIt->second.find(key); it != slotIt->second.end())
+                return data_->FindAttachment(it->second);
         }
     }
     return data_->FindAttachment(key);
@@ -77,7 +78,7 @@ const AttachmentData* Skeleton::ShownAttachment(int slotIndex) const {
 void Skeleton::UpdateWorldTransform() {
     for (size_t i = 0; i < bones_.size(); ++i) {
         Bone& b = bones_[i];
-        const Affine2 local = Affine2::Compose(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        const BoneAffine local = BoneAffine::Compose(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
         const int parent = data_->bones[i].parent;
         b.world = parent < 0 ? local : bones_[parent].world * local;
     }
@@ -88,7 +89,8 @@ namespace {
 // The index of the last key at or before `time`, or -1 when `time` is before the first key.
 template <class Key>
 int KeyBefore(const std::vector<Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return static_cast<int>(it - keys.begin()) - 1;
 }
 

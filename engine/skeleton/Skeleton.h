@@ -14,20 +14,20 @@
 namespace Engine {
 
 // A 2D affine map: (x, y) -> (a x + b y + tx, c x + d y + ty).
-struct Affine2 {
+struct BoneAffine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-    Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
-                a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
+    BoneAffine operator*(const BoneAffine& o) const {
+        return {a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
+                c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
     }
     // Translation, then rotation in degrees, then scale (applied to points in that reverse order).
-    static Affine2 Compose(float x, float y, float degrees, float sx, float sy);
+    static BoneAffine Compose(float x, float y, float degrees, float sx, float sy);
 };
 
 struct Bone {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;  // local pose
-    Affine2 world;                                             // skeleton space
+    BoneAffine world;                                          // skeleton space
 };
 
 struct Slot {
@@ -36,7 +36,7 @@ struct Slot {
 };
 
 class Skeleton {
-public:
+  public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
     const SkeletonData& Data() const { return *data_; }
@@ -60,7 +60,7 @@ public:
 
     void UpdateWorldTransform();
 
-private:
+  private:
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;

@@ -48,7 +48,7 @@ void SkeletonComponent::Pose() {
     if (!skeleton_) return;
     skeleton_->UpdateWorldTransform();
     // The node's transform as a 2D affine map from skeleton space to world units.
-    Affine2 toWorld;
+    BoneAffine toWorld;
     if (Node* node = GetNode()) {
         const Vec3 o = node->TransformPoint({0, 0, 0});
         const Vec3 ex = node->TransformPoint({1, 0, 0}) - o;
@@ -63,7 +63,8 @@ void SkeletonComponent::Pose() {
     for (size_t i = 0; i < slots.size(); ++i) {
         const AttachmentData* a = skeleton_->ShownAttachment(static_cast<int>(i));
         if (a == nullptr || slots[i].color.a <= 0) continue;
-        const Affine2 m = toWorld * bones[data.slots[i].bone].world * Affine2::Compose(a->x, a->y, a->rotation, 1, 1);
+        const BoneAffine m =
+            toWorld * bones[data.slots[i].bone].world * BoneAffine::Compose(a->x, a->y, a->rotation, 1, 1);
         const float hw = a->width * 0.5f, hh = a->height * 0.5f;
         SpriteQuad& q = posed_[count++];
         if (q.picture != a->picture) q.picture = a->picture;

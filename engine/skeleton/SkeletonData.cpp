@@ -49,7 +49,9 @@ std::string ColorText(Color c) {
     std::snprintf(buffer, sizeof buffer, "%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
     return buffer;
 }
-CurveKind Curve(const json& key) { return Str(key, "curve") == "stepped" ? CurveKind::Stepped : CurveKind::Linear; }
+CurveKind Curve(const json& key) {
+    return Str(key, "curve") == "stepped" ? CurveKind::Stepped : CurveKind::Linear;
+}
 
 template <class Key>
 void SortKeys(std::vector<Key>& keys) {
@@ -160,7 +162,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const json& model, std::str
             if (it->is_object()) {
                 for (auto slotIt = it->begin(); slotIt != it->end(); ++slotIt) {
                     const int slot = data->FindSlot(slotIt.key());
-                    if (slot < 0) return fail(Format("skin {0} names unknown slot {1}", skin.name, slotIt.key()));
+                    if (slot < 0)
+                        return fail(Format("skin {0} names unknown slot {1}", skin.name, slotIt.key()));
                     if (!slotIt->is_object()) continue;
                     for (auto keyIt = slotIt->begin(); keyIt != slotIt->end(); ++keyIt) {
                         if (keyIt->is_string()) skin.replace[slot][keyIt.key()] = keyIt->get<std::string>();
@@ -182,12 +185,14 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const json& model, std::str
                 for (auto boneIt = bones.begin(); boneIt != bones.end(); ++boneIt) {
                     BoneTimeline line;
                     line.bone = data->FindBone(boneIt.key());
-                    if (line.bone < 0) return fail(Format("animation {0} names unknown bone {1}", anim.name, boneIt.key()));
+                    if (line.bone < 0)
+                        return fail(Format("animation {0} names unknown bone {1}", anim.name, boneIt.key()));
                     for (const json& k : Field(*boneIt, "rotate")) {
                         line.rotate.push_back({Num(k, "time", 0), Num(k, "value", 0), Curve(k)});
                     }
                     for (const json& k : Field(*boneIt, "translate")) {
-                        line.translate.push_back({Num(k, "time", 0), {Num(k, "x", 0), Num(k, "y", 0)}, Curve(k)});
+                        line.translate.push_back(
+                            {Num(k, "time", 0), {Num(k, "x", 0), Num(k, "y", 0)}, Curve(k)});
                     }
                     for (const json& k : Field(*boneIt, "scale")) {
                         line.scale.push_back({Num(k, "time", 0), {Num(k, "x", 1), Num(k, "y", 1)}, Curve(k)});
@@ -195,7 +200,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const json& model, std::str
                     SortKeys(line.rotate);
                     SortKeys(line.translate);
                     SortKeys(line.scale);
-                    duration = std::max({duration, LastTime(line.rotate), LastTime(line.translate), LastTime(line.scale)});
+                    duration = std::max(
+                        {duration, LastTime(line.rotate), LastTime(line.translate), LastTime(line.scale)});
                     anim.bones.push_back(std::move(line));
                 }
             }
@@ -204,12 +210,14 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const json& model, std::str
                 for (auto slotIt = slots.begin(); slotIt != slots.end(); ++slotIt) {
                     SlotTimeline line;
                     line.slot = data->FindSlot(slotIt.key());
-                    if (line.slot < 0) return fail(Format("animation {0} names unknown slot {1}", anim.name, slotIt.key()));
+                    if (line.slot < 0)
+                        return fail(Format("animation {0} names unknown slot {1}", anim.name, slotIt.key()));
                     for (const json& k : Field(*slotIt, "attachment")) {
                         line.attachment.push_back({Num(k, "time", 0), Str(k, "name")});
                     }
                     for (const json& k : Field(*slotIt, "color")) {
-                        line.color.push_back({Num(k, "time", 0), ParseColor(Str(k, "color"), Color::White()), Curve(k)});
+                        line.color.push_back(
+                            {Num(k, "time", 0), ParseColor(Str(k, "color"), Color::White()), Curve(k)});
                     }
                     SortKeys(line.attachment);
                     SortKeys(line.color);
@@ -217,7 +225,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const json& model, std::str
                     anim.slots.push_back(std::move(line));
                 }
             }
-            for (const json& e : Field(*it, "events")) anim.events.push_back({Num(e, "time", 0), Str(e, "name")});
+            for (const json& e : Field(*it, "events"))
+                anim.events.push_back({Num(e, "time", 0), Str(e, "name")});
             SortKeys(anim.events);
             anim.duration = std::max({duration, LastTime(anim.events), Num(*it, "duration", 0)});
             data->animations.push_back(std::move(anim));
@@ -231,19 +240,21 @@ json SkeletonData::ToJson() const {
     model["name"] = name;
     json& outBones = model["bones"] = json::array();
     for (const auto& b : bones) {
-        json j = {{"name", b.name}, {"x", b.x}, {"y", b.y}, {"rotation", b.rotation}, {"scaleX", b.scaleX},
-                  {"scaleY", b.scaleY}};
+        json j = {{"name", b.name},         {"x", b.x},           {"y", b.y},
+                  {"rotation", b.rotation}, {"scaleX", b.scaleX}, {"scaleY", b.scaleY}};
         if (b.parent >= 0) j["parent"] = bones[b.parent].name;
         outBones.push_back(std::move(j));
     }
     json& outSlots = model["slots"] = json::array();
     for (const auto& s : slots) {
-        outSlots.push_back({{"name", s.name}, {"bone", bones[s.bone].name}, {"attachment", s.attachment},
+        outSlots.push_back({{"name", s.name},
+                            {"bone", bones[s.bone].name},
+                            {"attachment", s.attachment},
                             {"color", ColorText(s.color)}});
     }
     json& outAttachments = model["attachments"] = json::object();
     for (const auto& [key, a] : attachments) {
-        outAttachments[key] = {{"picture", a.picture}, {"x", a.x},         {"y", a.y},
+        outAttachments[key] = {{"picture", a.picture},   {"x", a.x},         {"y", a.y},
                                {"rotation", a.rotation}, {"width", a.width}, {"height", a.height}};
     }
     json& outSkins = model["skins"] = json::object();
@@ -281,7 +292,8 @@ json SkeletonData::ToJson() const {
         }
         for (const auto& line : anim.slots) {
             json& js = a["slots"][slots[line.slot].name];
-            for (const auto& k : line.attachment) js["attachment"].push_back({{"time", k.time}, {"name", k.attachment}});
+            for (const auto& k : line.attachment)
+                js["attachment"].push_back({{"time", k.time}, {"name", k.attachment}});
             for (const auto& k : line.color) {
                 json jk = {{"time", k.time}, {"color", ColorText(k.value)}};
                 curve(jk, k.curve);

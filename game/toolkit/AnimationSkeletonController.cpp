@@ -54,14 +54,17 @@ void AnimationSkeletonController::PlayAnimation(const SkeletonAnim& skeletonAnim
     OnStartAnim.Invoke(skeletonAnim.animName);
     Engine::Component* host = mono.Get();
     if (host == nullptr) return;
-    if (hasEvent) eventAnimCorou = host->StartRoutine(WaitEventAnim(this, skeletonAnim.eventTime, skeletonAnim.animName));
+    if (hasEvent)
+        eventAnimCorou =
+            host->StartRoutine(WaitEventAnim(this, skeletonAnim.eventTime, skeletonAnim.animName));
     if (!loop) {
-        endAnimCorou = host->StartRoutine(WaitEventEnd(this, entry->Duration(), skeletonAnim.animName, std::move(onComplete)));
+        endAnimCorou = host->StartRoutine(
+            WaitEventEnd(this, entry->Duration(), skeletonAnim.animName, std::move(onComplete)));
     }
 }
 
-Routine AnimationSkeletonController::WaitEventAnim(Ref<AnimationSkeletonController> self, std::vector<float> animTime,
-                                                   std::string animName) {
+Routine AnimationSkeletonController::WaitEventAnim(Ref<AnimationSkeletonController> self,
+                                                   std::vector<float> animTime, std::string animName) {
     for (size_t i = 0; i < animTime.size(); ++i) {
         // The times are absolute; the waits are the gaps between them.
         const float wait = i == 0 ? animTime[0] : animTime[i] - animTime[i - 1];

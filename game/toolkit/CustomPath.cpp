@@ -44,7 +44,9 @@ Vec3 CustomPath::GetPos(PointInPath point) const {
     return GetPos(GetPoint(point.pathOrder), GetPoint(point.pathOrder + 1), point.delta);
 }
 
-Vec3 CustomPath::GetPos(float totalDelta) const { return GetPos(GetInforPath(totalDelta)); }
+Vec3 CustomPath::GetPos(float totalDelta) const {
+    return GetPos(GetInforPath(totalDelta));
+}
 
 std::vector<CustomPath::PointInPath> CustomPath::DividePath(int numbSegment) const {
     std::vector<PointInPath> result;

@@ -5,7 +5,9 @@
 using Veko::Effect::ParticleObj;
 using Veko::Effect::ParticleSystemCallMaster;
 
-void ParticleCall::OnAwake() { starPos = GetNode()->Position(); }
+void ParticleCall::OnAwake() {
+    starPos = GetNode()->Position();
+}
 
 ParticleObj* ParticleCall::CallObjectParicle(Engine::Node* transform) {
     const int pick = Engine::Random::Range(0, 5);
@@ -29,7 +31,8 @@ ParticleObj* ParticleCall::CallNonMovingParticle(ParticleAimNonMoveName _namePar
     } else {
         node->SetPosition(starPos);
     }
-    ParticleObj* obj = ParticleSystemCallMaster::Instance()->PlayParticle(node, listScreenStaticParticle[index].Get(), false);
+    ParticleObj* obj = ParticleSystemCallMaster::Instance()->PlayParticle(
+        node, listScreenStaticParticle[index].Get(), false);
     if (obj != nullptr) Engine::Log::Info(obj->GetNode()->name);
     return obj;
 }

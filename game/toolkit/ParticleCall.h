@@ -14,17 +14,19 @@ enum class ParticleObjectName { Start1 = 0, Start2 = 1, Start3 = 2, Start4 = 3, 
 enum class ParticleAimNonMoveName { Sao = 0, Confeti = 1 };
 
 class ParticleCall : public SingletonFreeAlive<ParticleCall> {
-public:
+  public:
     std::vector<Engine::Ref<Engine::Node>> listObjParticle;           // by ParticleObjectName
     std::vector<Engine::Ref<Engine::Node>> listScreenStaticParticle;  // by ParticleAimNonMoveName
-    Engine::Vec3 starPos;                                              // world units
+    Engine::Vec3 starPos;                                             // world units
 
     // One of the five object effects at random, at `transform` (this node when none).
     Veko::Effect::ParticleObj* CallObjectParicle(Engine::Node* transform = nullptr);
-    Veko::Effect::ParticleObj* CallObjectParicle(ParticleObjectName objName, Engine::Node* transform = nullptr);
+    Veko::Effect::ParticleObj* CallObjectParicle(ParticleObjectName objName,
+                                                 Engine::Node* transform = nullptr);
     // The screen effect on this node, moved to `parentPos`'s world x when given, else back to starPos.
-    Veko::Effect::ParticleObj* CallNonMovingParticle(ParticleAimNonMoveName _namePar, Engine::Node* parentPos = nullptr);
+    Veko::Effect::ParticleObj* CallNonMovingParticle(ParticleAimNonMoveName _namePar,
+                                                     Engine::Node* parentPos = nullptr);
 
-protected:
+  protected:
     void OnAwake() override;
 };

@@ -111,7 +111,8 @@ ParticleSystemCallMaster* ParticleSystemCallMaster::Instance() {
     return instance.Get();
 }
 
-ParticleSystemCallMaster::ParticleHolder* ParticleSystemCallMaster::FindHolder(const Ref<Node>& sample) const {
+ParticleSystemCallMaster::ParticleHolder* ParticleSystemCallMaster::FindHolder(
+    const Ref<Node>& sample) const {
     for (const auto& h : parHolders) {
         if (h->sample.SameTarget(sample)) return h.get();
     }

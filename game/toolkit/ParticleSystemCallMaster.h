@@ -14,7 +14,7 @@
 namespace Veko::Effect {
 
 class ParticleObj : public Engine::Component {
-public:
+  public:
     Engine::Action<> OnStop;
     Engine::Ref<Engine::Node> Sample;
     bool able = false;
@@ -24,14 +24,14 @@ public:
     // The instance's particle system, found on first use; its stop is then reported to OnStop.
     Engine::ParticleSystem* Par();
 
-private:
+  private:
     Engine::Ref<Engine::ParticleSystem> par;
 };
 
 // A node pool over one template: idle copies are handed out before new ones are made. Idle or in-use
 // entries whose node has died are dropped, never handed out.
 class ParticlePool {
-public:
+  public:
     ParticlePool(Engine::Ref<Engine::Node> prefab, Engine::Ref<Engine::Node> spawnerTrans);
     Engine::Node* GetObjInPool();
     Engine::Node* InitantiateObj();
@@ -40,7 +40,7 @@ public:
     size_t AvailableCount() const { return listAvailable_.size(); }
     size_t InUseCount() const { return listInUse_.size(); }
 
-private:
+  private:
     Engine::Ref<Engine::Node> prefab_;
     Engine::Ref<Engine::Node> spawner_;
     std::vector<Engine::Ref<Engine::Node>> listAvailable_;
@@ -48,10 +48,11 @@ private:
 };
 
 class ParticleSystemCallMaster : public Engine::Component {
-public:
+  public:
     class ParticleHolder {
-    public:
-        ParticleHolder(Engine::Ref<Engine::Node> sample, Engine::Ref<Engine::Node> trans, bool keepOnLoadScene);
+      public:
+        ParticleHolder(Engine::Ref<Engine::Node> sample, Engine::Ref<Engine::Node> trans,
+                       bool keepOnLoadScene);
         const Engine::Ref<Engine::Node>& Prefab() const { return sample; }
         bool KeepOnLoadScene() const { return keepOnLoadScene; }
         ParticleObj* Play(Engine::Node* parent);
@@ -75,7 +76,7 @@ public:
 
     std::vector<std::unique_ptr<ParticleHolder>> parHolders;
 
-private:
+  private:
     ParticleHolder* FindHolder(const Engine::Ref<Engine::Node>& sample) const;
     static inline Engine::Ref<ParticleSystemCallMaster> instance;
 };

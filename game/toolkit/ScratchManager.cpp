@@ -14,20 +14,22 @@ std::string SpriteOf(Node* image) {
     return ScratchManager::imageAccess.sprite ? ScratchManager::imageAccess.sprite(image) : image->name;
 }
 Engine::Vec2 SizeOf(Node* image) {
-    return ScratchManager::imageAccess.size ? ScratchManager::imageAccess.size(image) : image->LossyScale().xy();
+    return ScratchManager::imageAccess.size ? ScratchManager::imageAccess.size(image)
+                                            : image->LossyScale().xy();
 }
 void SetAlpha(Node* image, float alpha) {
-    if (ScratchManager::imageAccess.setAlpha && image != nullptr) ScratchManager::imageAccess.setAlpha(image, alpha);
+    if (ScratchManager::imageAccess.setAlpha && image != nullptr)
+        ScratchManager::imageAccess.setAlpha(image, alpha);
 }
 }  // namespace
 
 ScratchManager::Surface ScratchManager::First() {
-    return {scratchManager, scratchCard, scratchMode, progressScratch, lastProgress, OnProgressTrigger1, subscription1_,
-            pending1_};
+    return {scratchManager, scratchCard,        scratchMode,    progressScratch,
+            lastProgress,   OnProgressTrigger1, subscription1_, pending1_};
 }
 ScratchManager::Surface ScratchManager::Second() {
-    return {scratchManager2, scratchCard2, scratchMode2, progressScratch2, lastProgress2, OnProgressTrigger2,
-            subscription2_, pending2_};
+    return {scratchManager2, scratchCard2,       scratchMode2,   progressScratch2,
+            lastProgress2,   OnProgressTrigger2, subscription2_, pending2_};
 }
 
 void ScratchManager::OnAwake() {
@@ -73,7 +75,8 @@ void ScratchManager::Subscribe(Surface s) {
     StopReports(s);
     if (!s.card) return;
     const bool first = &s.card == &scratchCard;
-    s.subscription = s.card->OnProgress.Add(this, [this, first](float p) { OnReport(first ? First() : Second(), p); });
+    s.subscription =
+        s.card->OnProgress.Add(this, [this, first](float p) { OnReport(first ? First() : Second(), p); });
 }
 
 void ScratchManager::OnReport(Surface s, float p) {
@@ -131,10 +134,18 @@ Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool 
     image->SetActive(true);
 }
 
-void ScratchManager::InitScratchErase(Node* image, Node* followTrans) { Begin(First(), image, followTrans, false); }
-void ScratchManager::InitScratchRestore(Node* image, Node* followTrans) { Begin(First(), image, followTrans, true); }
-void ScratchManager::InitScratchErase2(Node* image) { Begin(Second(), image, nullptr, false); }
-void ScratchManager::InitScratchRestore2(Node* image, Node* followTrans) { Begin(Second(), image, followTrans, true); }
+void ScratchManager::InitScratchErase(Node* image, Node* followTrans) {
+    Begin(First(), image, followTrans, false);
+}
+void ScratchManager::InitScratchRestore(Node* image, Node* followTrans) {
+    Begin(First(), image, followTrans, true);
+}
+void ScratchManager::InitScratchErase2(Node* image) {
+    Begin(Second(), image, nullptr, false);
+}
+void ScratchManager::InitScratchRestore2(Node* image, Node* followTrans) {
+    Begin(Second(), image, followTrans, true);
+}
 
 void ScratchManager::FillScratch() {
     Surface s = First();
@@ -180,7 +191,8 @@ void ScratchManager::EnableSwipe() {
 void ScratchManager::DisableSwipe() {
     if (!scratchCard) return;
     scratchCard->SetInput(false);
-    Engine::Log::Info(Engine::Format("{0} {1}", scratchMode == ScratchMode::Erase ? "Erase" : "Restore", lastProgress));
+    Engine::Log::Info(
+        Engine::Format("{0} {1}", scratchMode == ScratchMode::Erase ? "Erase" : "Restore", lastProgress));
     if (scratchMode == ScratchMode::Restore && lastProgress <= 0.2f) {
         Engine::Log::Info("Run");
         StopReports(First());
@@ -235,4 +247,6 @@ void ScratchManager::ScratchLine(Engine::Vec2 start, Engine::Vec2 end) {
     if (scratchCard) scratchCard->ScratchLine(start, end);
 }
 
-void ScratchManager::ResetProgress() { lastProgress = scratchMode == ScratchMode::Restore ? 1.0f : 0.0f; }
+void ScratchManager::ResetProgress() {
+    lastProgress = scratchMode == ScratchMode::Restore ? 1.0f : 0.0f;
+}

@@ -13,13 +13,13 @@
 #include "game/framework/Singleton.h"
 
 class ScratchManager : public SingletonFreeAlive<ScratchManager> {
-public:
+  public:
     enum class ScratchMode { Erase = 0, Restore = 1 };
 
     struct ImageAccess {
-        std::function<std::string(Engine::Node*)> sprite;      // the image's picture name
-        std::function<Engine::Vec2(Engine::Node*)> size;       // local units
-        std::function<void(Engine::Node*, float)> setAlpha;    // 0..1
+        std::function<std::string(Engine::Node*)> sprite;    // the image's picture name
+        std::function<Engine::Vec2(Engine::Node*)> size;     // local units
+        std::function<void(Engine::Node*, float)> setAlpha;  // 0..1
     };
     static inline ImageAccess imageAccess;
 
@@ -62,11 +62,11 @@ public:
     void ScratchLine(Engine::Vec2 start, Engine::Vec2 end);
     void ResetProgress();
 
-protected:
+  protected:
     void OnAwake() override;
     void Start() override;
 
-private:
+  private:
     // One surface's fields, so both surfaces share the same steps.
     struct Surface {
         Engine::Ref<Engine::Node>& setup;

@@ -8,6 +8,7 @@
 #include "content/Characters.h"
 #include "content/CharactersScene.h"
 #include "content/Effects.h"
+#include "content/PlaceholderArt.h"
 #include "engine/core/Node.h"
 #include "engine/effects/ScratchSurface.h"
 #include "engine/skeleton/SkeletonComponent.h"
@@ -31,7 +32,8 @@ Box Extent(const Skeleton& skeleton) {
     for (size_t i = 0; i < copy.Slots().size(); ++i) {
         const AttachmentData* a = copy.ShownAttachment(static_cast<int>(i));
         if (a == nullptr) continue;
-        const Affine2 m = copy.Bones()[data.slots[i].bone].world * Affine2::Compose(a->x, a->y, a->rotation, 1, 1);
+        const BoneAffine m =
+            copy.Bones()[data.slots[i].bone].world * BoneAffine::Compose(a->x, a->y, a->rotation, 1, 1);
         for (Vec2 c : {Vec2{-a->width / 2, -a->height / 2}, Vec2{a->width / 2, a->height / 2}}) {
             const Vec2 p = m.Apply(c);
             b.x0 = std::min(b.x0, p.x);
@@ -61,7 +63,8 @@ TEST_F(CharactersTest, BothCharactersHaveEveryBaseAnimationWithVisibleMotion) {
     for (const std::string& name : Content::kCharacterNames) {
         auto data = Content::BuildCharacter(name);
         ASSERT_TRUE(data) << name;
-        for (const char* part : {"body", "head", "hair", "eyeL", "eyeR", "mouth", "armL", "armR", "legL", "legR"}) {
+        for (const char* part :
+             {"body", "head", "hair", "eyeL", "eyeR", "mouth", "armL", "armR", "legL", "legR"}) {
             EXPECT_GE(data->FindSlot(part), 0) << name << " " << part;
         }
         for (const std::string& anim : Content::kBaseAnimations) {
@@ -91,14 +94,16 @@ TEST_F(CharactersTest, TheAnimationsDifferFromEachOther) {
         for (int k = 1; k <= 4; ++k) {
             Skeleton s(data);
             ApplyAnimation(*a, s, a->duration * static_cast<float>(k) / 5);
-            for (const Bone& b : s.Bones()) sig.insert(sig.end(), {b.x, b.y, b.rotation / 100, b.scaleX, b.scaleY});
+            for (const Bone& b : s.Bones())
+                sig.insert(sig.end(), {b.x, b.y, b.rotation / 100, b.scaleX, b.scaleY});
         }
         signatures.push_back(sig);
     }
     for (size_t i = 0; i < signatures.size(); ++i) {
         for (size_t j = i + 1; j < signatures.size(); ++j) {
             float diff = 0;
-            for (size_t k = 0; k < signatures[i].size(); ++k) diff += std::abs(signatures[i][k] - signatures[j][k]);
+            for (size_t k = 0; k < signatures[i].size(); ++k)
+                diff += std::abs(signatures[i][k] - signatures[j][k]);
             EXPECT_GT(diff, 0.2f) << Content::kBaseAnimations[i] << " vs " << Content::kBaseAnimations[j];
         }
     }
@@ -108,7 +113,8 @@ TEST_F(CharactersTest, RudeAndTobbinAreShapedAndColouredDifferently) {
     Skeleton rude(Content::BuildCharacter("Rude")), tobbin(Content::BuildCharacter("Tobbin"));
     const Box r = Extent(rude), t = Extent(tobbin);
     EXPECT_GT(r.Height() / r.Width(), t.Height() / t.Width() * 1.15f);  // Rude tall and slim, Tobbin round
-    EXPECT_NE(rude.Data().slots[rude.Data().FindSlot("body")].color, tobbin.Data().slots[tobbin.Data().FindSlot("body")].color);
+    EXPECT_NE(rude.Data().slots[rude.Data().FindSlot("body")].color,
+              tobbin.Data().slots[tobbin.Data().FindSlot("body")].color);
     EXPECT_LT(r.Height(), 5.0f);  // both fit comfortably on a 10-unit-high screen
     EXPECT_LT(t.Height(), 5.0f);
 }
@@ -168,4 +174,24 @@ TEST_F(CharactersTest, TheDemoSceneCyclesAnimationsBurstsAndWipesTheCard) {
     EXPECT_FALSE(tobbin->GetComponent<WorldSkeleton>()->Posed().empty());
     EXPECT_GT(FindObjectOfType<ScratchSurface>()->Progress(), 0.2f);
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+}
+
+TEST_F(CharactersTest, EveryPartAndEffectPictureHasAPlaceholderShape) {
+    std::set<std::string> pictures;
+    for (const std::string& name : Content::kCharacterNames) {
+        for (const auto& [key, a] : Content::BuildCharacter(name)->attachments) pictures.insert(a.picture);
+    }
+    for (const auto& list : {Content::kObjectEffects, Content::kScreenEffects, Content::kPropEffects}) {
+        for (const std::string& name : list) pictures.insert(Content::EffectDef(name).picture);
+    }
+    for (const std::string& picture : pictures) {
+        const Content::PaintedPicture p = Content::PaintPlaceholder(picture);
+        ASSERT_GT(p.width, 0) << picture;
+        // Soft shapes: the corner pixel is see-through and something is opaque.
+        EXPECT_EQ(p.rgba[3], 0) << picture;
+        bool opaque = false;
+        for (size_t i = 3; i < p.rgba.size(); i += 4) opaque = opaque || p.rgba[i] == 255;
+        EXPECT_TRUE(opaque) << picture;
+    }
+    EXPECT_EQ(Content::PaintPlaceholder("Props/sofa").width, 0);
 }

@@ -10,7 +10,8 @@ class AnimatorsTest : public Testing::TestWorld {};
 
 TEST_F(AnimatorsTest, AFrameClipAdvancesLoopsAndHoldsWhenStopped) {
     auto* player = Node::Create("Arrow")->AddComponent<FrameAnimationPlayer>();
-    player->clips = {{"SpinArrow", {"a0", "a1", "a2", "a3"}, 10, true}, {"SpinArrowFlat", {"f0", "f1"}, 10, false}};
+    player->clips = {{"SpinArrow", {"a0", "a1", "a2", "a3"}, 10, true},
+                     {"SpinArrowFlat", {"f0", "f1"}, 10, false}};
     EXPECT_EQ(player->CurrentPicture(), "");
     ASSERT_TRUE(player->Play("SpinArrow"));
     RunFor(0.25);

@@ -12,7 +12,7 @@
 using namespace Engine;
 
 class SkeletonTest : public Testing::TestWorld {
-protected:
+  protected:
     std::shared_ptr<SkeletonData> data = Testing::TestSkeletonData();
 };
 
@@ -62,7 +62,7 @@ TEST_F(SkeletonTest, WorldTransformsChainFromParentToChild) {
     s.FindBone("body")->rotation = 90;
     s.UpdateWorldTransform();
     // arm sits 1 unit along body's x axis, which now points up.
-    const Affine2& arm = s.Bones()[data->FindBone("arm")].world;
+    const BoneAffine& arm = s.Bones()[data->FindBone("arm")].world;
     EXPECT_NEAR(arm.tx, 0, 1e-5);
     EXPECT_NEAR(arm.ty, 2, 1e-5);
 }
@@ -94,8 +94,9 @@ TEST_F(SkeletonTest, SkinsSwitchAttachmentsAndAnUnknownSkinKeepsTheCurrentOne) {
 TEST_F(SkeletonTest, BadModelsLogAndGiveNothing) {
     EXPECT_EQ(SkeletonData::Parse("{ not json", "Broken"), nullptr);
     EXPECT_EQ(SkeletonData::Parse(R"({"bones":[{"name":"a","parent":"ghost"}]})", "Orphan"), nullptr);
-    EXPECT_EQ(SkeletonData::Parse(R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"nope"}]})", "Slotless"),
-              nullptr);
+    EXPECT_EQ(
+        SkeletonData::Parse(R"({"bones":[{"name":"a"}],"slots":[{"name":"s","bone":"nope"}]})", "Slotless"),
+        nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, "Broken"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "unknown parent ghost"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "unknown bone nope"), 1);
@@ -120,7 +121,7 @@ TEST_F(SkeletonTest, TheModelSurvivesARoundTripThroughJson) {
 // ---- animation state
 
 class AnimationStateTest : public SkeletonTest {
-protected:
+  protected:
     AnimationState state{data};
     std::vector<std::string> notes;
     void Record() {
@@ -177,7 +178,8 @@ TEST_F(AnimationStateTest, EventsFireInOrderOncePerCycle) {
     Record();
     state.SetAnimation(0, "beats", true);
     Advance(1.5f, 0.1f);
-    EXPECT_EQ(notes, (std::vector<std::string>{"start beats", "event a", "event b", "complete beats", "event a"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"start beats", "event a", "event b", "complete beats", "event a"}));
 }
 
 TEST_F(AnimationStateTest, AMissingAnimationLogsAndLeavesTheTrackAsItWas) {

@@ -11,7 +11,7 @@ using Veko::Animation::AnimationSkeletonController;
 using Anim = AnimationSkeletonController::SkeletonAnim;
 
 class ControllerTest : public Testing::TestWorld {
-protected:
+  protected:
     ControllerTest() {
         Node* node = Node::Create("Tester");
         skel = node->AddComponent<WorldSkeleton>();
@@ -69,11 +69,14 @@ TEST_F(ControllerTest, ReplacingAOneShotInterruptsItAndDropsItsCompletion) {
     RunFor(2);
     EXPECT_EQ(firstDone, 0);
     EXPECT_EQ(secondDone, 1);
-    EXPECT_EQ(notes, (std::vector<std::string>{"start wave", "end wave interrupted", "start blink", "end blink"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"start wave", "end wave interrupted", "start blink", "end blink"}));
 }
 
 TEST_F(ControllerTest, ChainingTheNextAnimationFromTheCompletionWorks) {
-    ctrl->PlayAnimation(Anim{"blink", {}}, false, false, [&] { ctrl->PlayAnimation(Anim{"wave", {}}, true); });
+    ctrl->PlayAnimation(Anim{"blink", {}}, false, false, [&] {
+        ctrl->PlayAnimation(Anim{"wave", {}}, true);
+    });
     RunFor(1.5);
     EXPECT_EQ(ctrl->CurrentAnim(), "wave");
     EXPECT_EQ(notes, (std::vector<std::string>{"start blink", "end blink", "start wave"}));

@@ -11,7 +11,7 @@ using Veko::ActionLib::CustomPath;
 using Veko::ActionLib::DrawPath;
 
 class CustomPathTest : public Testing::TestWorld {
-protected:
+  protected:
     // A path through `points` whose handles sit a third of the way to the neighbours, so each segment is a
     // straight line travelled at even speed.
     CustomPath* Straight(std::vector<Vec3> points) {
@@ -39,8 +39,8 @@ TEST_F(CustomPathTest, GetInforPathSplitsByLengthFraction) {
         int order;
         float delta;
     };
-    for (Case c : {Case{0, 0, 0}, Case{0.5f, 0, 0.75f}, Case{2.0f / 3, 0, 1}, Case{0.9f, 1, 0.7f}, Case{1, 1, 1},
-                   Case{1.5f, 1, 1}}) {
+    for (Case c : {Case{0, 0, 0}, Case{0.5f, 0, 0.75f}, Case{2.0f / 3, 0, 1}, Case{0.9f, 1, 0.7f},
+                   Case{1, 1, 1}, Case{1.5f, 1, 1}}) {
         const auto p = path.GetInforPath(c.t);
         EXPECT_EQ(p.pathOrder, c.order) << c.t;
         EXPECT_NEAR(p.delta, c.delta, 1e-5) << c.t;
@@ -81,7 +81,8 @@ TEST_F(CustomPathTest, DividePathSpreadsPointsEvenlyByWalkedLength) {
     auto* path = Straight({{0, 0, 0}, {4, 0, 0}});
     const auto points = path->DividePath(4);
     ASSERT_EQ(points.size(), 4u);
-    for (size_t j = 0; j < points.size(); ++j) EXPECT_NEAR(path->GetPos(points[j]).x, static_cast<float>(j), 0.26f) << j;  // within one division
+    for (size_t j = 0; j < points.size(); ++j)
+        EXPECT_NEAR(path->GetPos(points[j]).x, static_cast<float>(j), 0.26f) << j;  // within one division
 }
 
 TEST_F(CustomPathTest, DividePathEndsOnDegeneratePaths) {
@@ -91,7 +92,8 @@ TEST_F(CustomPathTest, DividePathEndsOnDegeneratePaths) {
         float total;
     };
     // Zero lengths, a single division, no divisions, and lengths larger than the laid-out curve.
-    for (const Case& c : {Case{{0, 1}, {0, 0}, 0}, Case{{1, 1}, {2, 2}, 4}, Case{{}, {}, 3}, Case{{8}, {100}, 100}}) {
+    for (const Case& c :
+         {Case{{0, 1}, {0, 0}, 0}, Case{{1, 1}, {2, 2}, 4}, Case{{}, {}, 3}, Case{{8}, {100}, 100}}) {
         auto* path = Straight({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}});
         path->divisionSegments = c.divisions;
         path->pathLengths = c.lengths;

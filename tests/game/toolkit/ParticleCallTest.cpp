@@ -10,7 +10,7 @@ using Veko::Effect::ParticleObj;
 using Veko::Effect::ParticleSystemCallMaster;
 
 class ParticleCallTest : public Testing::TestWorld {
-protected:
+  protected:
     // An inactive template: a short burst that dies out within 0.5 s.
     Node* Template(const char* name) {
         Node* t = Node::Create(name);
@@ -119,9 +119,11 @@ TEST_F(ParticleCallTest, ScreenEffectsPlayAtTheTargetsXOrBackAtTheStart) {
 
 TEST_F(ParticleCallTest, ObjectEffectsPlayAtTheNodeOrAtTheCallNode) {
     auto* call = Node::Create("ParticleCall")->AddComponent<ParticleCall>();
-    for (const char* n : {"Start1", "Start2", "Start3", "Start4", "Start5"}) call->listObjParticle.push_back(Template(n));
+    for (const char* n : {"Start1", "Start2", "Start3", "Start4", "Start5"})
+        call->listObjParticle.push_back(Template(n));
     Node* item = Node::Create("Item");
-    EXPECT_EQ(call->CallObjectParicle(ParticleObjectName::Start3, item)->Sample.Get(), call->listObjParticle[2].Get());
+    EXPECT_EQ(call->CallObjectParicle(ParticleObjectName::Start3, item)->Sample.Get(),
+              call->listObjParticle[2].Get());
     EXPECT_EQ(call->CallObjectParicle()->GetNode()->GetParent(), call->GetNode());
     EXPECT_EQ(call->CallObjectParicle(item)->GetNode()->GetParent(), item);
 }

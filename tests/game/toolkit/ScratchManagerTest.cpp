@@ -9,7 +9,7 @@
 using namespace Engine;
 
 class ScratchManagerTest : public Testing::TestWorld {
-protected:
+  protected:
     ScratchManagerTest() {
         ScratchManager::imageAccess.size = [](Node*) { return Vec2{4, 2}; };
         ScratchManager::imageAccess.setAlpha = [this](Node* n, float a) { alpha[n->name] = a; };
