@@ -1,5 +1,6 @@
 #include "content/CharactersScene.h"
 
+#include <functional>
 #include <memory>
 
 #include "content/Characters.h"
@@ -47,13 +48,15 @@ class AnimationCycler : public Engine::Component {
             if (!self || !self->controller_) co_return;
             const std::string& name = shows[i % shows.size()];
             const bool loops = name == "walk" || name == "dance";
+            // A loop shows for a while; a one-shot until it completes. The predicate is a named local:
+            // GCC 12 destroys a capturing lambda temporary twice when it is made inside a co_await.
             auto done = std::make_shared<bool>(false);
             self->controller_->PlayAnimation({name, {}}, loops, false, [done] { *done = true; });
-            if (loops) {
-                co_await Engine::Seconds(2.5);
-            } else {
-                co_await Engine::Until([done, self] { return *done || !self; });
-            }
+            const double until = Engine::Time::TimeSinceStart() + (loops ? 2.5 : 1e9);
+            std::function<bool()> finished = [done, until] {
+                return *done || Engine::Time::TimeSinceStart() >= until;
+            };
+            co_await Engine::Until(std::move(finished));
         }
     }
     Engine::Ref<AnimationSkeletonController> controller_;

@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,10 @@ std::string ColorText(Color c) {
     char buffer[9];
     std::snprintf(buffer, sizeof buffer, "%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
     return buffer;
+}
+// Floats written as the short decimal they were meant to be (0.4, not 0.4000000059604645).
+double Round(float v) {
+    return std::round(static_cast<double>(v) * 1e5) / 1e5;
 }
 CurveKind Curve(const json& key) {
     return Str(key, "curve") == "stepped" ? CurveKind::Stepped : CurveKind::Linear;
@@ -240,8 +245,12 @@ json SkeletonData::ToJson() const {
     model["name"] = name;
     json& outBones = model["bones"] = json::array();
     for (const auto& b : bones) {
-        json j = {{"name", b.name},         {"x", b.x},           {"y", b.y},
-                  {"rotation", b.rotation}, {"scaleX", b.scaleX}, {"scaleY", b.scaleY}};
+        json j = {{"name", b.name},
+                  {"x", Round(b.x)},
+                  {"y", Round(b.y)},
+                  {"rotation", Round(b.rotation)},
+                  {"scaleX", Round(b.scaleX)},
+                  {"scaleY", Round(b.scaleY)}};
         if (b.parent >= 0) j["parent"] = bones[b.parent].name;
         outBones.push_back(std::move(j));
     }
@@ -254,8 +263,9 @@ json SkeletonData::ToJson() const {
     }
     json& outAttachments = model["attachments"] = json::object();
     for (const auto& [key, a] : attachments) {
-        outAttachments[key] = {{"picture", a.picture},   {"x", a.x},         {"y", a.y},
-                               {"rotation", a.rotation}, {"width", a.width}, {"height", a.height}};
+        outAttachments[key] = {{"picture", a.picture},    {"x", Round(a.x)},
+                               {"y", Round(a.y)},         {"rotation", Round(a.rotation)},
+                               {"width", Round(a.width)}, {"height", Round(a.height)}};
     }
     json& outSkins = model["skins"] = json::object();
     for (const auto& skin : skins) {
@@ -271,21 +281,21 @@ json SkeletonData::ToJson() const {
     json& outAnims = model["animations"] = json::object();
     for (const auto& anim : animations) {
         json a = json::object();
-        a["duration"] = anim.duration;
+        a["duration"] = Round(anim.duration);
         for (const auto& line : anim.bones) {
             json& jb = a["bones"][bones[line.bone].name];
             for (const auto& k : line.rotate) {
-                json jk = {{"time", k.time}, {"value", k.value}};
+                json jk = {{"time", Round(k.time)}, {"value", Round(k.value)}};
                 curve(jk, k.curve);
                 jb["rotate"].push_back(std::move(jk));
             }
             for (const auto& k : line.translate) {
-                json jk = {{"time", k.time}, {"x", k.value.x}, {"y", k.value.y}};
+                json jk = {{"time", Round(k.time)}, {"x", Round(k.value.x)}, {"y", Round(k.value.y)}};
                 curve(jk, k.curve);
                 jb["translate"].push_back(std::move(jk));
             }
             for (const auto& k : line.scale) {
-                json jk = {{"time", k.time}, {"x", k.value.x}, {"y", k.value.y}};
+                json jk = {{"time", Round(k.time)}, {"x", Round(k.value.x)}, {"y", Round(k.value.y)}};
                 curve(jk, k.curve);
                 jb["scale"].push_back(std::move(jk));
             }
@@ -293,14 +303,14 @@ json SkeletonData::ToJson() const {
         for (const auto& line : anim.slots) {
             json& js = a["slots"][slots[line.slot].name];
             for (const auto& k : line.attachment)
-                js["attachment"].push_back({{"time", k.time}, {"name", k.attachment}});
+                js["attachment"].push_back({{"time", Round(k.time)}, {"name", k.attachment}});
             for (const auto& k : line.color) {
-                json jk = {{"time", k.time}, {"color", ColorText(k.value)}};
+                json jk = {{"time", Round(k.time)}, {"color", ColorText(k.value)}};
                 curve(jk, k.curve);
                 js["color"].push_back(std::move(jk));
             }
         }
-        for (const auto& e : anim.events) a["events"].push_back({{"time", e.time}, {"name", e.name}});
+        for (const auto& e : anim.events) a["events"].push_back({{"time", Round(e.time)}, {"name", e.name}});
         outAnims[anim.name] = std::move(a);
     }
     return model;

@@ -179,7 +179,8 @@ TEST_F(CharactersTest, TheDemoSceneCyclesAnimationsBurstsAndWipesTheCard) {
 TEST_F(CharactersTest, EveryPartAndEffectPictureHasAPlaceholderShape) {
     std::set<std::string> pictures;
     for (const std::string& name : Content::kCharacterNames) {
-        for (const auto& [key, a] : Content::BuildCharacter(name)->attachments) pictures.insert(a.picture);
+        const auto data = Content::BuildCharacter(name);
+        for (const auto& [key, a] : data->attachments) pictures.insert(a.picture);
     }
     for (const auto& list : {Content::kObjectEffects, Content::kScreenEffects, Content::kPropEffects}) {
         for (const std::string& name : list) pictures.insert(Content::EffectDef(name).picture);
