@@ -91,14 +91,26 @@ void ScratchDrawer::Draw(DrawList& list) {
         dirty = {0, 0, mask.Width(), mask.Height()};
     }
     if (maskTexture_ && !dirty.Empty()) {
-        // White where the picture shows, transparent where it is erased; texture rows run top down.
+        // The picture (white when it has none) with the mask as its alpha; texture rows run top down.
+        const TexturePtr picture = Lookup() ? Lookup()(surface->picture) : nullptr;
+        const SDL_Surface* source = picture ? picture->Surface() : nullptr;
         SDL_Surface* pixels = maskTexture_->Surface();
         for (int y = dirty.y0; y < dirty.y1; ++y) {
-            auto* row = static_cast<uint8_t*>(pixels->pixels) + (mask.Height() - 1 - y) * pixels->pitch;
+            const int row = mask.Height() - 1 - y;
+            auto* out = static_cast<uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch;
+            const uint8_t* in = nullptr;
+            if (source != nullptr) {
+                const int sy = row * source->h / mask.Height();
+                in = static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(sy) * source->pitch;
+            }
             for (int x = dirty.x0; x < dirty.x1; ++x) {
-                uint8_t* p = row + x * 4;
-                p[0] = p[1] = p[2] = 255;
-                p[3] = static_cast<uint8_t>(255 - mask.At(x, y));
+                uint8_t* p = out + x * 4;
+                const uint8_t* q = in ? in + (x * source->w / mask.Width()) * 4 : nullptr;
+                p[0] = q ? q[0] : 255;
+                p[1] = q ? q[1] : 255;
+                p[2] = q ? q[2] : 255;
+                const int shown = 255 - mask.At(x, y);
+                p[3] = static_cast<uint8_t>((q ? q[3] : 255) * shown / 255);
             }
         }
         maskTexture_->MarkChanged();

@@ -77,3 +77,25 @@ TEST_F(DrawersTest, TheScratchMaskBecomesTheAlphaOfItsTexture) {
     EXPECT_EQ(texture->AlphaAt(2.5f / 40, 1 - 2.5f / 20), 0);
     EXPECT_EQ(texture->AlphaAt(0.9f, 0.1f), 1);
 }
+
+TEST_F(DrawersTest, AScratchPictureFoundByNameShowsThroughTheMask) {
+    TexturePtr red = TextureFromPixels(2, 2, std::vector<uint8_t>(16, 0), "red");
+    for (int i = 0; i < 4; ++i) {
+        auto* p = static_cast<uint8_t*>(red->Surface()->pixels) + i * 4;
+        p[0] = 255;
+        p[3] = 255;
+    }
+    SetPictureLookup([&](const std::string& name) { return name == "Dirt" ? red : TexturePtr(); });
+    Node* node = Node::Create("Card");
+    auto* surface = node->AddComponent<ScratchSurface>();
+    surface->picture = "Dirt";
+    surface->Initialize({2, 2}, 20, 20);
+    surface->Mask()->Stamp({15, 15}, 3, 3, ScratchBrushMode::Erase);
+    node->AddComponent<ScratchDrawer>()->Draw(list);
+    TexturePtr shown = list.Commands()[0].texture;
+    const auto* px = static_cast<const uint8_t*>(shown->Surface()->pixels);
+    EXPECT_EQ(px[0], 255);  // red where untouched
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[3], 255);
+    EXPECT_EQ(shown->AlphaAt(0.75f, 0.25f), 0);  // erased near the top right
+}
