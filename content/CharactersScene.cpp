@@ -15,6 +15,9 @@
 
 #include "content/PlaceholderArt.h"
 #include "engine/effects/Drawers.h"
+#if RT_HAS_SPRITES
+#include "engine/render/Sprite.h"
+#endif
 #endif
 #include "game/toolkit/AnimationSkeletonController.h"
 #include "game/toolkit/ParticleCall.h"
@@ -99,23 +102,33 @@ Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset)
 }
 
 #if RT_HAS_RENDER
-// The characters' and effects' pictures, painted once per name.
-Engine::TexturePtr PlaceholderTexture(const std::string& picture) {
-    static std::unordered_map<std::string, Engine::TexturePtr> cache;
+// Pictures for the demo: real art by name when the assets have it, else the painted placeholder of a
+// character part or effect, else whatever the registry offers.
+Engine::PictureRef DemoPicture(const std::string& picture) {
+    static std::unordered_map<std::string, Engine::PictureRef> cache;
     if (auto it = cache.find(picture); it != cache.end()) return it->second;
-    Engine::TexturePtr texture;
-    const PaintedPicture painted = PaintPlaceholder(picture);
-    if (painted.width > 0)
-        texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
-    cache[picture] = texture;
-    return texture;
+    Engine::PictureRef found;
+#if RT_HAS_SPRITES
+    Engine::SpritePtr sprite = Engine::Sprites::Get(picture);
+    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv()};
+#endif
+    if (!found.texture) {
+        const PaintedPicture painted = PaintPlaceholder(picture);
+        if (painted.width > 0)
+            found.texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
+    }
+#if RT_HAS_SPRITES
+    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv()};
+#endif
+    cache[picture] = found;
+    return found;
 }
 #endif
 
 void Build(Engine::Scene&) {
     Engine::BuildScope build;
 #if RT_HAS_RENDER
-    Engine::SetPictureLookup(PlaceholderTexture);
+    Engine::SetPictureLookup(DemoPicture);
 #endif
     Engine::Node* rude = Character("Rude", {-2.4f, -3.5f, 0}, 0);
     Engine::Node* tobbin = Character("Tobbin", {2.4f, -3.5f, 0}, 2);

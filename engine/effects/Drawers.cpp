@@ -9,6 +9,9 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/ScratchSurface.h"
 #include "engine/render/Texture.h"
+#if RT_HAS_SPRITES
+#include "engine/render/Sprite.h"
+#endif
 #include "engine/skeleton/SkeletonComponent.h"
 
 namespace Engine {
@@ -23,15 +26,23 @@ void Keyed(DrawList& list, const SortingKey& sorting) {
     list.SetSortKey({false, SortingLayers::Value(sorting.layer), sorting.order});
 }
 
-void AddQuad(DrawList& list, const TexturePtr& texture, const SpriteQuad& q) {
+void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q) {
     // SpriteQuad corners run from the picture's bottom-left; the list wants them from its top-left.
     const Vec2 corners[4] = {q.corners[3], q.corners[2], q.corners[1], q.corners[0]};
-    list.AddQuad(texture, corners, q.color);
+    list.AddQuad(picture.texture, corners, q.color, picture.uv);
 }
 }  // namespace
 
 void SetPictureLookup(PictureLookup lookup) {
     Lookup() = std::move(lookup);
+}
+
+PictureRef FindPicture(const std::string& name) {
+    if (const PictureLookup& lookup = Lookup()) return lookup(name);
+#if RT_HAS_SPRITES
+    if (SpritePtr sprite = Sprites::Get(name)) return {sprite->texture, sprite->Uv()};
+#endif
+    return {};
 }
 
 TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& rgba, std::string name) {
@@ -48,8 +59,7 @@ TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& 
 }
 
 void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads) {
-    const PictureLookup& lookup = Lookup();
-    for (const SpriteQuad& q : quads) AddQuad(list, lookup ? lookup(q.picture) : nullptr, q);
+    for (const SpriteQuad& q : quads) AddQuad(list, FindPicture(q.picture), q);
 }
 
 namespace {
@@ -92,20 +102,29 @@ void ScratchDrawer::Draw(DrawList& list) {
     }
     if (maskTexture_ && !dirty.Empty()) {
         // The picture (white when it has none) with the mask as its alpha; texture rows run top down.
-        const TexturePtr picture = Lookup() ? Lookup()(surface->picture) : nullptr;
-        const SDL_Surface* source = picture ? picture->Surface() : nullptr;
+        const PictureRef picture = FindPicture(surface->picture);
+        const SDL_Surface* source = picture.texture ? picture.texture->Surface() : nullptr;
+        const UvRect uv = picture.uv;
         SDL_Surface* pixels = maskTexture_->Surface();
+        const float w = static_cast<float>(mask.Width()), h = static_cast<float>(mask.Height());
         for (int y = dirty.y0; y < dirty.y1; ++y) {
             const int row = mask.Height() - 1 - y;
             auto* out = static_cast<uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(row) * pixels->pitch;
             const uint8_t* in = nullptr;
             if (source != nullptr) {
-                const int sy = row * source->h / mask.Height();
+                const float v = uv.v0 + (uv.v1 - uv.v0) * (static_cast<float>(row) + 0.5f) / h;
+                const int sy =
+                    std::clamp(static_cast<int>(v * static_cast<float>(source->h)), 0, source->h - 1);
                 in = static_cast<const uint8_t*>(source->pixels) + static_cast<ptrdiff_t>(sy) * source->pitch;
             }
             for (int x = dirty.x0; x < dirty.x1; ++x) {
                 uint8_t* p = out + x * 4;
-                const uint8_t* q = in ? in + (x * source->w / mask.Width()) * 4 : nullptr;
+                const uint8_t* q = nullptr;
+                if (in != nullptr) {
+                    const float u = uv.u0 + (uv.u1 - uv.u0) * (static_cast<float>(x) + 0.5f) / w;
+                    q = in +
+                        std::clamp(static_cast<int>(u * static_cast<float>(source->w)), 0, source->w - 1) * 4;
+                }
                 p[0] = q ? q[0] : 255;
                 p[1] = q ? q[1] : 255;
                 p[2] = q ? q[2] : 255;
@@ -116,8 +135,7 @@ void ScratchDrawer::Draw(DrawList& list) {
         maskTexture_->MarkChanged();
     }
     list.SetSortKey(Key());
-    SpriteQuad q = surface->Quad();
-    AddQuad(list, maskTexture_, q);
+    AddQuad(list, {maskTexture_, {}}, surface->Quad());
 }
 
 }  // namespace Engine

@@ -1,7 +1,8 @@
 // Drawers: the renderer components that hand skeleton, particle, line and scratch geometry (SpriteQuads)
 // to the frame's draw list. Each draws the matching component on its own node, on that component's
-// sorting layer and order. Pictures are looked up by name through one hook; without one (or for a name
-// the hook does not know) a quad draws as flat colour, which is the placeholder look.
+// sorting layer and order. Pictures are looked up by name through one hook; without a hook they come
+// from the sprite registry when the tree has one (a PNG in the assets, else its placeholder), and
+// otherwise a quad draws as flat colour.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,15 @@ namespace Engine {
 
 class Texture;
 
-using PictureLookup = std::function<TexturePtr(const std::string& picture)>;
+// A picture: its texture (null: flat colour) and where in the texture it lies.
+struct PictureRef {
+    TexturePtr texture;
+    UvRect uv;
+};
+using PictureLookup = std::function<PictureRef(const std::string& picture)>;
 void SetPictureLookup(PictureLookup lookup);
+// The picture called `name`, through the hook or the registry.
+PictureRef FindPicture(const std::string& name);
 
 // A texture from RGBA pixels (rows top down); null if it cannot be made.
 TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& rgba, std::string name);

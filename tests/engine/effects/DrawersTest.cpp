@@ -28,7 +28,7 @@ TEST_F(DrawersTest, ASkeletonDrawsItsPosedQuadsOnItsLayerWithTheirPictures) {
     std::vector<std::string> asked;
     SetPictureLookup([&](const std::string& name) {
         asked.push_back(name);
-        return TexturePtr();
+        return PictureRef{};
     });
     Node* node = Node::Create("Tester");
     auto* skel = node->AddComponent<WorldSkeleton>();
@@ -85,7 +85,9 @@ TEST_F(DrawersTest, AScratchPictureFoundByNameShowsThroughTheMask) {
         p[0] = 255;
         p[3] = 255;
     }
-    SetPictureLookup([&](const std::string& name) { return name == "Dirt" ? red : TexturePtr(); });
+    SetPictureLookup([&](const std::string& name) {
+        return name == "Dirt" ? PictureRef{red, {}} : PictureRef{};
+    });
     Node* node = Node::Create("Card");
     auto* surface = node->AddComponent<ScratchSurface>();
     surface->picture = "Dirt";
