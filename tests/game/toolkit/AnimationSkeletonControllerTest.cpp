@@ -177,3 +177,21 @@ TEST_F(ControllerTest, GameTimeScaleStretchesTheEndTimer) {
     EXPECT_NEAR(doneAt - started, 2.0, 2.0 / 60);
     Time::SetTimeScale(1);
 }
+
+TEST_F(ControllerTest, OnAUserInterfaceSkeletonASkinChangeIsDrawnAtOnce) {
+    Node* node = Node::Create("UITester");
+    auto* ui = node->AddComponent<UISkeleton>();
+    ui->SetData(Testing::TestSkeletonData());
+    auto* c = node->AddComponent<AnimationSkeletonController>();
+    c->InitValue();
+    EXPECT_FALSE(c->skeletonAnimation);
+    EXPECT_TRUE(c->skeletonGraphic.Targets(ui));
+    c->SetSkin("dirty");
+    EXPECT_EQ(ui->Posed()[0].picture, "Tester/body_dirty");  // no frame has run
+    c->SetAnimOrder("Front", 3);                             // world skeletons only: ignored here
+    EXPECT_EQ(ui->sorting.layer, "Default");
+    ctrl->SetAnimOrder("Front", 3);
+    ctrl->SetAnimOrder("Back");
+    EXPECT_EQ(skel->sorting.layer, "Back");
+    EXPECT_EQ(skel->sorting.order, 3);
+}

@@ -127,3 +127,18 @@ TEST_F(ParticleCallTest, ObjectEffectsPlayAtTheNodeOrAtTheCallNode) {
     EXPECT_EQ(call->CallObjectParicle()->GetNode()->GetParent(), call->GetNode());
     EXPECT_EQ(call->CallObjectParicle(item)->GetNode()->GetParent(), item);
 }
+
+TEST_F(ParticleCallTest, DestroyPoolRemovesOnlyIdleInstances) {
+    Node* sample = Template("Sparkle");
+    ParticleObj* first = Master()->PlayParticle(Node::Create("A"), sample);
+    RunFor(1);  // finished: idle in the pool
+    ParticleObj* busy = Master()->PlayParticle(Node::Create("B"), sample);
+    ParticleObj* extra = Master()->PlayParticle(Node::Create("C"), sample);
+    ASSERT_EQ(busy, first);
+    RunFor(1);
+    ParticleObj* again = Master()->PlayParticle(Node::Create("D"), sample);
+    Master()->parHolders[0]->DestroyPool();  // one of the two is idle now, the other plays
+    EXPECT_FALSE(again->IsDestroyed());
+    EXPECT_EQ(Master()->parHolders[0]->pool.AvailableCount(), 0u);
+    EXPECT_TRUE(busy->IsDestroyed() != extra->IsDestroyed());
+}
