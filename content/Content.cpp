@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/CharactersScene.h"
 #include "content/Gallery.h"
 
 #include "engine/core/World.h"
@@ -36,6 +37,7 @@ void RegisterAll(Engine::World& world) {
     world.RegisterScene(kFirstScene, BuildFirstScene);
     RegisterGallery(world);
     RegisterSoundsScene(world);
+    RegisterCharactersScene(world);
 }
 
 }  // namespace Content

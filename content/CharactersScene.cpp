@@ -1,0 +1,165 @@
+#include "content/CharactersScene.h"
+
+#include <functional>
+#include <memory>
+
+#include "content/Characters.h"
+#include "content/Effects.h"
+#include "content/Palette.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/effects/Animators.h"
+#include "engine/effects/ScratchSurface.h"
+#include <unordered_map>
+
+#include "content/PlaceholderArt.h"
+#include "engine/effects/Drawers.h"
+#include "engine/render/Sprite.h"
+#include "game/toolkit/AnimationSkeletonController.h"
+#include "game/toolkit/ParticleCall.h"
+
+namespace Content {
+
+namespace {
+
+using Veko::Animation::AnimationSkeletonController;
+
+// Plays a character's base animations in turn: each one-shot returns to idle, then the next one starts.
+class AnimationCycler : public Engine::Component {
+  public:
+    size_t offset = 0;  // where in the list this character starts, so the two differ
+
+  protected:
+    void Start() override {
+        controller_ = GetComponent<AnimationSkeletonController>();
+        if (!controller_) return;
+        controller_->InitValue();
+        StartRoutine(Cycle(this));
+    }
+
+  private:
+    static Engine::Routine Cycle(Engine::Ref<AnimationCycler> self) {
+        const std::vector<std::string> shows = {"happy", "walk", "tap", "dance", "sad"};
+        for (size_t i = self->offset;; ++i) {
+            if (!self || !self->controller_) co_return;
+            self->controller_->PlayAnimation({"idle", {}}, true);
+            co_await Engine::Seconds(1.5);
+            if (!self || !self->controller_) co_return;
+            const std::string& name = shows[i % shows.size()];
+            const bool loops = name == "walk" || name == "dance";
+            // A loop shows for a while; a one-shot until it completes. The predicate is a named local:
+            // GCC 12 destroys a capturing lambda temporary twice when it is made inside a co_await.
+            auto done = std::make_shared<bool>(false);
+            self->controller_->PlayAnimation({name, {}}, loops, false, [done] { *done = true; });
+            const double until = Engine::Time::TimeSinceStart() + (loops ? 2.5 : 1e9);
+            std::function<bool()> finished = [done, until] {
+                return *done || Engine::Time::TimeSinceStart() >= until;
+            };
+            co_await Engine::Until(std::move(finished));
+        }
+    }
+    Engine::Ref<AnimationSkeletonController> controller_;
+};
+
+// Bursts a success effect at a character: on a tap (the input layer calls OnTap) and every few seconds.
+class BurstOnTap : public Engine::Component {
+  public:
+    std::vector<Engine::Ref<Engine::Node>> targets;
+    float interval = 3;  // seconds between bursts while nobody taps
+
+    void OnTap(Engine::Node* target) { ParticleCall::Instance()->CallObjectParicle(target); }
+
+  protected:
+    void Update() override {
+        wait_ -= Engine::Time::DeltaTime();
+        if (wait_ > 0 || targets.empty()) return;
+        wait_ = interval;
+        if (Engine::Node* t = targets[next_++ % targets.size()].Get()) OnTap(t);
+    }
+
+  private:
+    float wait_ = 1;
+    size_t next_ = 0;
+};
+
+Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset) {
+    Engine::Node* node = Engine::Node::Create(name);
+    node->SetPosition(at);
+    node->SetLocalScale({1.3f, 1.3f, 1});
+    auto* skeleton = node->AddComponent<Engine::WorldSkeleton>();
+    skeleton->SetDataByName(name);
+    skeleton->sorting = {"Character", 0};
+    node->AddComponent<AnimationSkeletonController>();
+    node->AddComponent<AnimationCycler>()->offset = offset;
+    node->AddComponent<Engine::SkeletonDrawer>();
+    return node;
+}
+
+// Pictures for the demo: real art by name when the assets have it, else the painted placeholder of a
+// character part or effect, else whatever the registry offers.
+Engine::PictureRef DemoPicture(const std::string& picture) {
+    static std::unordered_map<std::string, Engine::PictureRef> cache;
+    if (auto it = cache.find(picture); it != cache.end()) return it->second;
+    Engine::PictureRef found;
+    Engine::SpritePtr sprite = Engine::Sprites::Get(picture);
+    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv()};
+    if (!found.texture) {
+        const PaintedPicture painted = PaintPlaceholder(picture);
+        if (painted.width > 0)
+            found.texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
+    }
+    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv()};
+    cache[picture] = found;
+    return found;
+}
+
+void Build(Engine::Scene&) {
+    Engine::BuildScope build;
+    Engine::SetPictureLookup(DemoPicture);
+    Engine::Node* rude = Character("Rude", {-2.4f, -3.5f, 0}, 0);
+    Engine::Node* tobbin = Character("Tobbin", {2.4f, -3.5f, 0}, 2);
+    tobbin->GetComponent<AnimationSkeletonController>()->InitValue();
+    tobbin->GetComponent<Engine::WorldSkeleton>()->GetSkeleton()->SetSkin("dirty");
+
+    Engine::Node* effects = Engine::Node::Create("ParticleCall");
+    effects->SetPosition({0, 4, 0});
+    auto* call = effects->AddComponent<ParticleCall>();
+    Engine::Node* templates = Engine::Node::Create("Templates", effects);
+    for (const auto& n : kObjectEffects) call->listObjParticle.push_back(MakeEffectTemplate(n, templates));
+    for (const auto& n : kScreenEffects)
+        call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
+
+    auto* bursts = Engine::Node::Create("Bursts")->AddComponent<BurstOnTap>();
+    // Bursts show at the characters' chests rather than at their feet.
+    for (Engine::Node* who : {rude, tobbin}) {
+        Engine::Node* chest = Engine::Node::Create("Chest", who);
+        chest->SetLocalPosition({0, 1.6f, 0});
+        bursts->targets.push_back(chest);
+    }
+
+    // A steamed-up card in the middle, wiped by a hand that sweeps across it.
+    Engine::Node* card = Engine::Node::Create("ScratchCard");
+    card->SetPosition({0, 3.3f, 0});
+    auto* surface = card->AddComponent<Engine::ScratchSurface>();
+    surface->picture = "Props/steam_card";
+    surface->color = Engine::Color::Hex(0xDDE8F0);
+    surface->Initialize({4.4f, 2.2f}, 256, 128);
+    surface->brushRadius = 0.35f;
+    Engine::Node* hand = Engine::Node::Create("Hand", card);
+    auto* sweep = hand->AddComponent<Engine::StateAnimator>();
+    sweep->states = {SteamMoveState()};
+    sweep->defaultState = "SteamMove";
+    surface->SetFollow(hand);
+    surface->SetAutoScratch(true);
+    auto* drawer = card->AddComponent<Engine::ScratchDrawer>();
+    drawer->sortingLayerName = "Effect";
+}
+
+}  // namespace
+
+void RegisterCharactersScene(Engine::World& world) {
+    RegisterCharacters();
+    world.RegisterScene(kCharactersScene, Build);
+}
+
+}  // namespace Content

@@ -1,0 +1,31 @@
+// The game's one palette for placeholder art: characters, effects and props take their colours from here
+// so every placeholder reads as one family. Header only.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace Content {
+
+struct Palette {
+    Engine::Color rude = Engine::Color::Hex(0xF08A4B);        // warm orange
+    Engine::Color rudeHair = Engine::Color::Hex(0x6B3E26);    // chestnut
+    Engine::Color tobbin = Engine::Color::Hex(0x4FB6A8);      // teal
+    Engine::Color tobbinHair = Engine::Color::Hex(0xF6D55C);  // sunny yellow
+    Engine::Color belly = Engine::Color::Hex(0xFFE8C7);       // cream
+    Engine::Color eyeWhite = Engine::Color::Hex(0xFFFDF7);
+    Engine::Color ink = Engine::Color::Hex(0x2E2A3A);  // pupils and soft outlines
+    Engine::Color mouth = Engine::Color::Hex(0xD9485F);
+    Engine::Color mud = Engine::Color::Hex(0x8A6A45, 0.85f);
+    Engine::Color water = Engine::Color::Hex(0x6EC6F0);
+    Engine::Color foam = Engine::Color::Hex(0xF4FBFF);
+    Engine::Color steam = Engine::Color::Hex(0xE6EEF2, 0.6f);
+    Engine::Color smoke = Engine::Color::Hex(0x9A98A6, 0.7f);
+    Engine::Color gold = Engine::Color::Hex(0xFFD23F);
+    Engine::Color pink = Engine::Color::Hex(0xFF7EB6);
+    Engine::Color violet = Engine::Color::Hex(0x9B7BFF);
+    Engine::Color leaf = Engine::Color::Hex(0x7BD389);
+};
+
+inline constexpr Palette kPalette{};
+
+}  // namespace Content

@@ -1,0 +1,61 @@
+// Drawers: the renderer components that hand skeleton, particle, line and scratch geometry (SpriteQuads)
+// to the frame's draw list. Each draws the matching component on its own node, on that component's
+// sorting layer and order. Pictures are looked up by name through one hook; without a hook they come
+// from the sprite registry when the tree has one (a PNG in the assets, else its placeholder), and
+// otherwise a quad draws as flat colour.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/effects/SpriteQuad.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+class Texture;
+
+// A picture: its texture (null: flat colour) and where in the texture it lies.
+struct PictureRef {
+    TexturePtr texture;
+    UvRect uv;
+};
+using PictureLookup = std::function<PictureRef(const std::string& picture)>;
+void SetPictureLookup(PictureLookup lookup);
+// The picture called `name`, through the hook or the registry.
+PictureRef FindPicture(const std::string& name);
+
+// A texture from RGBA pixels (rows top down); null if it cannot be made.
+TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& rgba, std::string name);
+
+// Adds `quads` in their order, each with its picture's texture and its colour.
+void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads);
+
+// Each draws the component of its name on the same node.
+class SkeletonDrawer : public Renderer {
+  public:
+    void Draw(DrawList& list) override;
+};
+class ParticleDrawer : public Renderer {
+  public:
+    void Draw(DrawList& list) override;
+};
+class LineDrawer : public Renderer {
+  public:
+    void Draw(DrawList& list) override;
+};
+
+// Draws the surface's picture with its mask applied: the mask becomes the alpha of a texture that is
+// re-uploaded only where the mask changed.
+class ScratchDrawer : public Renderer {
+  public:
+    void Draw(DrawList& list) override;
+
+  private:
+    TexturePtr maskTexture_;
+    const void* maskSeen_ = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+// ScratchSurface: a picture on its node whose visibility is a ScratchMask, scratched by a brush that
+// follows the pointer or a node. Stamps run in LateUpdate (after tweens have moved a followed node),
+// along the path since the previous frame; the erased fraction is reported after the frame's stamps and
+// after Fill or Clear. Sizes are the node's local units (world units at scale 1).
+//
+// Pointer input is a thin hook: the input layer calls SetPointer with the touch's world point.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/effects/ScratchMask.h"
+#include "engine/effects/SpriteQuad.h"
+
+namespace Engine {
+
+class Node;
+
+class ScratchSurface : public Component {
+  public:
+    ScratchSurface() = default;
+    ScratchSurface(const ScratchSurface& other);
+
+    // Sizes the picture (local units, centred on the node) and its mask (pixels); clears the mask.
+    void Initialize(Vec2 size, int maskWidth, int maskHeight);
+
+    void SetMode(ScratchBrushMode m) { mode = m; }
+    void SetInput(bool enabled);
+    void SetAutoScratch(bool on) { autoScratch = on; }
+    void SetFollow(Node* node) { follow = node; }
+    void SetBrushScale(Vec2 scale) { brushScale = scale; }
+    // Everything erased / nothing erased; both report at once.
+    void Fill();
+    void Clear();
+
+    // Input hook: whether the touch is down and where it is (world units).
+    void SetPointer(bool down, Vec2 worldPoint);
+    // Scratches along a world-space segment now (reports at the end of the frame's stamps).
+    void ScratchLine(Vec2 worldFrom, Vec2 worldTo);
+
+    float Progress() const { return mask_ ? mask_->ErasedFraction() : 0; }
+    ScratchMask* Mask() const { return mask_.get(); }
+    // World point -> mask pixel coordinates.
+    Vec2 ToMask(Vec2 world) const;
+    // The picture's quad in world units, tinted by the surface colour (the mask applies on top).
+    SpriteQuad Quad() const;
+
+    // Erased fraction, 0..1, each frame it changes and after Fill and Clear.
+    Event<float> OnProgress;
+
+    std::string picture;
+    Color color;
+    ScratchBrushMode mode = ScratchBrushMode::Erase;
+    float brushRadius = 0.3f;  // local units at brush scale 1
+    Vec2 brushScale{1, 1};
+    bool inputEnabled = false;
+    bool autoScratch = false;
+    Ref<Node> follow;
+
+  protected:
+    void LateUpdate() override;
+
+  private:
+    void Report();
+    Vec2 size_{1, 1};
+    std::shared_ptr<ScratchMask> mask_;
+    bool pointerDown_ = false;
+    Vec2 pointer_;
+    bool hasLast_ = false;
+    Vec2 lastBrush_;  // mask pixels
+    bool changed_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,252 @@
+#include "game/toolkit/ScratchManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+
+using Engine::Node;
+using Engine::Ref;
+
+namespace {
+std::string SpriteOf(Node* image) {
+    return ScratchManager::imageAccess.sprite ? ScratchManager::imageAccess.sprite(image) : image->name;
+}
+Engine::Vec2 SizeOf(Node* image) {
+    return ScratchManager::imageAccess.size ? ScratchManager::imageAccess.size(image)
+                                            : image->LossyScale().xy();
+}
+void SetAlpha(Node* image, float alpha) {
+    if (ScratchManager::imageAccess.setAlpha && image != nullptr)
+        ScratchManager::imageAccess.setAlpha(image, alpha);
+}
+}  // namespace
+
+ScratchManager::Surface ScratchManager::First() {
+    return {scratchManager, scratchCard,        scratchMode,    progressScratch,
+            lastProgress,   OnProgressTrigger1, subscription1_, pending1_};
+}
+ScratchManager::Surface ScratchManager::Second() {
+    return {scratchManager2, scratchCard2,       scratchMode2,   progressScratch2,
+            lastProgress2,   OnProgressTrigger2, subscription2_, pending2_};
+}
+
+void ScratchManager::OnAwake() {
+    // Without set-ups in the scene, each surface gets its own hidden node.
+    auto make = [this](Ref<Node>& setup, const char* name) {
+        if (!setup) {
+            Node* node = Node::Create(name, GetNode());
+            node->AddComponent<Engine::ScratchSurface>();
+            node->SetActive(false);
+            setup = node;
+        }
+    };
+    make(scratchManager, "Scratch");
+    make(scratchManager2, "Scratch2");
+}
+
+void ScratchManager::Start() {
+    scratchCard = scratchManager->GetComponentInChildren<Engine::ScratchSurface>(true);
+    scratchCard2 = scratchManager2->GetComponentInChildren<Engine::ScratchSurface>(true);
+    if (!eraseProgress) eraseProgress = scratchCard;
+    if (!eraseProgress2) eraseProgress2 = scratchCard2;
+    if (scratchCard) scratchCard->SetInput(false);
+    if (scratchCard2) scratchCard2->SetInput(false);
+    if (warmUpImg) {
+        StartRoutine([](Ref<ScratchManager> self) -> Engine::Routine {
+            co_await Engine::RealSeconds(1);
+            if (self) self->ReInitWarmUp();
+        }(this));
+    }
+}
+
+void ScratchManager::StopReports(Surface s) {
+    if (s.card && s.subscription != 0) s.card->OnProgress.Remove(s.subscription);
+    s.subscription = 0;
+}
+
+void ScratchManager::CancelPending(Surface s) {
+    if (s.pending) StopRoutine(s.pending);
+    s.pending = {};
+}
+
+void ScratchManager::Subscribe(Surface s) {
+    StopReports(s);
+    if (!s.card) return;
+    const bool first = &s.card == &scratchCard;
+    s.subscription =
+        s.card->OnProgress.Add(this, [this, first](float p) { OnReport(first ? First() : Second(), p); });
+}
+
+void ScratchManager::OnReport(Surface s, float p) {
+    if (!canScratch) return;
+    if (s.trigger) s.trigger(p);
+    if (s.mode == ScratchMode::Restore) {
+        if (p < s.last - s.step) s.last = p;
+    } else if (p > s.last + s.step) {
+        s.last = p;
+    }
+}
+
+void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool restore) {
+    if (image == nullptr || !s.card) return;
+    // A newer set-up replaces one whose delayed half has not run yet.
+    CancelPending(s);
+    GetNode()->SetPosition(image->Position());
+    canScratch = true;
+    s.trigger = nullptr;
+    StopReports(s);
+    s.card->SetInput(true);
+    if (restore) SetAlpha(image, 0);
+    s.card->picture = SpriteOf(image);
+    s.card->SetFollow(followTrans);
+    s.card->GetNode()->SetPosition(image->Position());
+    if (!restore) s.last = 0;
+    s.setup->SetActive(true);
+    const int surface = &s.card == &scratchCard ? 1 : 2;
+    s.pending = StartRoutine(DelayedSetup(surface, image, restore));
+}
+
+Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool restore) {
+    co_await Engine::RealSeconds(0.1);
+    Surface s = surface == 1 ? First() : Second();
+    s.pending = {};
+    // The image may have died during the delay: then there is nothing to set up.
+    if (!image || !s.card) co_return;
+    const Engine::Vec2 size = SizeOf(image.Get());
+    const float longer = std::max({size.x, size.y, 1e-6f});
+    const int w = std::max(1, static_cast<int>(std::lround(maskResolution * size.x / longer)));
+    const int h = std::max(1, static_cast<int>(std::lround(maskResolution * size.y / longer)));
+    s.card->Initialize(size, w, h);
+    if (restore) s.last = 1;
+    Subscribe(s);
+    if (restore) {
+        s.card->Fill();
+        s.mode = ScratchMode::Restore;
+        s.card->SetMode(Engine::ScratchBrushMode::Restore);
+    } else {
+        s.card->Clear();
+        s.mode = ScratchMode::Erase;
+        s.card->SetMode(Engine::ScratchBrushMode::Erase);
+    }
+    SetAlpha(image.Get(), 1);
+    image->SetActive(true);
+}
+
+void ScratchManager::InitScratchErase(Node* image, Node* followTrans) {
+    Begin(First(), image, followTrans, false);
+}
+void ScratchManager::InitScratchRestore(Node* image, Node* followTrans) {
+    Begin(First(), image, followTrans, true);
+}
+void ScratchManager::InitScratchErase2(Node* image) {
+    Begin(Second(), image, nullptr, false);
+}
+void ScratchManager::InitScratchRestore2(Node* image, Node* followTrans) {
+    Begin(Second(), image, followTrans, true);
+}
+
+void ScratchManager::FillScratch() {
+    Surface s = First();
+    if (!s.card) return;
+    // A fill within the set-up delay wins over the pending set-up.
+    CancelPending(s);
+    s.card->SetInput(false);
+    StopReports(s);
+    if (scratchMode == ScratchMode::Restore) {
+        s.card->Clear();
+    } else {
+        s.card->Fill();
+    }
+}
+
+void ScratchManager::ChangeBrushSize(float x, float y) {
+    if (scratchCard) scratchCard->SetBrushScale({x, y});
+    if (scratchCard2) scratchCard2->SetBrushScale({x, y});
+}
+
+void ScratchManager::ChangeFollowTrans(Node* follTrans) {
+    if (scratchCard) scratchCard->SetFollow(follTrans);
+}
+
+void ScratchManager::SetAutoScratch(bool isAuto) {
+    if (scratchCard) scratchCard->SetAutoScratch(isAuto);
+}
+
+void ScratchManager::ReInitWarmUp() {
+    if (!warmUpImg || !scratchCard) return;
+    scratchCard->picture = SpriteOf(warmUpImg.Get());
+    InitScratchErase(warmUpImg.Get(), nullptr);
+}
+
+void ScratchManager::SetColor(const std::string& sprite) {
+    if (scratchCard) scratchCard->picture = sprite;
+}
+
+void ScratchManager::EnableSwipe() {
+    if (scratchCard) scratchCard->SetInput(true);
+}
+
+void ScratchManager::DisableSwipe() {
+    if (!scratchCard) return;
+    scratchCard->SetInput(false);
+    Engine::Log::Info(
+        Engine::Format("{0} {1}", scratchMode == ScratchMode::Erase ? "Erase" : "Restore", lastProgress));
+    if (scratchMode == ScratchMode::Restore && lastProgress <= 0.2f) {
+        Engine::Log::Info("Run");
+        StopReports(First());
+        scratchCard->Clear();
+    } else if (scratchMode == ScratchMode::Erase && lastProgress >= 0.8f) {
+        StopReports(First());
+        scratchCard->Fill();
+    }
+}
+
+void ScratchManager::DisableSwipeNotFill() {
+    if (scratchCard) scratchCard->SetInput(false);
+    StopReports(First());
+    if (scratchManager2 && scratchManager2->ActiveSelf() && scratchCard2) {
+        scratchCard2->SetInput(false);
+        StopReports(Second());
+    }
+}
+
+void ScratchManager::OnChooseColor() {
+    canScratch = true;
+    if (scratchCard) scratchCard->SetInput(true);
+    if (scratchManager2 && scratchManager2->ActiveSelf() && scratchCard2) scratchCard2->SetInput(true);
+}
+
+void ScratchManager::OnEndGame() {
+    canScratch = false;
+    for (Surface s : {First(), Second()}) {
+        if (s.card) s.card->SetInput(false);
+        StopReports(s);
+        if (s.setup) s.setup->SetActive(false);
+    }
+}
+
+void ScratchManager::OnReturnIngame() {
+    if (scratchCard) scratchCard->SetInput(false);
+    if (scratchCard2) scratchCard2->SetInput(false);
+}
+
+void ScratchManager::DeleteScratch() {
+    StopReports(First());
+    StopReports(Second());
+    StartRoutine([](Ref<ScratchManager> self) -> Engine::Routine {
+        co_await Engine::RealSeconds(0.2);
+        if (!self) co_return;
+        Node* node = self->GetNode();
+        for (size_t i = 0; i < node->ChildCount(); ++i) Engine::Destroy(node->GetChild(i));
+    }(this));
+}
+
+void ScratchManager::ScratchLine(Engine::Vec2 start, Engine::Vec2 end) {
+    if (scratchCard) scratchCard->ScratchLine(start, end);
+}
+
+void ScratchManager::ResetProgress() {
+    lastProgress = scratchMode == ScratchMode::Restore ? 1.0f : 0.0f;
+}

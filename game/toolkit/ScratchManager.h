@@ -1,0 +1,92 @@
+// ScratchManager: the persistent singleton through which phases set up a scratch surface over an image,
+// hear the erased fraction, and finish the surface at once. Two independent surfaces; the game uses the
+// first. Set-up delays run on real time. The image side (its picture, size and alpha) goes through
+// `imageAccess`, which the user-interface layer fills; by default a node's name is its picture.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/effects/ScratchSurface.h"
+#include "game/framework/Singleton.h"
+
+class ScratchManager : public SingletonFreeAlive<ScratchManager> {
+  public:
+    enum class ScratchMode { Erase = 0, Restore = 1 };
+
+    struct ImageAccess {
+        std::function<std::string(Engine::Node*)> sprite;    // the image's picture name
+        std::function<Engine::Vec2(Engine::Node*)> size;     // local units
+        std::function<void(Engine::Node*, float)> setAlpha;  // 0..1
+    };
+    static inline ImageAccess imageAccess;
+
+    // Set-ups: a node holding the surface (its card); the meter is the card's progress event.
+    Engine::Ref<Engine::Node> scratchManager;
+    Engine::Ref<Engine::ScratchSurface> eraseProgress;
+    Engine::Ref<Engine::ScratchSurface> scratchCard;
+    Engine::Ref<Engine::Node> scratchManager2;
+    Engine::Ref<Engine::ScratchSurface> eraseProgress2;
+    Engine::Ref<Engine::ScratchSurface> scratchCard2;
+    Engine::Ref<Engine::Node> warmUpImg;
+    ScratchMode scratchMode = ScratchMode::Erase;
+    float progressScratch = 0.01f;
+    float lastProgress = 0;
+    ScratchMode scratchMode2 = ScratchMode::Erase;
+    float progressScratch2 = 0.01f;
+    float lastProgress2 = 0;
+    Engine::Action<float> OnProgressTrigger1;
+    Engine::Action<float> OnProgressTrigger2;
+    bool canScratch = false;
+    int maskResolution = 256;  // mask pixels along the image's longer side
+
+    void InitScratchErase(Engine::Node* image, Engine::Node* followTrans = nullptr);
+    void InitScratchRestore(Engine::Node* image, Engine::Node* followTrans = nullptr);
+    void InitScratchErase2(Engine::Node* image);
+    void InitScratchRestore2(Engine::Node* image, Engine::Node* followTrans = nullptr);
+    void FillScratch();
+    void ChangeBrushSize(float x, float y);
+    void ChangeFollowTrans(Engine::Node* follTrans);
+    void SetAutoScratch(bool isAuto);
+    void ReInitWarmUp();
+    void SetColor(const std::string& sprite);
+    void EnableSwipe();
+    void DisableSwipe();
+    void DisableSwipeNotFill();
+    void OnChooseColor();
+    void OnEndGame();
+    void OnReturnIngame();
+    void DeleteScratch();
+    void ScratchLine(Engine::Vec2 start, Engine::Vec2 end);
+    void ResetProgress();
+
+  protected:
+    void OnAwake() override;
+    void Start() override;
+
+  private:
+    // One surface's fields, so both surfaces share the same steps.
+    struct Surface {
+        Engine::Ref<Engine::Node>& setup;
+        Engine::Ref<Engine::ScratchSurface>& card;
+        ScratchMode& mode;
+        float& step;
+        float& last;
+        Engine::Action<float>& trigger;
+        uint64_t& subscription;
+        Engine::RoutineHandle& pending;
+    };
+    Surface First();
+    Surface Second();
+    void Begin(Surface s, Engine::Node* image, Engine::Node* followTrans, bool restore);
+    void StopReports(Surface s);
+    void Subscribe(Surface s);
+    void OnReport(Surface s, float p);
+    void CancelPending(Surface s);
+    Engine::Routine DelayedSetup(int surface, Engine::Ref<Engine::Node> image, bool restore);
+
+    uint64_t subscription1_ = 0, subscription2_ = 0;
+    Engine::RoutineHandle pending1_, pending2_;
+};

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Node.h"
+#include "engine/effects/ScratchSurface.h"
+#include "tests/support/TestWorld.h"
+
+using namespace Engine;
+
+TEST(ScratchMask, AStampErasesItsDiskAndTheRunningCountMatchesARecount) {
+    ScratchMask mask(100, 100);
+    EXPECT_TRUE(mask.Stamp({50, 50}, 10, 10, ScratchBrushMode::Erase));
+    EXPECT_NEAR(mask.ErasedFraction(), kPi * 100 / 10000, 0.003);
+    EXPECT_FLOAT_EQ(mask.ErasedFraction(), mask.RecountErasedFraction());
+    // Stamping the same place again changes nothing.
+    EXPECT_FALSE(mask.Stamp({50, 50}, 10, 10, ScratchBrushMode::Erase));
+    // A brush half outside the mask counts only what is inside.
+    mask.Stamp({0, 50}, 10, 10, ScratchBrushMode::Erase);
+    EXPECT_NEAR(mask.ErasedFraction(), 1.5 * kPi * 100 / 10000, 0.004);
+    EXPECT_FLOAT_EQ(mask.ErasedFraction(), mask.RecountErasedFraction());
+}
+
+TEST(ScratchMask, RestorePaintsBackWhatEraseTookAndFillClearAreTheEnds) {
+    ScratchMask mask(64, 32);
+    mask.Stamp({20, 16}, 8, 8, ScratchBrushMode::Erase);
+    mask.Stamp({20, 16}, 8, 8, ScratchBrushMode::Restore);
+    EXPECT_EQ(mask.ErasedFraction(), 0);
+    mask.Fill();
+    EXPECT_EQ(mask.ErasedFraction(), 1);
+    mask.Stamp({32, 16}, 4, 4, ScratchBrushMode::Restore);
+    EXPECT_LT(mask.ErasedFraction(), 1);
+    EXPECT_FLOAT_EQ(mask.ErasedFraction(), mask.RecountErasedFraction());
+    mask.Clear();
+    EXPECT_EQ(mask.ErasedFraction(), 0);
+    EXPECT_EQ(mask.RecountErasedFraction(), 0);
+}
+
+TEST(ScratchMask, TheDirtyRegionCoversOnlyWhatChanged) {
+    ScratchMask mask(200, 200);
+    mask.TakeDirty();
+    mask.Stamp({100, 40}, 5, 5, ScratchBrushMode::Erase);
+    const PixelRect d = mask.TakeDirty();
+    EXPECT_GE(d.x0, 94);
+    EXPECT_LE(d.x1, 106);
+    EXPECT_GE(d.y0, 34);
+    EXPECT_LE(d.y1, 46);
+    EXPECT_TRUE(mask.Dirty().Empty());
+    mask.Stamp({100, 40}, 5, 5, ScratchBrushMode::Erase);
+    EXPECT_TRUE(mask.Dirty().Empty());
+    mask.Fill();
+    EXPECT_EQ(mask.Dirty().x1 - mask.Dirty().x0, 200);
+}
+
+TEST(ScratchMask, ALongStrokeLeavesNoGapAlongItsPath) {
+    ScratchMask mask(400, 40);
+    mask.StampLine({10, 20}, {390, 20}, 3, 3, ScratchBrushMode::Erase);
+    for (int x = 10; x < 390; ++x) {
+        for (int dy = -2; dy <= 1; ++dy) ASSERT_EQ(mask.At(x, 20 + dy), 255) << x << "," << 20 + dy;
+    }
+}
+
+class ScratchSurfaceTest : public Testing::TestWorld {
+  protected:
+    // A 4 x 2 unit picture at the origin over a 200 x 100 mask: 50 pixels per unit.
+    ScratchSurface* Make() {
+        auto* s = Node::Create("Surface")->AddComponent<ScratchSurface>();
+        s->Initialize({4, 2}, 200, 100);
+        s->brushRadius = 0.2f;
+        s->OnProgress.Add([this](float p) { reports.push_back(p); });
+        return s;
+    }
+    std::vector<float> reports;
+};
+
+TEST_F(ScratchSurfaceTest, APointerStrokeErasesAlongItsPathAndReportsEachChangedFrame) {
+    auto* s = Make();
+    s->SetInput(true);
+    s->SetPointer(true, {-1.5f, 0});
+    Step();
+    ASSERT_EQ(reports.size(), 1u);
+    // One frame later the finger is far away: the whole path between is scratched.
+    s->SetPointer(true, {1.5f, 0});
+    Step();
+    ASSERT_EQ(reports.size(), 2u);
+    for (float x = -1.5f; x <= 1.5f; x += 0.02f) {
+        const Vec2 m = s->ToMask({x, 0});
+        ASSERT_EQ(s->Mask()->At(static_cast<int>(m.x), static_cast<int>(m.y)), 255) << x;
+    }
+    // Expected area: a 3 x 0.4 band plus the round ends, over the 8 unit picture.
+    EXPECT_NEAR(reports.back(), (3 * 0.4 + kPi * 0.04) / 8, 0.01);
+    // A still finger changes nothing and reports nothing.
+    Step();
+    EXPECT_EQ(reports.size(), 2u);
+    s->SetPointer(false, {1.5f, 0});
+    s->SetPointer(true, {1.5f, 0.8f});
+    Step();
+    EXPECT_EQ(reports.size(), 3u);
+}
+
+TEST_F(ScratchSurfaceTest, WithoutInputOrAPressNothingIsScratched) {
+    auto* s = Make();
+    s->SetPointer(true, {0, 0});
+    Step();
+    s->SetInput(true);
+    s->SetPointer(false, {0, 0});
+    Step();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(s->Progress(), 0);
+}
+
+TEST_F(ScratchSurfaceTest, AutoScratchFollowsANodeWithNoTouch) {
+    auto* s = Make();
+    Node* hand = Node::Create("Hand");
+    hand->SetPosition({-1.8f, 0.5f, 0});
+    s->SetFollow(hand);
+    s->SetAutoScratch(true);
+    for (int i = 0; i <= 36; ++i) {
+        hand->SetPosition({-1.8f + 0.1f * static_cast<float>(i), 0.5f, 0});
+        Step();
+    }
+    EXPECT_NEAR(s->Progress(), (3.6 * 0.4 + kPi * 0.04) / 8, 0.01);
+    const Vec2 mid = s->ToMask({0, 0.5f});
+    EXPECT_EQ(s->Mask()->At(static_cast<int>(mid.x), static_cast<int>(mid.y)), 255);
+}
+
+TEST_F(ScratchSurfaceTest, BrushScaleAndRestoreModeApply) {
+    auto* s = Make();
+    s->Fill();
+    EXPECT_EQ(reports.back(), 1);
+    s->SetMode(ScratchBrushMode::Restore);
+    s->SetBrushScale({2, 2});
+    s->ScratchLine({0, 0}, {0, 0});
+    Step();
+    EXPECT_NEAR(reports.back(), 1 - kPi * 0.16 / 8, 0.005);
+    s->Clear();
+    EXPECT_EQ(reports.back(), 0);
+}
+
+TEST_F(ScratchSurfaceTest, ASurfaceOnAMovedNodeMapsWorldPointsIntoItsMask) {
+    auto* s = Make();
+    s->GetNode()->SetPosition({10, 5, 0});
+    const Vec2 centre = s->ToMask({10, 5});
+    EXPECT_NEAR(centre.x, 100, 1e-3);
+    EXPECT_NEAR(centre.y, 50, 1e-3);
+    const Vec2 corner = s->ToMask({8, 4});
+    EXPECT_NEAR(corner.x, 0, 1e-3);
+    EXPECT_NEAR(corner.y, 0, 1e-3);
+}
