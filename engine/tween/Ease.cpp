@@ -1,0 +1,154 @@
+#include "engine/tween/Ease.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+namespace {
+constexpr float kBackOvershoot = 1.70158f;
+constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
+constexpr float kElasticPeriod = 2.0f * kPi / 3.0f;
+constexpr float kElasticInOutPeriod = 2.0f * kPi / 4.5f;
+
+float OutBounce(float t) {
+    constexpr float k = 7.5625f;
+    constexpr float d = 2.75f;
+    if (t < 1.0f / d) return k * t * t;
+    if (t < 2.0f / d) {
+        t -= 1.5f / d;
+        return k * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return k * t * t + 0.9375f;
+    }
+    t -= 2.625f / d;
+    return k * t * t + 0.984375f;
+}
+
+float Pow(float t, int n) {
+    float r = 1;
+    for (int i = 0; i < n; ++i) r *= t;
+    return r;
+}
+
+// In, out and in-out of the power eases t^n.
+float PowerIn(float t, int n) { return Pow(t, n); }
+float PowerOut(float t, int n) { return 1 - Pow(1 - t, n); }
+float PowerInOut(float t, int n) {
+    return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2;
+}
+}  // namespace
+
+float EvaluateEase(Ease ease, float t) {
+    t = Clamp01(t);
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine: return std::sin(t * kPi / 2);
+        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad: return PowerIn(t, 2);
+        case Ease::OutQuad: return PowerOut(t, 2);
+        case Ease::InOutQuad: return PowerInOut(t, 2);
+        case Ease::InCubic: return PowerIn(t, 3);
+        case Ease::OutCubic: return PowerOut(t, 3);
+        case Ease::InOutCubic: return PowerInOut(t, 3);
+        case Ease::InQuart: return PowerIn(t, 4);
+        case Ease::OutQuart: return PowerOut(t, 4);
+        case Ease::InOutQuart: return PowerInOut(t, 4);
+        case Ease::InQuint: return PowerIn(t, 5);
+        case Ease::OutQuint: return PowerOut(t, 5);
+        case Ease::InOutQuint: return PowerInOut(t, 5);
+        case Ease::InExpo: return t == 0 ? 0 : std::exp2(10 * t - 10);
+        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::exp2(-10 * t);
+        case Ease::InOutExpo:
+            if (t == 0 || t == 1) return t;
+            return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
+        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InOutCirc:
+            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                            : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
+        case Ease::InBack: return (kBackOvershoot + 1) * t * t * t - kBackOvershoot * t * t;
+        case Ease::OutBack: {
+            float u = t - 1;
+            return 1 + (kBackOvershoot + 1) * u * u * u + kBackOvershoot * u * u;
+        }
+        case Ease::InOutBack: {
+            constexpr float c = kBackInOutOvershoot;
+            if (t < 0.5f) return (4 * t * t * ((c + 1) * 2 * t - c)) / 2;
+            float u = 2 * t - 2;
+            return (u * u * ((c + 1) * u + c) + 2) / 2;
+        }
+        case Ease::InElastic:
+            if (t == 0 || t == 1) return t;
+            return -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75f) * kElasticPeriod);
+        case Ease::OutElastic:
+            if (t == 0 || t == 1) return t;
+            return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * kElasticPeriod) + 1;
+        case Ease::InOutElastic:
+            if (t == 0 || t == 1) return t;
+            if (t < 0.5f) return -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
+            return std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod) / 2 + 1;
+        case Ease::InBounce: return 1 - OutBounce(1 - t);
+        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+    }
+    return t;
+}
+
+const char* ToString(Ease ease) {
+    static const char* const names[kEaseCount] = {
+        "Linear",    "InSine",     "OutSine",      "InOutSine", "InQuad",     "OutQuad",      "InOutQuad",
+        "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",   "OutQuart",   "InOutQuart",   "InQuint",
+        "OutQuint",  "InOutQuint", "InExpo",       "OutExpo",   "InOutExpo",  "InCirc",       "OutCirc",
+        "InOutCirc", "InBack",     "OutBack",      "InOutBack", "InElastic",  "OutElastic",   "InOutElastic",
+        "InBounce",  "OutBounce",  "InOutBounce"};
+    int i = static_cast<int>(ease);
+    return i >= 0 && i < kEaseCount ? names[i] : "Unknown";
+}
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
+    return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+    return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
+}
+
+void AnimationCurve::AddKey(Keyframe key) {
+    auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time,
+                               [](float time, const Keyframe& k) { return time < k.time; });
+    keys_.insert(at, key);
+}
+
+float AnimationCurve::Evaluate(float time) const {
+    if (keys_.empty()) return 0;
+    if (time <= keys_.front().time) return keys_.front().value;
+    if (time >= keys_.back().time) return keys_.back().value;
+    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
+                                 [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe& b = *next;
+    const Keyframe& a = *(next - 1);
+    float span = b.time - a.time;
+    if (span <= 0) return b.value;
+    float s = (time - a.time) / span;
+    float s2 = s * s;
+    float s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1;
+    float h10 = s3 - 2 * s2 + s;
+    float h01 = -2 * s3 + 3 * s2;
+    float h11 = s3 - s2;
+    return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
+}
+
+}  // namespace Engine

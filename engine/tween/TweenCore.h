@@ -1,0 +1,125 @@
+// The insides of a tween, shared by every kind of tween and by sequences: settings, callbacks, state,
+// and the timeline arithmetic (delay, loops, ease). Not for game code: it goes through Tween.h.
+// A core is owned by shared pointers (the manager's list, a parent sequence, and every handle).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
+
+namespace Engine {
+
+// How a tween repeats: from the start again, back and forth, or from where the last loop ended.
+enum class LoopType { Restart, Yoyo, Incremental };
+// Which clock drives a tween: the game's scaled time, or unscaled (real) time that ignores the time scale.
+enum class UpdateType { Scaled, Unscaled };
+
+namespace detail {
+
+class SequenceCore;
+
+class TweenCore {
+public:
+    virtual ~TweenCore() = default;
+
+    // ---- settings
+    float duration = 0;  // seconds of one loop
+    float delay = 0;     // seconds before the first loop
+    int loops = 1;       // -1: endless
+    LoopType loopType = LoopType::Restart;
+    Ease ease = kDefaultEase;
+    std::shared_ptr<const AnimationCurve> curve;  // replaces `ease` when set
+    bool relative = false;
+    bool from = false;
+    UpdateType updateType = UpdateType::Scaled;
+    std::string id;
+    const void* targetKey = nullptr;      // identity for lookups; an Object's key is its block
+    std::shared_ptr<ObjectBlock> owner;  // when set, the tween ends quietly once it is destroyed
+
+    Action<> onStart, onUpdate, onStepComplete, onComplete, onKill;
+
+    // ---- state
+    bool active = true;    // false once completed, killed or ended quietly
+    bool playing = true;   // false while paused
+    bool started = false;  // start values captured
+    bool ending = false;   // completing or being killed: further Complete/Kill calls do nothing
+    bool completed = false;
+    bool isSequence = false;
+    float delayElapsed = 0;  // seconds of the delay that have passed
+    double elapsed = 0;      // seconds played past the delay
+    int completedLoops = 0;
+    SequenceCore* parent = nullptr;  // the sequence that drives this tween, if any
+
+    bool OwnerGone() const { return owner && owner->object == nullptr; }
+    bool Endless() const { return loops < 0; }
+    // Seconds of all loops; for an endless tween one loop.
+    double PlayLength() const { return static_cast<double>(duration) * (loops < 0 ? 1 : (loops == 0 ? 1 : loops)); }
+    TweenCore& Root();
+
+    // Eased progress of loop `loopIndex` at linear progress t: back and forth for yoyo, counting the
+    // finished loops for incremental.
+    float Factor(int loopIndex, float t) const;
+
+    // Captures the start values; false when the target is gone.
+    virtual bool Startup() = 0;
+    // Shows the tween at loop `loopIndex`, linear progress t; false when the target is gone.
+    virtual bool Render(int loopIndex, float t, bool fireCallbacks);
+    // Sets the target from the eased factor (0 start, 1 end; beyond for overshoot or incremental loops).
+    virtual void Apply(float factor) = 0;
+    // Puts the target back at its start value (a restarting sequence rewinds its children).
+    virtual void Rewind() { Apply(Factor(0, 0)); }
+};
+
+// A tween of a value of type T through a getter and a setter.
+template <class T>
+struct ValueMath {
+    static T Add(const T& a, const T& b) { return a + b; }
+    static T Sub(const T& a, const T& b) { return a - b; }
+    static T Mad(const T& start, const T& change, float f) { return start + change * f; }
+};
+template <>
+struct ValueMath<Color> {
+    static Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+    static Color Sub(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
+    static Color Mad(Color s, Color c, float f) { return {s.r + c.r * f, s.g + c.g * f, s.b + c.b * f, s.a + c.a * f}; }
+};
+
+template <class T>
+class ValueTweener final : public TweenCore {
+public:
+    std::function<T()> getter;
+    std::function<void(T)> setter;
+    T endValue{};
+    T start{};
+    T change{};
+
+    bool Startup() override {
+        if (OwnerGone()) return false;
+        T current = getter();
+        if (from) {
+            start = relative ? ValueMath<T>::Add(current, endValue) : endValue;
+            change = ValueMath<T>::Sub(current, start);
+        } else {
+            start = current;
+            change = relative ? endValue : ValueMath<T>::Sub(endValue, current);
+        }
+        return true;
+    }
+    void Apply(float factor) override { setter(ValueMath<T>::Mad(start, change, factor)); }
+};
+
+// A tween that changes nothing: the body of delayed calls and sequence intervals.
+class EmptyTweener final : public TweenCore {
+public:
+    bool Startup() override { return !OwnerGone(); }
+    void Apply(float) override {}
+};
+
+}  // namespace detail
+}  // namespace Engine
