@@ -36,8 +36,12 @@ float Pow(float t, int n) {
 }
 
 // In, out and in-out of the power eases t^n.
-float PowerIn(float t, int n) { return Pow(t, n); }
-float PowerOut(float t, int n) { return 1 - Pow(1 - t, n); }
+float PowerIn(float t, int n) {
+    return Pow(t, n);
+}
+float PowerOut(float t, int n) {
+    return 1 - Pow(1 - t, n);
+}
 float PowerInOut(float t, int n) {
     return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2;
 }
@@ -46,33 +50,54 @@ float PowerInOut(float t, int n) {
 float EvaluateEase(Ease ease, float t) {
     t = Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return PowerIn(t, 2);
-        case Ease::OutQuad: return PowerOut(t, 2);
-        case Ease::InOutQuad: return PowerInOut(t, 2);
-        case Ease::InCubic: return PowerIn(t, 3);
-        case Ease::OutCubic: return PowerOut(t, 3);
-        case Ease::InOutCubic: return PowerInOut(t, 3);
-        case Ease::InQuart: return PowerIn(t, 4);
-        case Ease::OutQuart: return PowerOut(t, 4);
-        case Ease::InOutQuart: return PowerInOut(t, 4);
-        case Ease::InQuint: return PowerIn(t, 5);
-        case Ease::OutQuint: return PowerOut(t, 5);
-        case Ease::InOutQuint: return PowerInOut(t, 5);
-        case Ease::InExpo: return t == 0 ? 0 : std::exp2(10 * t - 10);
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::exp2(-10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return PowerIn(t, 2);
+        case Ease::OutQuad:
+            return PowerOut(t, 2);
+        case Ease::InOutQuad:
+            return PowerInOut(t, 2);
+        case Ease::InCubic:
+            return PowerIn(t, 3);
+        case Ease::OutCubic:
+            return PowerOut(t, 3);
+        case Ease::InOutCubic:
+            return PowerInOut(t, 3);
+        case Ease::InQuart:
+            return PowerIn(t, 4);
+        case Ease::OutQuart:
+            return PowerOut(t, 4);
+        case Ease::InOutQuart:
+            return PowerInOut(t, 4);
+        case Ease::InQuint:
+            return PowerIn(t, 5);
+        case Ease::OutQuint:
+            return PowerOut(t, 5);
+        case Ease::InOutQuint:
+            return PowerInOut(t, 5);
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::exp2(10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::exp2(-10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                             : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
-        case Ease::InBack: return (kBackOvershoot + 1) * t * t * t - kBackOvershoot * t * t;
+        case Ease::InBack:
+            return (kBackOvershoot + 1) * t * t * t - kBackOvershoot * t * t;
         case Ease::OutBack: {
             float u = t - 1;
             return 1 + (kBackOvershoot + 1) * u * u * u + kBackOvershoot * u * u;
@@ -91,10 +116,13 @@ float EvaluateEase(Ease ease, float t) {
             return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * kElasticPeriod) + 1;
         case Ease::InOutElastic:
             if (t == 0 || t == 1) return t;
-            if (t < 0.5f) return -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
+            if (t < 0.5f)
+                return -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
             return std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod) / 2 + 1;
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
             return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
@@ -103,17 +131,18 @@ float EvaluateEase(Ease ease, float t) {
 
 const char* ToString(Ease ease) {
     static const char* const names[kEaseCount] = {
-        "Linear",    "InSine",     "OutSine",      "InOutSine", "InQuad",     "OutQuad",      "InOutQuad",
-        "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",   "OutQuart",   "InOutQuart",   "InQuint",
-        "OutQuint",  "InOutQuint", "InExpo",       "OutExpo",   "InOutExpo",  "InCirc",       "OutCirc",
-        "InOutCirc", "InBack",     "OutBack",      "InOutBack", "InElastic",  "OutElastic",   "InOutElastic",
+        "Linear",    "InSine",     "OutSine",    "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+        "InCubic",   "OutCubic",   "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+        "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+        "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic", "InOutElastic",
         "InBounce",  "OutBounce",  "InOutBounce"};
     int i = static_cast<int>(ease);
     return i >= 0 && i < kEaseCount ? names[i] : "Unknown";
 }
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {

@@ -11,16 +11,36 @@ namespace Engine {
 // to Linear so that their children keep their own eases.
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 constexpr Ease kDefaultEase = Ease::OutQuad;
@@ -42,7 +62,7 @@ struct Keyframe {
 // A curve through keyframes, cubic Hermite between neighbouring keys, constant before the first key and
 // after the last. An empty curve reads 0. Used as an ease it is evaluated at t in [0, 1].
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys);
 
@@ -56,7 +76,7 @@ public:
     const std::vector<Keyframe>& Keys() const { return keys_; }
     float Evaluate(float time) const;
 
-private:
+  private:
     std::vector<Keyframe> keys_;
 };
 

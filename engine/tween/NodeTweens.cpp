@@ -12,18 +12,18 @@ namespace {
 
 // Base of the node tween kinds: the node held weakly, read only while it lives.
 class NodeTweener : public detail::TweenCore {
-public:
+  public:
     explicit NodeTweener(Node* node) : node_(node) { owner = node != nullptr ? node->Block() : nullptr; }
 
-protected:
+  protected:
     Node* Target() const { return node_.Get(); }
 
-private:
+  private:
     Ref<Node> node_;
 };
 
 class RotateTweener final : public NodeTweener {
-public:
+  public:
     RotateTweener(Node* node, Vec3 to, RotateMode mode, Space space)
         : NodeTweener(node), to_(to), mode_(mode), space_(space) {}
 
@@ -31,18 +31,22 @@ public:
         Node* node = Target();
         if (node == nullptr) return false;
         switch (mode_) {
-            case RotateMode::WorldAxisAdd: startRotation_ = node->Rotation(); break;
-            case RotateMode::LocalAxisAdd: startRotation_ = node->LocalRotation(); break;
+            case RotateMode::WorldAxisAdd:
+                startRotation_ = node->Rotation();
+                break;
+            case RotateMode::LocalAxisAdd:
+                startRotation_ = node->LocalRotation();
+                break;
             case RotateMode::Fast:
             case RotateMode::FastBeyond360: {
                 Vec3 current = space_ == Space::Local ? node->LocalEulerAngles() : node->EulerAngles();
                 Vec3 target = relative ? current + to_ : to_;
                 if (from) std::swap(current, target);
                 start_ = current;
-                change_ = mode_ == RotateMode::Fast ? Vec3{DeltaAngle(current.x, target.x),
-                                                           DeltaAngle(current.y, target.y),
-                                                           DeltaAngle(current.z, target.z)}
-                                                    : target - current;
+                change_ = mode_ == RotateMode::Fast
+                              ? Vec3{DeltaAngle(current.x, target.x), DeltaAngle(current.y, target.y),
+                                     DeltaAngle(current.z, target.z)}
+                              : target - current;
                 break;
             }
         }
@@ -53,19 +57,25 @@ public:
         Node* node = Target();
         if (node == nullptr) return;
         switch (mode_) {
-            case RotateMode::WorldAxisAdd: node->SetRotation(Quat::Euler(to_ * factor) * startRotation_); break;
-            case RotateMode::LocalAxisAdd: node->SetLocalRotation(startRotation_ * Quat::Euler(to_ * factor)); break;
+            case RotateMode::WorldAxisAdd:
+                node->SetRotation(Quat::Euler(to_ * factor) * startRotation_);
+                break;
+            case RotateMode::LocalAxisAdd:
+                node->SetLocalRotation(startRotation_ * Quat::Euler(to_ * factor));
+                break;
             case RotateMode::Fast:
             case RotateMode::FastBeyond360: {
                 Vec3 angles = start_ + change_ * factor;
-                if (space_ == Space::Local) node->SetLocalEulerAngles(angles);
-                else node->SetEulerAngles(angles);
+                if (space_ == Space::Local)
+                    node->SetLocalEulerAngles(angles);
+                else
+                    node->SetEulerAngles(angles);
                 break;
             }
         }
     }
 
-private:
+  private:
     Vec3 to_;
     RotateMode mode_;
     Space space_;
@@ -73,14 +83,18 @@ private:
     Quat startRotation_;
 };
 
-Vec3 ReadPosition(const Node& node, Space space) { return space == Space::Local ? node.LocalPosition() : node.Position(); }
+Vec3 ReadPosition(const Node& node, Space space) {
+    return space == Space::Local ? node.LocalPosition() : node.Position();
+}
 void WritePosition(Node& node, Space space, Vec3 p) {
-    if (space == Space::Local) node.SetLocalPosition(p);
-    else node.SetPosition(p);
+    if (space == Space::Local)
+        node.SetLocalPosition(p);
+    else
+        node.SetPosition(p);
 }
 
 class JumpTweener final : public NodeTweener {
-public:
+  public:
     JumpTweener(Node* node, Vec3 to, float power, int jumps, Space space)
         : NodeTweener(node), to_(to), power_(power), jumps_(std::max(1, jumps)), space_(space) {}
 
@@ -105,7 +119,7 @@ public:
         WritePosition(*node, space_, p);
     }
 
-private:
+  private:
     Vec3 to_;
     float power_;
     int jumps_;
@@ -114,7 +128,7 @@ private:
 };
 
 class ShakeTweener final : public NodeTweener {
-public:
+  public:
     ShakeTweener(Node* node, float strength, int vibrato, float randomness, bool snapping, bool fadeOut)
         : NodeTweener(node),
           strength_(strength),
@@ -132,8 +146,9 @@ public:
         float angle = Random::Range(0.0f, 360.0f);
         for (int i = 0; i < segments - 1; ++i) {
             if (i > 0) angle += 180.0f + Random::Range(-randomness_, randomness_);
-            float amplitude = fadeOut_ ? strength_ * (1.0f - static_cast<float>(i) / static_cast<float>(segments - 1))
-                                       : strength_;
+            float amplitude =
+                fadeOut_ ? strength_ * (1.0f - static_cast<float>(i) / static_cast<float>(segments - 1))
+                         : strength_;
             float radians = angle * kDeg2Rad;
             points_.push_back(start_ + Vec3{std::cos(radians), std::sin(radians), 0} * amplitude);
         }
@@ -148,12 +163,13 @@ public:
         float at = std::clamp(factor, 0.0f, 1.0f) * segments;
         int i = std::min(static_cast<int>(at), static_cast<int>(points_.size()) - 1);
         Vec3 from = i == 0 ? start_ : points_[static_cast<size_t>(i - 1)];
-        Vec3 p = Vec3::Lerp(from, points_[static_cast<size_t>(i)], std::min(1.0f, at - static_cast<float>(i)));
+        Vec3 p =
+            Vec3::Lerp(from, points_[static_cast<size_t>(i)], std::min(1.0f, at - static_cast<float>(i)));
         if (snapping_) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
         node->SetLocalPosition(p);
     }
 
-private:
+  private:
     float strength_;
     int vibrato_;
     float randomness_;
@@ -180,9 +196,12 @@ Tween NodeValue(Node* node, T to, float duration, Get get, Set set) {
 
 template <int Axis>
 float& AxisOf(Vec3& v) {
-    if constexpr (Axis == 0) return v.x;
-    else if constexpr (Axis == 1) return v.y;
-    else return v.z;
+    if constexpr (Axis == 0)
+        return v.x;
+    else if constexpr (Axis == 1)
+        return v.y;
+    else
+        return v.z;
 }
 
 template <int Axis>
@@ -219,9 +238,12 @@ Tween NodeTweens::MoveZ(Node* node, float to, float duration, Space space) {
 
 Tween NodeTweens::Scale(Node* node, Vec3 to, float duration) {
     return NodeValue<Vec3>(
-        node, to, duration, [](Node& n) { return n.LocalScale(); }, [](Node& n, Vec3 v) { n.SetLocalScale(v); });
+        node, to, duration, [](Node& n) { return n.LocalScale(); },
+        [](Node& n, Vec3 v) { n.SetLocalScale(v); });
 }
-Tween NodeTweens::Scale(Node* node, float to, float duration) { return Scale(node, Vec3{to, to, to}, duration); }
+Tween NodeTweens::Scale(Node* node, float to, float duration) {
+    return Scale(node, Vec3{to, to, to}, duration);
+}
 Tween NodeTweens::ScaleY(Node* node, float to, float duration) {
     return NodeValue<float>(
         node, to, duration, [](Node& n) { return n.LocalScale().y; },

@@ -21,7 +21,7 @@ enum class RotateMode {
 };
 
 class NodeTweens {
-public:
+  public:
     // Position to `to` over `duration` seconds.
     static Tween Move(Node* node, Vec3 to, float duration, Space space = Space::Local);
     // One axis of the position to `to`; the other axes are left as they are at each step.
@@ -44,7 +44,8 @@ public:
 
     // A straight move to `to` with `numJumps` hops (at least 1) of `power` world or local units on top,
     // each hop a parabola; returned as a sequence (ease Linear) whose target is the node.
-    static Sequence Jump(Node* node, Vec3 to, float power, int numJumps, float duration, Space space = Space::Local);
+    static Sequence Jump(Node* node, Vec3 to, float power, int numJumps, float duration,
+                         Space space = Space::Local);
 
     // Shakes the local position around where it is when the shake starts, in the x-y plane, and ends
     // there. `strength` is the largest offset (local units), `vibrato` the shakes per second,

@@ -19,7 +19,7 @@ constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 class SequenceCore final : public TweenCore {
-public:
+  public:
     struct Item {
         std::shared_ptr<TweenCore> tween;  // or, for a callback item, null
         Action<> callback;
@@ -40,8 +40,10 @@ public:
     static double Length(const TweenCore& child) { return child.delay + child.PlayLength(); }
 
     void Place(std::shared_ptr<TweenCore> child, Action<> callback, double at) {
-        if (child) duration = std::max(duration, static_cast<float>(at + Length(*child)));
-        else duration = std::max(duration, static_cast<float>(at));
+        if (child)
+            duration = std::max(duration, static_cast<float>(at + Length(*child)));
+        else
+            duration = std::max(duration, static_cast<float>(at));
         items.push_back({std::move(child), std::move(callback), at, false});
     }
 
@@ -53,8 +55,10 @@ public:
             const bool wasBackward = loopType == LoopType::Yoyo && currentLoop % 2 == 1;
             if (!MoveTo(wasBackward ? 0 : duration, fireCallbacks)) return false;
             if (!Root().active) return true;
-            if (loopType == LoopType::Yoyo) ResetPass();
-            else Rewind();
+            if (loopType == LoopType::Yoyo)
+                ResetPass();
+            else
+                Rewind();
             currentLoop = loopIndex;
         }
         const bool backward = loopType == LoopType::Yoyo && loopIndex % 2 == 1;
@@ -130,7 +134,8 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
             atEnd = true;
             loopIndex = std::max(loopIndex, core.completedLoops);
         } else {
-            t = static_cast<float>((core.elapsed - loopIndex * static_cast<double>(core.duration)) / core.duration);
+            t = static_cast<float>((core.elapsed - loopIndex * static_cast<double>(core.duration)) /
+                                   core.duration);
         }
     } else {
         const int loops = core.Endless() ? 1 : std::max(1, core.loops);
@@ -139,7 +144,8 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
             loopIndex = loops - 1;
         } else {
             loopIndex = static_cast<int>(std::floor(core.elapsed / core.duration));
-            t = static_cast<float>((core.elapsed - loopIndex * static_cast<double>(core.duration)) / core.duration);
+            t = static_cast<float>((core.elapsed - loopIndex * static_cast<double>(core.duration)) /
+                                   core.duration);
         }
     }
     if (!core.Render(loopIndex, t, fireCallbacks)) return false;
@@ -163,7 +169,6 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
         if (core.onComplete) core.onComplete();
         return true;
     }
-    if (core.ending) return true;
     core.ending = true;
     if (core.onComplete) core.onComplete();
     core.active = false;
@@ -308,6 +313,8 @@ void CompleteCore(TweenCore& target) {
     }
     core.delayElapsed = core.delay;
     if (!core.started && !detail::Begin(core, true)) return;
+    // From here on the tween is completing: a Complete or Kill from its own callbacks does nothing.
+    core.ending = true;
     if (!core.Endless()) core.elapsed = core.PlayLength();
     if (!detail::Evaluate(core, true, true)) detail::QuietEnd(core);
 }
@@ -348,7 +355,7 @@ template <class Match>
 std::vector<std::shared_ptr<TweenCore>> Collect(Match match) {
     std::vector<std::shared_ptr<TweenCore>> out;
     for (const auto& core : M().tweens) {
-        if (core->active && core->parent == nullptr && match(*core)) out.push_back(core);
+        if (core->active && !core->ending && core->parent == nullptr && match(*core)) out.push_back(core);
     }
     return out;
 }
@@ -365,7 +372,9 @@ int ForEach(Match match, Act act) {
     return n;
 }
 
-const void* KeyOf(const Object* object) { return object != nullptr ? object->Block().get() : nullptr; }
+const void* KeyOf(const Object* object) {
+    return object != nullptr ? object->Block().get() : nullptr;
+}
 
 void Misuse(const char* what) {
     if (Tweens::Settings().verboseLogging) Log::Warning(Format("[Tween] {0}", what));
@@ -458,19 +467,39 @@ void Tween::Play() {
     if (core_ && core_->Root().active) core_->Root().playing = true;
 }
 void Tween::TogglePause() {
-    if (IsPlaying()) Pause();
-    else Play();
+    if (IsPlaying())
+        Pause();
+    else
+        Play();
 }
 
-bool Tween::IsActive() const { return core_ && core_->Root().active; }
-bool Tween::IsPlaying() const { return IsActive() && core_->Root().playing; }
-bool Tween::IsComplete() const { return core_ && core_->completed && !core_->parent; }
-bool Tween::IsStarted() const { return core_ && core_->started; }
-float Tween::Duration() const { return core_ ? core_->duration : 0; }
-float Tween::Elapsed() const { return core_ ? static_cast<float>(core_->elapsed) : 0; }
-int Tween::CompletedLoops() const { return core_ ? core_->completedLoops : 0; }
-float Tween::Delay() const { return core_ ? core_->delay : 0; }
-bool Tween::IsSequence() const { return core_ && core_->isSequence; }
+bool Tween::IsActive() const {
+    return core_ && core_->Root().active;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && core_->Root().playing;
+}
+bool Tween::IsComplete() const {
+    return core_ && core_->completed && !core_->parent;
+}
+bool Tween::IsStarted() const {
+    return core_ && core_->started;
+}
+float Tween::Duration() const {
+    return core_ ? core_->duration : 0;
+}
+float Tween::Elapsed() const {
+    return core_ ? static_cast<float>(core_->elapsed) : 0;
+}
+int Tween::CompletedLoops() const {
+    return core_ ? core_->completedLoops : 0;
+}
+float Tween::Delay() const {
+    return core_ ? core_->delay : 0;
+}
+bool Tween::IsSequence() const {
+    return core_ && core_->isSequence;
+}
 
 // ---- Sequence handle
 
@@ -546,7 +575,9 @@ void Tweens::Init(const TweenSettings& settings) {
                      settings.sequenceCapacity));
 }
 
-const TweenSettings& Tweens::Settings() { return M().settings; }
+const TweenSettings& Tweens::Settings() {
+    return M().settings;
+}
 
 Tween Tweens::Start(std::shared_ptr<TweenCore> core, float duration) {
     Attach();
@@ -555,7 +586,8 @@ Tween Tweens::Start(std::shared_ptr<TweenCore> core, float duration) {
     return Tween(std::move(core));
 }
 
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                 float duration) {
     return To<float>(nullptr, std::move(getter), std::move(setter), end, duration);
 }
 
@@ -584,7 +616,9 @@ Sequence Tweens::NewSequence() {
     return Sequence(std::move(core));
 }
 
-int Tweens::Kill(const Object* target, bool complete) { return Kill(KeyOf(target), complete); }
+int Tweens::Kill(const Object* target, bool complete) {
+    return Kill(KeyOf(target), complete);
+}
 int Tweens::Kill(const void* target, bool complete) {
     if (target == nullptr) return 0;
     return ForEach([target](const TweenCore& c) { return Matches(c, target); },
@@ -595,12 +629,14 @@ int Tweens::KillId(const std::string& id, bool complete) {
                    [complete](TweenCore& c) { KillCore(c, complete); });
 }
 int Tweens::KillAll(bool complete) {
-    return ForEach([](const TweenCore&) { return true; }, [complete](TweenCore& c) { KillCore(c, complete); });
+    return ForEach([](const TweenCore&) { return true; },
+                   [complete](TweenCore& c) { KillCore(c, complete); });
 }
 int Tweens::Complete(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
-    return ForEach([key](const TweenCore& c) { return Matches(c, key); }, [](TweenCore& c) { CompleteCore(c); });
+    return ForEach([key](const TweenCore& c) { return Matches(c, key); },
+                   [](TweenCore& c) { CompleteCore(c); });
 }
 int Tweens::CompleteAll() {
     return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { CompleteCore(c); });
@@ -608,12 +644,14 @@ int Tweens::CompleteAll() {
 int Tweens::Pause(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
-    return ForEach([key](const TweenCore& c) { return Matches(c, key); }, [](TweenCore& c) { c.playing = false; });
+    return ForEach([key](const TweenCore& c) { return Matches(c, key); },
+                   [](TweenCore& c) { c.playing = false; });
 }
 int Tweens::Play(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
-    return ForEach([key](const TweenCore& c) { return Matches(c, key); }, [](TweenCore& c) { c.playing = true; });
+    return ForEach([key](const TweenCore& c) { return Matches(c, key); },
+                   [](TweenCore& c) { c.playing = true; });
 }
 int Tweens::PauseAll() {
     return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.playing = false; });
@@ -621,11 +659,13 @@ int Tweens::PauseAll() {
 int Tweens::PlayAll() {
     return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.playing = true; });
 }
-bool Tweens::IsTweening(const Object* target) { return IsTweening(KeyOf(target)); }
+bool Tweens::IsTweening(const Object* target) {
+    return IsTweening(KeyOf(target));
+}
 bool Tweens::IsTweening(const void* target) {
     if (target == nullptr) return false;
     for (const auto& core : M().tweens) {
-        if (core->active && core->parent == nullptr && Matches(*core, target)) return true;
+        if (core->active && !core->ending && core->parent == nullptr && Matches(*core, target)) return true;
     }
     return false;
 }
@@ -652,7 +692,8 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
         Advance(*core, core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds);
     }
     m.updating = false;
-    std::erase_if(m.tweens, [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->parent != nullptr; });
+    std::erase_if(m.tweens,
+                  [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->parent != nullptr; });
 }
 
 void Tweens::Clear() {

@@ -33,24 +33,26 @@ class Sequence;
 // A handle to one tween (or, through Sequence, to a sequence). Empty handles and handles to tweens that
 // have ended accept every call and do nothing.
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
 
     // ---- settings (chainable; change them before the tween starts)
-    Tween& SetDelay(float seconds);                          // seconds before the first loop; default 0
-    Tween& SetEase(Ease ease);                               // default OutQuad
-    Tween& SetEase(AnimationCurve curve);                    // the curve at t in [0, 1] replaces the ease
+    Tween& SetDelay(float seconds);        // seconds before the first loop; default 0
+    Tween& SetEase(Ease ease);             // default OutQuad
+    Tween& SetEase(AnimationCurve curve);  // the curve at t in [0, 1] replaces the ease
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // loop count, -1 endless; default 1
-    Tween& SetRelative(bool relative = true);                // end value is an offset from the start value
-    Tween& From();                                           // runs from the end value to the current one
-    Tween& SetUpdate(UpdateType type);                       // scaled (default) or unscaled time
-    Tween& SetUnscaled(bool unscaled) { return SetUpdate(unscaled ? UpdateType::Unscaled : UpdateType::Scaled); }
-    Tween& SetId(std::string id);                            // key for Tweens::KillId and friends
+    Tween& SetRelative(bool relative = true);  // end value is an offset from the start value
+    Tween& From();                             // runs from the end value to the current one
+    Tween& SetUpdate(UpdateType type);         // scaled (default) or unscaled time
+    Tween& SetUnscaled(bool unscaled) {
+        return SetUpdate(unscaled ? UpdateType::Unscaled : UpdateType::Scaled);
+    }
+    Tween& SetId(std::string id);  // key for Tweens::KillId and friends
     // Lookup key for Tweens::Kill(target) and friends. An Object also becomes the tween's owner: the
     // tween ends quietly when it is destroyed. Node tweens set their node themselves.
     Tween& SetTarget(const Object* target);
-    Tween& SetTarget(const void* target);                    // identity only, no lifetime
+    Tween& SetTarget(const void* target);  // identity only, no lifetime
 
     // ---- callbacks (one of each; setting again replaces)
     Tween& OnStart(Action<> callback);         // once, when the start values are captured
@@ -81,7 +83,7 @@ public:
     const std::shared_ptr<detail::TweenCore>& Core() const { return core_; }
     bool operator==(const Tween& other) const { return core_ == other.core_; }
 
-protected:
+  protected:
     std::shared_ptr<detail::TweenCore> core_;
 };
 
@@ -92,29 +94,29 @@ protected:
 // Restart and incremental loops rewind the children to their start values; yoyo plays the timeline
 // backwards (backwards, callbacks of children do not run).
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
 
-    Sequence& Append(const Tween& tween);                  // after everything placed so far
-    Sequence& Join(const Tween& tween);                    // at the start of the last appended item
+    Sequence& Append(const Tween& tween);                   // after everything placed so far
+    Sequence& Join(const Tween& tween);                     // at the start of the last appended item
     Sequence& Insert(float atSeconds, const Tween& tween);  // at a time from the sequence's start
-    Sequence& AppendInterval(float seconds);               // a pause at the end
-    Sequence& PrependInterval(float seconds);              // a pause at the start, moving everything later
-    Sequence& AppendCallback(Action<> callback);           // a call at the current end
+    Sequence& AppendInterval(float seconds);                // a pause at the end
+    Sequence& PrependInterval(float seconds);               // a pause at the start, moving everything later
+    Sequence& AppendCallback(Action<> callback);            // a call at the current end
     Sequence& InsertCallback(float atSeconds, Action<> callback);
 };
 
 // Settings of the library, given once at start-up (Tweens::Init).
 struct TweenSettings {
-    int tweenCapacity = 200;    // tweens held before the lists grow
-    int sequenceCapacity = 50;  // sequences held before the lists grow
+    int tweenCapacity = 200;      // tweens held before the lists grow
+    int sequenceCapacity = 50;    // sequences held before the lists grow
     bool verboseLogging = false;  // logs tweens that end quietly and misuse of handles
 };
 
 // The library's entry points. All act on the current world's tweens; main thread only.
 class Tweens {
-public:
+  public:
     // ---- set-up
     // Reserves room and sets logging. Safe to call again; later calls change the settings.
     static void Init(const TweenSettings& settings = {});
@@ -122,7 +124,8 @@ public:
 
     // ---- plain values
     // Tweens a float read by `getter` and written by `setter` to `end` over `duration` seconds.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                    float duration);
     // The same for any value type with + - and * float (float, Vec2, Vec3, Color), owned by `owner`:
     // the tween ends quietly when the owner is destroyed, and `owner` is its target for lookups.
     template <class T>

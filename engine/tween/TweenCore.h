@@ -25,7 +25,7 @@ namespace detail {
 class SequenceCore;
 
 class TweenCore {
-public:
+  public:
     virtual ~TweenCore() = default;
 
     // ---- settings
@@ -39,7 +39,7 @@ public:
     bool from = false;
     UpdateType updateType = UpdateType::Scaled;
     std::string id;
-    const void* targetKey = nullptr;      // identity for lookups; an Object's key is its block
+    const void* targetKey = nullptr;     // identity for lookups; an Object's key is its block
     std::shared_ptr<ObjectBlock> owner;  // when set, the tween ends quietly once it is destroyed
 
     Action<> onStart, onUpdate, onStepComplete, onComplete, onKill;
@@ -59,7 +59,9 @@ public:
     bool OwnerGone() const { return owner && owner->object == nullptr; }
     bool Endless() const { return loops < 0; }
     // Seconds of all loops; for an endless tween one loop.
-    double PlayLength() const { return static_cast<double>(duration) * (loops < 0 ? 1 : (loops == 0 ? 1 : loops)); }
+    double PlayLength() const {
+        return static_cast<double>(duration) * (loops < 0 ? 1 : (loops == 0 ? 1 : loops));
+    }
     TweenCore& Root();
 
     // Eased progress of loop `loopIndex` at linear progress t: back and forth for yoyo, counting the
@@ -87,12 +89,14 @@ template <>
 struct ValueMath<Color> {
     static Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
     static Color Sub(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-    static Color Mad(Color s, Color c, float f) { return {s.r + c.r * f, s.g + c.g * f, s.b + c.b * f, s.a + c.a * f}; }
+    static Color Mad(Color s, Color c, float f) {
+        return {s.r + c.r * f, s.g + c.g * f, s.b + c.b * f, s.a + c.a * f};
+    }
 };
 
 template <class T>
 class ValueTweener final : public TweenCore {
-public:
+  public:
     std::function<T()> getter;
     std::function<void(T)> setter;
     T endValue{};
@@ -116,7 +120,7 @@ public:
 
 // A tween that changes nothing: the body of delayed calls and sequence intervals.
 class EmptyTweener final : public TweenCore {
-public:
+  public:
     bool Startup() override { return !OwnerGone(); }
     void Apply(float) override {}
 };

@@ -10,7 +10,7 @@ namespace Engine {
 namespace {
 
 struct Tag {
-    size_t length = 0;   // bytes, 0 when the text at this point is not a tag
+    size_t length = 0;  // bytes, 0 when the text at this point is not a tag
     bool closing = false;
     std::string_view name;
 };
@@ -37,7 +37,11 @@ Tag ReadTag(std::string_view text, size_t at) {
 
 size_t CodePointLength(std::string_view text, size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    size_t n = lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xE  ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 1;
     return at + n <= text.size() ? n : text.size() - at;
 }
 
