@@ -13,7 +13,7 @@ constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 constexpr float kElasticPeriod = 2.0f * kPi / 3.0f;
 constexpr float kElasticInOutPeriod = 2.0f * kPi / 4.5f;
 
-float OutBounce(float t) {
+float BounceOut(float t) {
     constexpr float k = 7.5625f;
     constexpr float d = 2.75f;
     if (t < 1.0f / d) return k * t * t;
@@ -45,88 +45,162 @@ float PowerOut(float t, int n) {
 float PowerInOut(float t, int n) {
     return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2;
 }
+
+// One function per ease, in the enumeration's order.
+namespace curves {
+float Linear(float t) {
+    return t;
+}
+
+float InSine(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
+
+float OutSine(float t) {
+    return std::sin(t * kPi / 2);
+}
+
+float InOutSine(float t) {
+    return -(std::cos(kPi * t) - 1) / 2;
+}
+
+float InQuad(float t) {
+    return PowerIn(t, 2);
+}
+
+float OutQuad(float t) {
+    return PowerOut(t, 2);
+}
+
+float InOutQuad(float t) {
+    return PowerInOut(t, 2);
+}
+
+float InCubic(float t) {
+    return PowerIn(t, 3);
+}
+
+float OutCubic(float t) {
+    return PowerOut(t, 3);
+}
+
+float InOutCubic(float t) {
+    return PowerInOut(t, 3);
+}
+
+float InQuart(float t) {
+    return PowerIn(t, 4);
+}
+
+float OutQuart(float t) {
+    return PowerOut(t, 4);
+}
+
+float InOutQuart(float t) {
+    return PowerInOut(t, 4);
+}
+
+float InQuint(float t) {
+    return PowerIn(t, 5);
+}
+
+float OutQuint(float t) {
+    return PowerOut(t, 5);
+}
+
+float InOutQuint(float t) {
+    return PowerInOut(t, 5);
+}
+
+float InExpo(float t) {
+    return t == 0 ? 0 : std::exp2(10 * t - 10);
+}
+
+float OutExpo(float t) {
+    return t == 1 ? 1 : 1 - std::exp2(-10 * t);
+}
+
+float InOutExpo(float t) {
+    if (t == 0 || t == 1) return t;
+    return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
+}
+
+float InCirc(float t) {
+    return 1 - std::sqrt(1 - t * t);
+}
+
+float OutCirc(float t) {
+    return std::sqrt(1 - (t - 1) * (t - 1));
+}
+
+float InOutCirc(float t) {
+    return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                    : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
+}
+
+float InBack(float t) {
+    return (kBackOvershoot + 1) * t * t * t - kBackOvershoot * t * t;
+}
+
+float OutBack(float t) {
+    float u = t - 1;
+    return 1 + (kBackOvershoot + 1) * u * u * u + kBackOvershoot * u * u;
+}
+
+float InOutBack(float t) {
+    constexpr float c = kBackInOutOvershoot;
+    if (t < 0.5f) return (4 * t * t * ((c + 1) * 2 * t - c)) / 2;
+    float u = 2 * t - 2;
+    return (u * u * ((c + 1) * u + c) + 2) / 2;
+}
+
+float InElastic(float t) {
+    if (t == 0 || t == 1) return t;
+    return -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75f) * kElasticPeriod);
+}
+
+float OutElastic(float t) {
+    if (t == 0 || t == 1) return t;
+    return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * kElasticPeriod) + 1;
+}
+
+float InOutElastic(float t) {
+    if (t == 0 || t == 1) return t;
+    if (t < 0.5f) return -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
+    return std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod) / 2 + 1;
+}
+
+float InBounce(float t) {
+    return 1 - BounceOut(1 - t);
+}
+
+float OutBounce(float t) {
+    return BounceOut(t);
+}
+
+float InOutBounce(float t) {
+    return t < 0.5f ? (1 - BounceOut(1 - 2 * t)) / 2 : (1 + BounceOut(2 * t - 1)) / 2;
+}
+}  // namespace curves
+
+constexpr EaseFunction kEaseFunctions[kEaseCount] = {
+    curves::Linear,      curves::InSine,     curves::OutSine,      curves::InOutSine, curves::InQuad,
+    curves::OutQuad,     curves::InOutQuad,  curves::InCubic,      curves::OutCubic,  curves::InOutCubic,
+    curves::InQuart,     curves::OutQuart,   curves::InOutQuart,   curves::InQuint,   curves::OutQuint,
+    curves::InOutQuint,  curves::InExpo,     curves::OutExpo,      curves::InOutExpo, curves::InCirc,
+    curves::OutCirc,     curves::InOutCirc,  curves::InBack,       curves::OutBack,   curves::InOutBack,
+    curves::InElastic,   curves::OutElastic, curves::InOutElastic, curves::InBounce,  curves::OutBounce,
+    curves::InOutBounce,
+};
 }  // namespace
 
+EaseFunction EaseFunctionOf(Ease ease) {
+    int i = static_cast<int>(ease);
+    return i >= 0 && i < kEaseCount ? kEaseFunctions[i] : curves::Linear;
+}
+
 float EvaluateEase(Ease ease, float t) {
-    t = Clamp01(t);
-    switch (ease) {
-        case Ease::Linear:
-            return t;
-        case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine:
-            return std::sin(t * kPi / 2);
-        case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad:
-            return PowerIn(t, 2);
-        case Ease::OutQuad:
-            return PowerOut(t, 2);
-        case Ease::InOutQuad:
-            return PowerInOut(t, 2);
-        case Ease::InCubic:
-            return PowerIn(t, 3);
-        case Ease::OutCubic:
-            return PowerOut(t, 3);
-        case Ease::InOutCubic:
-            return PowerInOut(t, 3);
-        case Ease::InQuart:
-            return PowerIn(t, 4);
-        case Ease::OutQuart:
-            return PowerOut(t, 4);
-        case Ease::InOutQuart:
-            return PowerInOut(t, 4);
-        case Ease::InQuint:
-            return PowerIn(t, 5);
-        case Ease::OutQuint:
-            return PowerOut(t, 5);
-        case Ease::InOutQuint:
-            return PowerInOut(t, 5);
-        case Ease::InExpo:
-            return t == 0 ? 0 : std::exp2(10 * t - 10);
-        case Ease::OutExpo:
-            return t == 1 ? 1 : 1 - std::exp2(-10 * t);
-        case Ease::InOutExpo:
-            if (t == 0 || t == 1) return t;
-            return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
-        case Ease::InCirc:
-            return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc:
-            return std::sqrt(1 - (t - 1) * (t - 1));
-        case Ease::InOutCirc:
-            return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
-                            : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
-        case Ease::InBack:
-            return (kBackOvershoot + 1) * t * t * t - kBackOvershoot * t * t;
-        case Ease::OutBack: {
-            float u = t - 1;
-            return 1 + (kBackOvershoot + 1) * u * u * u + kBackOvershoot * u * u;
-        }
-        case Ease::InOutBack: {
-            constexpr float c = kBackInOutOvershoot;
-            if (t < 0.5f) return (4 * t * t * ((c + 1) * 2 * t - c)) / 2;
-            float u = 2 * t - 2;
-            return (u * u * ((c + 1) * u + c) + 2) / 2;
-        }
-        case Ease::InElastic:
-            if (t == 0 || t == 1) return t;
-            return -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75f) * kElasticPeriod);
-        case Ease::OutElastic:
-            if (t == 0 || t == 1) return t;
-            return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * kElasticPeriod) + 1;
-        case Ease::InOutElastic:
-            if (t == 0 || t == 1) return t;
-            if (t < 0.5f)
-                return -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
-            return std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod) / 2 + 1;
-        case Ease::InBounce:
-            return 1 - OutBounce(1 - t);
-        case Ease::OutBounce:
-            return OutBounce(t);
-        case Ease::InOutBounce:
-            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
-    }
-    return t;
+    return EaseFunctionOf(ease)(Clamp01(t));
 }
 
 const char* ToString(Ease ease) {

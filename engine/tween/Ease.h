@@ -3,13 +3,14 @@
 // keyframe curve for shapes no named ease gives. Owns nothing beyond the curve's keys.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
 
 // The standard eases. The default of every tween is OutQuad (fast start, gentle stop); sequences default
 // to Linear so that their children keep their own eases.
-enum class Ease {
+enum class Ease : uint8_t {
     Linear,
     InSine,
     OutSine,
@@ -48,6 +49,9 @@ constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
 // Eased progress of `ease` at linear progress `t` (clamped to [0, 1]).
 float EvaluateEase(Ease ease, float t);
+// The ease as a function of t, for callers that evaluate it often; t must already be in [0, 1].
+using EaseFunction = float (*)(float t);
+EaseFunction EaseFunctionOf(Ease ease);
 // The ease's name as written in the enumeration ("InOutBack").
 const char* ToString(Ease ease);
 

@@ -13,7 +13,7 @@ namespace {
 // Base of the node tween kinds: the node held weakly, read only while it lives.
 class NodeTweener : public detail::TweenCore {
   public:
-    explicit NodeTweener(Node* node) : node_(node) { owner = node != nullptr ? node->Block() : nullptr; }
+    explicit NodeTweener(Node* node) : node_(node) { SetOwner(node != nullptr ? node->Block() : nullptr); }
 
   protected:
     Node* Target() const { return node_.Get(); }

@@ -13,10 +13,11 @@ namespace Engine {
 
 namespace detail {
 
-namespace {
+// Tells the manager that a tween left the running list's live set (ended or placed in a sequence).
+void NoteEnded();
+
 // Frame times are floats summed into doubles; a step that lands within this of a boundary has reached it.
 constexpr double kTimeEpsilon = 1e-5;
-}  // namespace
 
 class SequenceCore final : public TweenCore {
   public:
@@ -29,7 +30,7 @@ class SequenceCore final : public TweenCore {
 
     SequenceCore() {
         isSequence = true;
-        ease = Ease::Linear;
+        SetEase(Ease::Linear);
     }
 
     std::vector<Item> items;
@@ -63,7 +64,7 @@ class SequenceCore final : public TweenCore {
         }
         const bool backward = loopType == LoopType::Yoyo && loopIndex % 2 == 1;
         const float linear = backward ? 1 - t : t;
-        const float eased = curve ? curve->Evaluate(linear) : EvaluateEase(ease, linear);
+        const float eased = hasCurve ? extras->curve->Evaluate(linear) : easeFn(linear);
         return MoveTo(static_cast<double>(eased) * duration, fireCallbacks);
     }
 
@@ -93,14 +94,22 @@ class SequenceCore final : public TweenCore {
 
 namespace {
 
+// Runs one callback from a copy, so that the callback may replace or drop it (or kill its tween).
+void Fire(TweenCore& core, Action<> TweenExtras::*which) {
+    if (!core.extras) return;
+    if (Action<> callback = (*core.extras).*which) callback();
+}
+
 void QuietEnd(TweenCore& core) {
     TweenCore& root = core.Root();
     if (!root.active) return;
     root.active = false;
     root.ending = true;
     root.playing = false;
+    NoteEnded();
     if (Tweens::Settings().verboseLogging) {
-        Log::Info(Format("[Tween] A tween ended quietly: its target was destroyed (id \"{0}\")", root.id));
+        Log::Info(Format("[Tween] A tween ended quietly: its target was destroyed (id \"{0}\")",
+                         root.Id() ? *root.Id() : ""));
     }
 }
 
@@ -108,11 +117,12 @@ void QuietEnd(TweenCore& core) {
 // callback ended it).
 bool Begin(TweenCore& core, bool fireCallbacks) {
     core.started = true;
+    core.invDuration = core.duration > 0 ? 1.0f / core.duration : 0.0f;
     if (!core.Startup()) {
         QuietEnd(core);
         return false;
     }
-    if (fireCallbacks && core.onStart) core.onStart();
+    if (fireCallbacks) Fire(core, &TweenExtras::onStart);
     return core.Root().active;
 }
 
@@ -151,29 +161,30 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
     if (!core.Render(loopIndex, t, fireCallbacks)) return false;
     TweenCore& root = core.Root();
     if (!root.active || !fireCallbacks) return true;
-    if (core.onUpdate) {
-        core.onUpdate();
+    if (core.extras && core.extras->onUpdate) {
+        core.extras->onUpdate();
         if (!root.active) return true;
     }
     const int finished = atEnd ? loopIndex + 1 : loopIndex;
     while (core.completedLoops < finished) {
         ++core.completedLoops;
-        if (core.onStepComplete) {
-            core.onStepComplete();
+        if (core.extras && core.extras->onStepComplete) {
+            Fire(core, &TweenExtras::onStepComplete);
             if (!root.active) return true;
         }
     }
     if (!atEnd || core.completed) return true;
     core.completed = true;
     if (isChild) {
-        if (core.onComplete) core.onComplete();
+        Fire(core, &TweenExtras::onComplete);
         return true;
     }
     core.ending = true;
-    if (core.onComplete) core.onComplete();
+    Fire(core, &TweenExtras::onComplete);
     core.active = false;
     core.playing = false;
-    if (core.onKill) core.onKill();
+    NoteEnded();
+    Fire(core, &TweenExtras::onKill);
     return true;
 }
 
@@ -233,14 +244,6 @@ TweenCore& TweenCore::Root() {
     return *core;
 }
 
-float TweenCore::Factor(int loopIndex, float t) const {
-    const bool backward = loopType == LoopType::Yoyo && loopIndex % 2 == 1;
-    const float linear = backward ? 1 - t : t;
-    float eased = curve ? curve->Evaluate(linear) : EvaluateEase(ease, linear);
-    if (loopType == LoopType::Incremental) eased += static_cast<float>(loopIndex);
-    return eased;
-}
-
 bool TweenCore::Render(int loopIndex, float t, bool) {
     if (OwnerGone()) return false;
     Apply(Factor(loopIndex, t));
@@ -260,12 +263,21 @@ struct Manager {
     TweenSettings settings;
     uint64_t worldSerial = 0;
     bool updating = false;
+    bool dirty = false;  // some tween in `tweens` ended or joined a sequence: compact after the update
 };
 
 Manager& M() {
     static Manager manager;
     return manager;
 }
+
+}  // namespace
+
+void detail::NoteEnded() {
+    M().dirty = true;
+}
+
+namespace {
 
 // Hooks the library into the current world's frame the first time a tween is made in it. Tweens of a
 // world that has gone are dropped without callbacks.
@@ -287,6 +299,24 @@ void Attach() {
 
 void Advance(TweenCore& core, float dt) {
     if (!core.active || !core.playing) return;
+    // The common case first: a running tween staying inside its current loop.
+    if (core.started && !core.isSequence && !core.OwnerGone() && core.delayElapsed >= core.delay &&
+        core.duration > 0) {
+        const double duration = core.duration;
+        const double loopStart = core.completedLoops * duration;
+        const double next = core.elapsed + dt;
+        if (next < loopStart + duration - detail::kTimeEpsilon) {
+            core.elapsed = next;
+            const float factor =
+                core.Factor(core.completedLoops, static_cast<float>(next - loopStart) * core.invDuration);
+            if (core.isFloatValue)
+                static_cast<detail::ValueTweener<float>&>(core).Apply(factor);
+            else
+                core.Apply(factor);
+            if (core.extras && core.extras->onUpdate) core.extras->onUpdate();
+            return;
+        }
+    }
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
         return;
@@ -329,11 +359,12 @@ void KillCore(TweenCore& target, bool complete) {
     core.ending = true;
     core.active = false;
     core.playing = false;
-    if (core.onKill) core.onKill();
+    detail::NoteEnded();
+    detail::Fire(core, &detail::TweenExtras::onKill);
 }
 
 bool Matches(const TweenCore& core, const void* key) {
-    if (core.targetKey == key) return true;
+    if (core.TargetKey() == key) return true;
     if (!core.isSequence) return false;
     for (const auto& item : static_cast<const detail::SequenceCore&>(core).items) {
         if (item.tween && Matches(*item.tween, key)) return true;
@@ -342,7 +373,7 @@ bool Matches(const TweenCore& core, const void* key) {
 }
 
 bool MatchesId(const TweenCore& core, const std::string& id) {
-    if (core.id == id) return true;
+    if (core.Id() != nullptr && *core.Id() == id) return true;
     if (!core.isSequence) return false;
     for (const auto& item : static_cast<const detail::SequenceCore&>(core).items) {
         if (item.tween && MatchesId(*item.tween, id)) return true;
@@ -390,13 +421,17 @@ Tween& Tween::SetDelay(float seconds) {
 }
 Tween& Tween::SetEase(Ease ease) {
     if (core_) {
-        core_->ease = ease;
-        core_->curve.reset();
+        core_->SetEase(ease);
+        core_->hasCurve = false;
+        if (core_->extras) core_->extras->curve.reset();
     }
     return *this;
 }
 Tween& Tween::SetEase(AnimationCurve curve) {
-    if (core_) core_->curve = std::make_shared<const AnimationCurve>(std::move(curve));
+    if (core_) {
+        core_->Extras().curve = std::make_shared<const AnimationCurve>(std::move(curve));
+        core_->hasCurve = true;
+    }
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
@@ -419,38 +454,38 @@ Tween& Tween::SetUpdate(UpdateType type) {
     return *this;
 }
 Tween& Tween::SetId(std::string id) {
-    if (core_) core_->id = std::move(id);
+    if (core_) core_->Extras().id = std::move(id);
     return *this;
 }
 Tween& Tween::SetTarget(const Object* target) {
     if (core_) {
-        core_->targetKey = KeyOf(target);
-        core_->owner = target != nullptr ? target->Block() : nullptr;
+        core_->Extras().targetKey = KeyOf(target);
+        core_->SetOwner(target != nullptr ? target->Block() : nullptr);
     }
     return *this;
 }
 Tween& Tween::SetTarget(const void* target) {
-    if (core_) core_->targetKey = target;
+    if (core_) core_->Extras().targetKey = target;
     return *this;
 }
 Tween& Tween::OnStart(Action<> callback) {
-    if (core_) core_->onStart = std::move(callback);
+    if (core_) core_->Extras().onStart = std::move(callback);
     return *this;
 }
 Tween& Tween::OnUpdate(Action<> callback) {
-    if (core_) core_->onUpdate = std::move(callback);
+    if (core_) core_->Extras().onUpdate = std::move(callback);
     return *this;
 }
 Tween& Tween::OnStepComplete(Action<> callback) {
-    if (core_) core_->onStepComplete = std::move(callback);
+    if (core_) core_->Extras().onStepComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::OnComplete(Action<> callback) {
-    if (core_) core_->onComplete = std::move(callback);
+    if (core_) core_->Extras().onComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::OnKill(Action<> callback) {
-    if (core_) core_->onKill = std::move(callback);
+    if (core_) core_->Extras().onKill = std::move(callback);
     return *this;
 }
 
@@ -525,6 +560,7 @@ bool Placeable(const detail::SequenceCore* sequence, const Tween& tween) {
 void PlaceTween(detail::SequenceCore* sequence, const Tween& tween, double at, bool isAppend) {
     if (sequence == nullptr || !Placeable(sequence, tween)) return;
     tween.Core()->parent = sequence;
+    detail::NoteEnded();
     if (isAppend) sequence->lastAppendAt = at;
     sequence->Place(tween.Core(), nullptr, at);
 }
@@ -602,9 +638,9 @@ Tween Tweens::Float(float from, float to, float duration, Action<float> onValue)
 
 Tween Tweens::DelayedCall(float seconds, Action<> callback, UpdateType type, const Object* owner) {
     auto core = std::make_shared<detail::EmptyTweener>();
-    core->ease = Ease::Linear;
+    core->SetEase(Ease::Linear);
     core->updateType = type;
-    core->onComplete = std::move(callback);
+    core->Extras().onComplete = std::move(callback);
     Tween tween = Start(core, seconds);
     if (owner != nullptr) tween.SetTarget(owner);
     return tween;
@@ -692,8 +728,11 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
         Advance(*core, core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds);
     }
     m.updating = false;
-    std::erase_if(m.tweens,
-                  [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->parent != nullptr; });
+    if (m.dirty) {
+        m.dirty = false;
+        std::erase_if(m.tweens,
+                      [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->parent != nullptr; });
+    }
 }
 
 void Tweens::Clear() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -16,47 +17,70 @@
 namespace Engine {
 
 // How a tween repeats: from the start again, back and forth, or from where the last loop ended.
-enum class LoopType { Restart, Yoyo, Incremental };
+enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
 // Which clock drives a tween: the game's scaled time, or unscaled (real) time that ignores the time scale.
-enum class UpdateType { Scaled, Unscaled };
+enum class UpdateType : uint8_t { Scaled, Unscaled };
 
 namespace detail {
 
 class SequenceCore;
 
+// What most tweens never use lives apart from the state the frame update reads, so that state stays
+// small and packed (it is what makes 10,000 tweens a frame cheap).
+struct TweenExtras {
+    Action<> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    std::shared_ptr<const AnimationCurve> curve;  // replaces the ease when set
+    std::shared_ptr<ObjectBlock> owner;           // keeps TweenCore::ownerBlock valid
+    std::string id;
+    const void* targetKey = nullptr;  // identity for lookups; an Object's key is its block
+};
+
 class TweenCore {
   public:
     virtual ~TweenCore() = default;
 
-    // ---- settings
-    float duration = 0;  // seconds of one loop
-    float delay = 0;     // seconds before the first loop
-    int loops = 1;       // -1: endless
-    LoopType loopType = LoopType::Restart;
-    Ease ease = kDefaultEase;
-    std::shared_ptr<const AnimationCurve> curve;  // replaces `ease` when set
-    bool relative = false;
-    bool from = false;
-    UpdateType updateType = UpdateType::Scaled;
-    std::string id;
-    const void* targetKey = nullptr;     // identity for lookups; an Object's key is its block
-    std::shared_ptr<ObjectBlock> owner;  // when set, the tween ends quietly once it is destroyed
-
-    Action<> onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-    // ---- state
+    // ---- state read every frame (kept first, together)
     bool active = true;    // false once completed, killed or ended quietly
     bool playing = true;   // false while paused
     bool started = false;  // start values captured
     bool ending = false;   // completing or being killed: further Complete/Kill calls do nothing
     bool completed = false;
     bool isSequence = false;
-    float delayElapsed = 0;  // seconds of the delay that have passed
-    double elapsed = 0;      // seconds played past the delay
+    bool relative = false;
+    bool from = false;
+    bool hasCurve = false;
+    bool isFloatValue = false;  // a ValueTweener<float>: the frame update calls it without dispatch
+    LoopType loopType = LoopType::Restart;
+    UpdateType updateType = UpdateType::Scaled;
+    Ease ease = kDefaultEase;
+    int loops = 1;  // -1: endless
     int completedLoops = 0;
+    EaseFunction easeFn = EaseFunctionOf(kDefaultEase);
+    float duration = 0;              // seconds of one loop
+    float invDuration = 0;           // 1 / duration, set when the tween starts
+    float delay = 0;                 // seconds before the first loop
+    float delayElapsed = 0;          // seconds of the delay that have passed
+    double elapsed = 0;              // seconds played past the delay
     SequenceCore* parent = nullptr;  // the sequence that drives this tween, if any
+    // When set, the tween ends quietly once this object is destroyed (the block is held in extras).
+    ObjectBlock* ownerBlock = nullptr;
+    std::unique_ptr<TweenExtras> extras;
 
-    bool OwnerGone() const { return owner && owner->object == nullptr; }
+    void SetEase(Ease e) {
+        ease = e;
+        easeFn = EaseFunctionOf(e);
+    }
+    TweenExtras& Extras() {
+        if (!extras) extras = std::make_unique<TweenExtras>();
+        return *extras;
+    }
+    void SetOwner(std::shared_ptr<ObjectBlock> block) {
+        ownerBlock = block.get();
+        if (block || extras) Extras().owner = std::move(block);
+    }
+    const void* TargetKey() const { return extras ? extras->targetKey : nullptr; }
+    const std::string* Id() const { return extras ? &extras->id : nullptr; }
+    bool OwnerGone() const { return ownerBlock != nullptr && ownerBlock->object == nullptr; }
     bool Endless() const { return loops < 0; }
     // Seconds of all loops; for an endless tween one loop.
     double PlayLength() const {
@@ -66,7 +90,13 @@ class TweenCore {
 
     // Eased progress of loop `loopIndex` at linear progress t: back and forth for yoyo, counting the
     // finished loops for incremental.
-    float Factor(int loopIndex, float t) const;
+    float Factor(int loopIndex, float t) const {
+        const bool backward = loopType == LoopType::Yoyo && (loopIndex & 1) != 0;
+        const float linear = backward ? 1 - t : t;
+        float eased = hasCurve ? extras->curve->Evaluate(linear) : easeFn(linear);
+        if (loopType == LoopType::Incremental) eased += static_cast<float>(loopIndex);
+        return eased;
+    }
 
     // Captures the start values; false when the target is gone.
     virtual bool Startup() = 0;
@@ -97,11 +127,14 @@ struct ValueMath<Color> {
 template <class T>
 class ValueTweener final : public TweenCore {
   public:
-    std::function<T()> getter;
-    std::function<void(T)> setter;
-    T endValue{};
+    ValueTweener() { isFloatValue = std::is_same_v<T, float>; }
+
+    // What every frame reads comes first, next to the base's state.
     T start{};
     T change{};
+    std::function<void(T)> setter;
+    std::function<T()> getter;
+    T endValue{};
 
     bool Startup() override {
         if (OwnerGone()) return false;
