@@ -1,7 +1,9 @@
 #include "engine/tween/Ease.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Math.h"
 
@@ -12,6 +14,53 @@ constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 constexpr float kElasticPeriod = 2.0f * kPi / 3.0f;
 constexpr float kElasticInOutPeriod = 2.0f * kPi / 4.5f;
+
+// sin and 2^x for the eases. The eases run for every tween every frame; the library versions are exact
+// to the last bit, which an ease does not need, and cost several times more. These stay within 2e-7
+// (absolute for sin, relative for 2^x) over the arguments the eases pass.
+
+// floor() for the small arguments below, without a library call (plain x86-64 has no rounding
+// instruction for it) and without a branch.
+int FloorToInt(float x) {
+    const int truncated = static_cast<int>(x);
+    return truncated - static_cast<int>(static_cast<float>(truncated) > x);
+}
+
+// sin(x) for x in [-pi/2, pi/2]: the odd Taylor polynomial to x^11 (error below 6e-8), evaluated in
+// pairs of terms so that the chain of dependent operations stays short.
+float SinCore(float x) {
+    const float y = x * x;
+    const float y2 = y * y;
+    const float low = 1.0f - y * (1.0f / 6);
+    const float mid = (1.0f / 120) - y * (1.0f / 5040);
+    const float high = (1.0f / 362880) - y * (1.0f / 39916800);
+    return x * (low + y2 * (mid + y2 * high));
+}
+
+// sin(x) for any x the eases pass (|x| up to a few hundred).
+float Sin(float x) {
+    constexpr float kTwoPi = 2.0f * kPi;
+    x -= kTwoPi * static_cast<float>(FloorToInt(x * (1.0f / kTwoPi) + 0.5f));  // into [-pi, pi]
+    // Into [-pi/2, pi/2] with the same sine, without branches: sin(x) = sin(pi - x).
+    x = std::copysign(std::min(std::fabs(x), kPi - std::fabs(x)), x);
+    return SinCore(x);
+}
+
+// 2^x, within 2e-7 relative for x in [-126, 127]; 0 below.
+float Exp2(float x) {
+    if (x < -126.0f) return 0.0f;
+    if (x > 127.0f) x = 127.0f;
+    const int whole = FloorToInt(x);
+    // 2^f for f in [0, 1) as sqrt(2) * e^u with u = (f - 1/2) ln 2 in [-0.35, 0.35].
+    const float u = (x - static_cast<float>(whole) - 0.5f) * 0.69314718f;
+    const float u2 = u * u;
+    const float low = 1.0f + u;
+    const float mid = 0.5f + u * (1.0f / 6);
+    const float high = (1.0f / 24) + u * (1.0f / 120) + u2 * (1.0f / 720);
+    const float e = low + u2 * (mid + u2 * high);
+    const auto bits = static_cast<uint32_t>(whole + 127) << 23;
+    return 1.41421356f * e * std::bit_cast<float>(bits);
+}
 
 float BounceOut(float t) {
     constexpr float k = 7.5625f;
@@ -53,15 +102,16 @@ float Linear(float t) {
 }
 
 float InSine(float t) {
-    return 1 - std::cos(t * kPi / 2);
+    return 1 - SinCore((1 - t) * (kPi / 2));
 }
 
 float OutSine(float t) {
-    return std::sin(t * kPi / 2);
+    return SinCore(t * (kPi / 2));
 }
 
 float InOutSine(float t) {
-    return -(std::cos(kPi * t) - 1) / 2;
+    const float s = SinCore(t * (kPi / 2));  // (1 - cos(pi t)) / 2 = sin(pi t / 2)^2
+    return s * s;
 }
 
 float InQuad(float t) {
@@ -113,16 +163,16 @@ float InOutQuint(float t) {
 }
 
 float InExpo(float t) {
-    return t == 0 ? 0 : std::exp2(10 * t - 10);
+    return t == 0 ? 0 : Exp2(10 * t - 10);
 }
 
 float OutExpo(float t) {
-    return t == 1 ? 1 : 1 - std::exp2(-10 * t);
+    return t == 1 ? 1 : 1 - Exp2(-10 * t);
 }
 
 float InOutExpo(float t) {
     if (t == 0 || t == 1) return t;
-    return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
+    return t < 0.5f ? Exp2(20 * t - 10) / 2 : (2 - Exp2(-20 * t + 10)) / 2;
 }
 
 float InCirc(float t) {
@@ -156,18 +206,18 @@ float InOutBack(float t) {
 
 float InElastic(float t) {
     if (t == 0 || t == 1) return t;
-    return -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75f) * kElasticPeriod);
+    return -Exp2(10 * t - 10) * Sin((t * 10 - 10.75f) * kElasticPeriod);
 }
 
 float OutElastic(float t) {
     if (t == 0 || t == 1) return t;
-    return std::exp2(-10 * t) * std::sin((t * 10 - 0.75f) * kElasticPeriod) + 1;
+    return Exp2(-10 * t) * Sin((t * 10 - 0.75f) * kElasticPeriod) + 1;
 }
 
 float InOutElastic(float t) {
     if (t == 0 || t == 1) return t;
-    if (t < 0.5f) return -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
-    return std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOutPeriod) / 2 + 1;
+    if (t < 0.5f) return -(Exp2(20 * t - 10) * Sin((20 * t - 11.125f) * kElasticInOutPeriod)) / 2;
+    return Exp2(-20 * t + 10) * Sin((20 * t - 11.125f) * kElasticInOutPeriod) / 2 + 1;
 }
 
 float InBounce(float t) {

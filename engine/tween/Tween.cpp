@@ -118,6 +118,7 @@ void QuietEnd(TweenCore& core) {
 bool Begin(TweenCore& core, bool fireCallbacks) {
     core.started = true;
     core.invDuration = core.duration > 0 ? 1.0f / core.duration : 0.0f;
+    core.simple = !core.isSequence && core.parent == nullptr && core.duration > 0;
     if (!core.Startup()) {
         QuietEnd(core);
         return false;
@@ -158,6 +159,7 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
                                    core.duration);
         }
     }
+    core.loopTime = t * core.duration;
     if (!core.Render(loopIndex, t, fireCallbacks)) return false;
     TweenCore& root = core.Root();
     if (!root.active || !fireCallbacks) return true;
@@ -299,24 +301,6 @@ void Attach() {
 
 void Advance(TweenCore& core, float dt) {
     if (!core.active || !core.playing) return;
-    // The common case first: a running tween staying inside its current loop.
-    if (core.started && !core.isSequence && !core.OwnerGone() && core.delayElapsed >= core.delay &&
-        core.duration > 0) {
-        const double duration = core.duration;
-        const double loopStart = core.completedLoops * duration;
-        const double next = core.elapsed + dt;
-        if (next < loopStart + duration - detail::kTimeEpsilon) {
-            core.elapsed = next;
-            const float factor =
-                core.Factor(core.completedLoops, static_cast<float>(next - loopStart) * core.invDuration);
-            if (core.isFloatValue)
-                static_cast<detail::ValueTweener<float>&>(core).Apply(factor);
-            else
-                core.Apply(factor);
-            if (core.extras && core.extras->onUpdate) core.extras->onUpdate();
-            return;
-        }
-    }
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
         return;
@@ -724,8 +708,24 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
     const size_t count = m.tweens.size();
     for (size_t i = 0; i < count; ++i) {
         TweenCore* core = m.tweens[i].get();
+        const float dt = core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds;
+        // The common case inline: a running tween that stays inside its current loop this frame.
+        if (core->simple && core->active && core->playing && !core->OwnerGone()) {
+            const float next = core->loopTime + dt;
+            if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
+                core->loopTime = next;
+                core->elapsed += dt;
+                const float factor = core->Factor(core->completedLoops, next * core->invDuration);
+                if (core->isFloatValue)
+                    static_cast<detail::ValueTweener<float>*>(core)->Apply(factor);
+                else
+                    core->Apply(factor);
+                if (core->extras && core->extras->onUpdate) core->extras->onUpdate();
+                continue;
+            }
+        }
         if (core->parent != nullptr || !core->active) continue;
-        Advance(*core, core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds);
+        Advance(*core, dt);
     }
     m.updating = false;
     if (m.dirty) {

@@ -30,7 +30,7 @@ class SequenceCore;
 struct TweenExtras {
     Action<> onStart, onUpdate, onStepComplete, onComplete, onKill;
     std::shared_ptr<const AnimationCurve> curve;  // replaces the ease when set
-    std::shared_ptr<ObjectBlock> owner;           // keeps TweenCore::ownerBlock valid
+    std::shared_ptr<ObjectBlock> owner;           // when set, the tween ends quietly once it is destroyed
     std::string id;
     const void* targetKey = nullptr;  // identity for lookups; an Object's key is its block
 };
@@ -50,20 +50,21 @@ class TweenCore {
     bool from = false;
     bool hasCurve = false;
     bool isFloatValue = false;  // a ValueTweener<float>: the frame update calls it without dispatch
+    bool simple = false;  // started, not a sequence nor in one, with a duration: the frame update's fast case
+    bool hasOwner = false;  // extras->owner is set
     LoopType loopType = LoopType::Restart;
     UpdateType updateType = UpdateType::Scaled;
     Ease ease = kDefaultEase;
     int loops = 1;  // -1: endless
     int completedLoops = 0;
+    float duration = 0;      // seconds of one loop
+    float invDuration = 0;   // 1 / duration, set when the tween starts
+    float loopTime = 0;      // seconds into the current loop (kept by the frame update)
+    float delay = 0;         // seconds before the first loop
+    float delayElapsed = 0;  // seconds of the delay that have passed
     EaseFunction easeFn = EaseFunctionOf(kDefaultEase);
-    float duration = 0;              // seconds of one loop
-    float invDuration = 0;           // 1 / duration, set when the tween starts
-    float delay = 0;                 // seconds before the first loop
-    float delayElapsed = 0;          // seconds of the delay that have passed
     double elapsed = 0;              // seconds played past the delay
     SequenceCore* parent = nullptr;  // the sequence that drives this tween, if any
-    // When set, the tween ends quietly once this object is destroyed (the block is held in extras).
-    ObjectBlock* ownerBlock = nullptr;
     std::unique_ptr<TweenExtras> extras;
 
     void SetEase(Ease e) {
@@ -75,12 +76,12 @@ class TweenCore {
         return *extras;
     }
     void SetOwner(std::shared_ptr<ObjectBlock> block) {
-        ownerBlock = block.get();
+        hasOwner = block != nullptr;
         if (block || extras) Extras().owner = std::move(block);
     }
     const void* TargetKey() const { return extras ? extras->targetKey : nullptr; }
     const std::string* Id() const { return extras ? &extras->id : nullptr; }
-    bool OwnerGone() const { return ownerBlock != nullptr && ownerBlock->object == nullptr; }
+    bool OwnerGone() const { return hasOwner && extras->owner->object == nullptr; }
     bool Endless() const { return loops < 0; }
     // Seconds of all loops; for an endless tween one loop.
     double PlayLength() const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/tween/Ease.h"
 
 using namespace Engine;
@@ -64,4 +66,42 @@ TEST(AnimationCurve, InterpolatesBetweenKeysAndHoldsOutsideThem) {
     EXPECT_FLOAT_EQ(peak.Evaluate(0.5f), 1);
     EXPECT_FLOAT_EQ(peak.Evaluate(0.25f), 0.5f);
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(0.3f), 0);
+}
+
+TEST(Ease, TheTrigonometricAndExponentialEasesMatchTheirFormulas) {
+    // The eases use their own sine and 2^x; compared here against the standard library's, everywhere.
+    constexpr double pi = 3.14159265358979323846;
+    struct Case {
+        Ease ease;
+        double (*reference)(double t);
+    };
+    const Case cases[] = {
+        {Ease::InSine, [](double t) { return 1 - std::cos(t * pi / 2); }},
+        {Ease::OutSine, [](double t) { return std::sin(t * pi / 2); }},
+        {Ease::InOutSine, [](double t) { return -(std::cos(pi * t) - 1) / 2; }},
+        {Ease::InExpo, [](double t) { return t == 0 ? 0 : std::exp2(10 * t - 10); }},
+        {Ease::OutExpo, [](double t) { return t == 1 ? 1 : 1 - std::exp2(-10 * t); }},
+        {Ease::InElastic,
+         [](double t) {
+             return t == 0 || t == 1 ? t
+                                     : -std::exp2(10 * t - 10) * std::sin((t * 10 - 10.75) * (2 * pi / 3));
+         }},
+        {Ease::OutElastic,
+         [](double t) {
+             return t == 0 || t == 1 ? t : std::exp2(-10 * t) * std::sin((t * 10 - 0.75) * (2 * pi / 3)) + 1;
+         }},
+        {Ease::InOutElastic,
+         [](double t) {
+             if (t == 0 || t == 1) return t;
+             const double s = std::sin((20 * t - 11.125) * (2 * pi / 4.5));
+             return t < 0.5 ? -(std::exp2(20 * t - 10) * s) / 2 : std::exp2(-20 * t + 10) * s / 2 + 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.ease));
+        for (int i = 0; i <= 1000; ++i) {
+            const float t = static_cast<float>(i) / 1000.0f;
+            ASSERT_NEAR(EvaluateEase(c.ease, t), c.reference(t), 1e-6) << "t = " << t;
+        }
+    }
 }
