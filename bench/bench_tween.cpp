@@ -1,8 +1,10 @@
-// 10,000 concurrent float tweens with mixed eases, advanced frame by frame: the engine's library and,
-// in the same run, Debian's tweeny on the same workload. Prints ns_per_tween_update for each and the
-// ratio (tweeny's time over ours: above 2 meets the target).
+// 10,000 concurrent float tweens with eases, advanced frame by frame: the engine's library and, in the
+// same run, Debian's tweeny on the same workload. Two workloads: ten eases mixed (each tween its own,
+// round robin: the realistic case) and one ease (OutQuad) for all. Prints ns_per_tween_update for each
+// and the ratios (tweeny's time over ours: 2 or more meets the target).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>  // tweeny's headers use the fixed-width types without including this
 #include <cstdio>
@@ -62,8 +64,13 @@ tweeny::tween<float> TweenyWithEase(int kind) {
     return t;
 }
 
-double gEngineNs = 0;
-double gTweenyNs = 0;
+// The best ns per tween update seen, by workload ([0] mixed eases, [1] one ease), over every run of a
+// benchmark (repetitions included): the machine is shared, and the least disturbed run is the figure.
+double gEngineNs[2] = {0, 0};
+double gTweenyNs[2] = {0, 0};
+void KeepBest(double& best, double ns) {
+    best = best > 0 ? std::min(best, ns) : ns;
+}
 
 template <class Frame>
 double TimeFrames(benchmark::State& state, Frame frame) {
@@ -78,16 +85,22 @@ double TimeFrames(benchmark::State& state, Frame frame) {
     return perTween;
 }
 
+// state.range(0): 0 mixed eases, 1 one ease.
+int EaseKind(const benchmark::State& state, int i) {
+    return state.range(0) == 0 ? i % kEaseKinds : 1;
+}
+
 void BM_EngineFloatTweens(benchmark::State& state) {
     Engine::Tweens::Clear();
     std::vector<float> values(kTweens, 0.0f);
     for (int i = 0; i < kTweens; ++i) {
         float* slot = &values[static_cast<size_t>(i)];
         Engine::Tweens::To([slot] { return *slot; }, [slot](float v) { *slot = v; }, 1.0f, kDurationSeconds)
-            .SetEase(kEases[i % kEaseKinds])
+            .SetEase(kEases[EaseKind(state, i)])
             .SetLoops(-1, Engine::LoopType::Restart);
     }
-    gEngineNs = TimeFrames(state, [] { Engine::Tweens::Update(kFrameSeconds, kFrameSeconds); });
+    KeepBest(gEngineNs[state.range(0)],
+             TimeFrames(state, [] { Engine::Tweens::Update(kFrameSeconds, kFrameSeconds); }));
     if (Engine::Tweens::ActiveCount() != kTweens) state.SkipWithError("tweens ended early");
     benchmark::DoNotOptimize(values.data());
     Engine::Tweens::Clear();
@@ -97,30 +110,30 @@ void BM_TweenyFloatTweens(benchmark::State& state) {
     std::vector<float> values(kTweens, 0.0f);
     std::vector<tweeny::tween<float>> tweens;
     tweens.reserve(kTweens);
-    for (int i = 0; i < kTweens; ++i) tweens.push_back(TweenyWithEase(i % kEaseKinds));
-    gTweenyNs = TimeFrames(state, [&] {
-        for (size_t i = 0; i < tweens.size(); ++i) {
-            values[i] = tweens[i].step(kFrameMs);
-            if (tweens[i].progress() >= 1.0f) tweens[i].seek(0);  // loop, as the engine's tweens do
-        }
-    });
+    for (int i = 0; i < kTweens; ++i) tweens.push_back(TweenyWithEase(EaseKind(state, i)));
+    KeepBest(gTweenyNs[state.range(0)], TimeFrames(state, [&] {
+                 for (size_t i = 0; i < tweens.size(); ++i) {
+                     values[i] = tweens[i].step(kFrameMs);
+                     if (tweens[i].progress() >= 1.0f) tweens[i].seek(0);  // loop, as the engine's tweens do
+                 }
+             }));
     benchmark::DoNotOptimize(values.data());
 }
 }  // namespace
 
-BENCHMARK(BM_EngineFloatTweens)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TweenyFloatTweens)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFloatTweens)->Arg(0)->Arg(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenyFloatTweens)->Arg(0)->Arg(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gEngineNs > 0 && gTweenyNs > 0) {
-        std::printf(
-            "engine: %.2f ns per tween update\ntweeny: %.2f ns per tween update\nratio (tweeny / engine): "
-            "%.2fx\n",
-            gEngineNs, gTweenyNs, gTweenyNs / gEngineNs);
+    const char* const workloads[2] = {"ten eases mixed", "one ease"};
+    for (int w = 0; w < 2; ++w) {
+        if (gEngineNs[w] <= 0 || gTweenyNs[w] <= 0) continue;
+        std::printf("%s: engine %.2f ns, tweeny %.2f ns per tween update; ratio (tweeny / engine) %.2fx\n",
+                    workloads[w], gEngineNs[w], gTweenyNs[w], gTweenyNs[w] / gEngineNs[w]);
     }
     return 0;
 }

@@ -64,7 +64,7 @@ class SequenceCore final : public TweenCore {
         }
         const bool backward = loopType == LoopType::Yoyo && loopIndex % 2 == 1;
         const float linear = backward ? 1 - t : t;
-        const float eased = hasCurve ? extras->curve->Evaluate(linear) : easeFn(linear);
+        const float eased = hasCurve ? extras->curve->Evaluate(linear) : ease::At(ease, linear);
         return MoveTo(static_cast<double>(eased) * duration, fireCallbacks);
     }
 
@@ -118,7 +118,7 @@ void QuietEnd(TweenCore& core) {
 bool Begin(TweenCore& core, bool fireCallbacks) {
     core.started = true;
     core.invDuration = core.duration > 0 ? 1.0f / core.duration : 0.0f;
-    core.simple = !core.isSequence && core.parent == nullptr && core.duration > 0;
+    core.RefreshFastCase();
     if (!core.Startup()) {
         QuietEnd(core);
         return false;
@@ -301,6 +301,7 @@ void Attach() {
 
 void Advance(TweenCore& core, float dt) {
     if (!core.active || !core.playing) return;
+    detail::SyncElapsed(core);
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
         return;
@@ -321,6 +322,7 @@ void KillCore(TweenCore& target, bool complete);
 void CompleteCore(TweenCore& target) {
     TweenCore& core = target.Root();
     if (!core.active || core.ending) return;
+    detail::SyncElapsed(core);
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
         return;
@@ -408,6 +410,7 @@ Tween& Tween::SetEase(Ease ease) {
         core_->SetEase(ease);
         core_->hasCurve = false;
         if (core_->extras) core_->extras->curve.reset();
+        core_->RefreshFastCase();
     }
     return *this;
 }
@@ -415,6 +418,7 @@ Tween& Tween::SetEase(AnimationCurve curve) {
     if (core_) {
         core_->Extras().curve = std::make_shared<const AnimationCurve>(std::move(curve));
         core_->hasCurve = true;
+        core_->RefreshFastCase();
     }
     return *this;
 }
@@ -422,6 +426,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     if (core_) {
         core_->loops = loops < 0 ? -1 : std::max(1, loops);
         core_->loopType = type;
+        core_->RefreshFastCase();
     }
     return *this;
 }
@@ -508,7 +513,9 @@ float Tween::Duration() const {
     return core_ ? core_->duration : 0;
 }
 float Tween::Elapsed() const {
-    return core_ ? static_cast<float>(core_->elapsed) : 0;
+    if (!core_) return 0;
+    detail::SyncElapsed(*core_);
+    return static_cast<float>(core_->elapsed);
 }
 int Tween::CompletedLoops() const {
     return core_ ? core_->completedLoops : 0;
@@ -604,11 +611,6 @@ Tween Tweens::Start(std::shared_ptr<TweenCore> core, float duration) {
     core->duration = std::max(0.0f, duration);
     M().tweens.push_back(core);
     return Tween(std::move(core));
-}
-
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end,
-                 float duration) {
-    return To<float>(nullptr, std::move(getter), std::move(setter), end, duration);
 }
 
 Tween Tweens::Float(float from, float to, float duration, Action<float> onValue) {
@@ -713,9 +715,10 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
         if (core->simple && core->active && core->playing && !core->OwnerGone()) {
             const float next = core->loopTime + dt;
             if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
-                core->loopTime = next;
-                core->elapsed += dt;
-                const float factor = core->Factor(core->completedLoops, next * core->invDuration);
+                core->loopTime = next;  // `elapsed` follows from it when next needed (SyncElapsed)
+                const float t = next * core->invDuration;
+                const float factor =
+                    core->plainEase ? detail::ease::At(core->ease, t) : core->Factor(core->completedLoops, t);
                 if (core->isFloatValue)
                     static_cast<detail::ValueTweener<float>*>(core)->Apply(factor);
                 else

@@ -123,14 +123,16 @@ class Tweens {
     static const TweenSettings& Settings();
 
     // ---- plain values
-    // Tweens a float read by `getter` and written by `setter` to `end` over `duration` seconds.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
-                    float duration);
+    // Tweens a float read by `getter` (float()) and written by `setter` (void(float)) to `end` over
+    // `duration` seconds.
+    template <class Getter, class Setter>
+    static Tween To(Getter getter, Setter setter, float end, float duration) {
+        return To<float>(nullptr, std::move(getter), std::move(setter), end, duration);
+    }
     // The same for any value type with + - and * float (float, Vec2, Vec3, Color), owned by `owner`:
     // the tween ends quietly when the owner is destroyed, and `owner` is its target for lookups.
-    template <class T>
-    static Tween To(const Object* owner, std::function<T()> getter, std::function<void(T)> setter, T end,
-                    float duration);
+    template <class T, class Getter, class Setter>
+    static Tween To(const Object* owner, Getter getter, Setter setter, T end, float duration);
     // Tweens a number from `from` to `to` over `duration` seconds, calling `onValue` at every step.
     static Tween Float(float from, float to, float duration, Action<float> onValue);
     // Calls `callback` once after `seconds` (scaled or unscaled time); killing the tween cancels it.
@@ -169,12 +171,11 @@ class Tweens {
     static Tween Start(std::shared_ptr<detail::TweenCore> core, float duration);
 };
 
-template <class T>
-Tween Tweens::To(const Object* owner, std::function<T()> getter, std::function<void(T)> setter, T end,
-                 float duration) {
+template <class T, class Getter, class Setter>
+Tween Tweens::To(const Object* owner, Getter getter, Setter setter, T end, float duration) {
     auto core = std::make_shared<detail::ValueTweener<T>>();
     core->getter = std::move(getter);
-    core->setter = std::move(setter);
+    core->setter.Emplace(std::move(setter));
     core->endValue = end;
     Tween tween = Start(core, duration);
     if (owner != nullptr) tween.SetTarget(owner);

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/EaseCurves.h"
 
 namespace Engine {
 
@@ -51,25 +54,27 @@ class TweenCore {
     bool hasCurve = false;
     bool isFloatValue = false;  // a ValueTweener<float>: the frame update calls it without dispatch
     bool simple = false;  // started, not a sequence nor in one, with a duration: the frame update's fast case
+    bool plainEase = true;  // restart loops and a named ease: the fast case evaluates the ease directly
     bool hasOwner = false;  // extras->owner is set
     LoopType loopType = LoopType::Restart;
     UpdateType updateType = UpdateType::Scaled;
     Ease ease = kDefaultEase;
     int loops = 1;  // -1: endless
     int completedLoops = 0;
-    float duration = 0;      // seconds of one loop
-    float invDuration = 0;   // 1 / duration, set when the tween starts
-    float loopTime = 0;      // seconds into the current loop (kept by the frame update)
-    float delay = 0;         // seconds before the first loop
-    float delayElapsed = 0;  // seconds of the delay that have passed
-    EaseFunction easeFn = EaseFunctionOf(kDefaultEase);
+    float duration = 0;              // seconds of one loop
+    float invDuration = 0;           // 1 / duration, set when the tween starts
+    float loopTime = 0;              // seconds into the current loop
+    float delay = 0;                 // seconds before the first loop
+    float delayElapsed = 0;          // seconds of the delay that have passed
     double elapsed = 0;              // seconds played past the delay
     SequenceCore* parent = nullptr;  // the sequence that drives this tween, if any
     std::unique_ptr<TweenExtras> extras;
 
-    void SetEase(Ease e) {
-        ease = e;
-        easeFn = EaseFunctionOf(e);
+    void SetEase(Ease e) { ease = e; }
+    // Recomputes the flags of the frame update's fast case after a change of settings or state.
+    void RefreshFastCase() {
+        simple = started && !isSequence && parent == nullptr && duration > 0;
+        plainEase = loopType == LoopType::Restart && !hasCurve;
     }
     TweenExtras& Extras() {
         if (!extras) extras = std::make_unique<TweenExtras>();
@@ -94,7 +99,7 @@ class TweenCore {
     float Factor(int loopIndex, float t) const {
         const bool backward = loopType == LoopType::Yoyo && (loopIndex & 1) != 0;
         const float linear = backward ? 1 - t : t;
-        float eased = hasCurve ? extras->curve->Evaluate(linear) : easeFn(linear);
+        float eased = hasCurve ? extras->curve->Evaluate(linear) : ease::At(ease, linear);
         if (loopType == LoopType::Incremental) eased += static_cast<float>(loopIndex);
         return eased;
     }
@@ -107,6 +112,54 @@ class TweenCore {
     virtual void Apply(float factor) = 0;
     // Puts the target back at its start value (a restarting sequence rewinds its children).
     virtual void Rewind() { Apply(Factor(0, 0)); }
+};
+
+// The frame update's fast case advances only `loopTime`; this brings `elapsed` up to date from it.
+inline void SyncElapsed(TweenCore& core) {
+    if (core.simple && core.active) {
+        core.elapsed = core.completedLoops * static_cast<double>(core.duration) + core.loopTime;
+    }
+}
+
+// A callable taking one T, called every frame by a value tween. Unlike std::function it passes the value
+// in a register and keeps a small callable inline; it is built once and never copied.
+template <class T>
+class ValueSink {
+  public:
+    ValueSink() = default;
+    ValueSink(const ValueSink&) = delete;
+    ValueSink& operator=(const ValueSink&) = delete;
+    ~ValueSink() { Reset(); }
+
+    // Stores `f`, inline when it is small (a lambda with a few captures), on the heap otherwise.
+    template <class F>
+    void Emplace(F f) {
+        using Stored = std::decay_t<F>;
+        Reset();
+        if constexpr (sizeof(Stored) <= sizeof(inline_) && alignof(Stored) <= alignof(void*)) {
+            target_ = new (inline_) Stored(std::move(f));
+            destroy_ = [](void* p) { static_cast<Stored*>(p)->~Stored(); };
+        } else {
+            target_ = new Stored(std::move(f));
+            destroy_ = [](void* p) { delete static_cast<Stored*>(p); };
+        }
+        call_ = [](void* p, T value) { (*static_cast<Stored*>(p))(value); };
+    }
+    void operator()(T value) const {
+        if (call_ != nullptr) call_(target_, value);
+    }
+
+  private:
+    void Reset() {
+        if (destroy_ != nullptr) destroy_(target_);
+        target_ = nullptr;
+        call_ = nullptr;
+        destroy_ = nullptr;
+    }
+    void (*call_)(void*, T) = nullptr;
+    void* target_ = nullptr;
+    void (*destroy_)(void*) = nullptr;
+    alignas(void*) unsigned char inline_[24];
 };
 
 // A tween of a value of type T through a getter and a setter.
@@ -133,7 +186,7 @@ class ValueTweener final : public TweenCore {
     // What every frame reads comes first, next to the base's state.
     T start{};
     T change{};
-    std::function<void(T)> setter;
+    ValueSink<T> setter;
     std::function<T()> getter;
     T endValue{};
 
