@@ -31,22 +31,16 @@ void SetPositionIn(Node& node, bool isLocal, Vec3 p) {
         node.SetPosition(p);
 }
 
-// Duration from a velocity, measured now. A velocity that is not positive would never arrive: the
-// motion is then made instant and the call is reported.
-float DurationFor(float distance, float velocity) {
-    if (velocity > 0) return distance / velocity;
-    Engine::Log::Warning("[TweenPresets] A velocity must be positive; the motion is made instant");
-    return 0;
-}
+}  // namespace
 
 // One axis of a position (0 x, 1 y), in the space `isLocal` names.
-void SetAxis(Node* trans, int axis, float value, bool isLocal) {
+void TweenPresets::SetAxis(Node* trans, int axis, float value, bool isLocal) {
     if (trans == nullptr) return;
     Vec3 p = PositionIn(*trans, isLocal);
     (axis == 0 ? p.x : p.y) = value;
     SetPositionIn(*trans, isLocal, p);
 }
-Tween MoveAxisVelocity(Node* trans, int axis, float to, float velocity, bool isLocal) {
+Tween TweenPresets::MoveAxisVelocity(Node* trans, int axis, float to, float velocity, bool isLocal) {
     float now = to;
     if (trans != nullptr) now = axis == 0 ? PositionIn(*trans, isLocal).x : PositionIn(*trans, isLocal).y;
     const float duration = DurationFor(std::fabs(now - to), velocity);
@@ -54,16 +48,11 @@ Tween MoveAxisVelocity(Node* trans, int axis, float to, float velocity, bool isL
                      : Engine::NodeTweens::MoveY(trans, to, duration, SpaceOf(isLocal));
 }
 
-Tween Timed(Tween tween, bool isUsingUnscaleTime) {
-    tween.SetUnscaled(isUsingUnscaleTime);
-    return tween;
+float TweenPresets::DurationFor(float distance, float velocity) {
+    if (velocity > 0) return distance / velocity;
+    Engine::Log::Warning("[TweenPresets] A velocity must be positive; the motion is made instant");
+    return 0;
 }
-Sequence Timed(Sequence sequence, bool isUsingUnscaleTime) {
-    sequence.SetUnscaled(isUsingUnscaleTime);
-    return sequence;
-}
-
-}  // namespace
 
 TweenPresets* TweenPresets::Instance() {
     if (!instance) SetUp();

@@ -4,36 +4,20 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/tween/ComponentTweens.h"
+#include "tests/engine/tween/WidgetStandIn.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
 namespace CT = Engine::ComponentTweens;
 
-namespace {
-// Stand-ins with the members the adapters read: what images, labels, groups, cameras and rect layouts
-// of the user-interface module offer.
-struct Painted : Component {
-    Engine::Color color = Engine::Color(1, 0, 0, 1);
-    float fillAmount = 1;
-    float alpha = 1;
-    float orthographicSize = 5;
-    std::string text;
-};
-struct Laid : Component {
-    Vec2 AnchoredPosition() const { return position; }
-    void SetAnchoredPosition(Vec2 v) { position = v; }
-    Vec2 SizeDelta() const { return size; }
-    void SetSizeDelta(Vec2 v) { size = v; }
-    Vec2 position{0, 0};
-    Vec2 size{100, 100};
-};
-}  // namespace
+using Testing::Widget;
 
 class ComponentTweensTest : public Testing::TestWorld {};
 
 TEST_F(ComponentTweensTest, EachAdapterDrivesItsMember) {
-    auto* p = Node::Create("painted")->AddComponent<Painted>();
-    auto* l = Node::Create("laid")->AddComponent<Laid>();
+    auto* p = Node::Create("painted")->AddComponent<Widget>();
+    auto* l = Node::Create("laid")->AddComponent<Widget>();
+    p->color = Engine::Color(1, 0, 0, 1);
     CT::Alpha(p, 0.0f, 0.5f);
     CT::FillAmount(p, 0.25f, 0.5f);
     CT::GroupAlpha(p, 0.5f, 0.5f);
@@ -45,7 +29,7 @@ TEST_F(ComponentTweensTest, EachAdapterDrivesItsMember) {
     EXPECT_FLOAT_EQ(p->fillAmount, 0.25f);
     EXPECT_FLOAT_EQ(p->alpha, 0.5f);
     EXPECT_FLOAT_EQ(p->orthographicSize, 3);
-    EXPECT_EQ(l->position, Vec2(0, -10));
+    EXPECT_EQ(l->anchored, Vec2(0, -10));
     EXPECT_EQ(l->size, Vec2(50, 20));
 
     CT::Color(p, Engine::Color(0, 0, 1, 1), 0.5f).SetEase(Ease::Linear);
@@ -54,11 +38,11 @@ TEST_F(ComponentTweensTest, EachAdapterDrivesItsMember) {
     EXPECT_NEAR(p->color.r, 0.5f, 1e-3f);
     EXPECT_NEAR(p->color.b, 0.5f, 1e-3f);
     RunFor(0.25);
-    EXPECT_EQ(l->position, Vec2(4, 4));
+    EXPECT_EQ(l->anchored, Vec2(4, 4));
 }
 
 TEST_F(ComponentTweensTest, TypedTextRevealsLettersAndKeepsTagsWhole) {
-    auto* label = Node::Create("label")->AddComponent<Painted>();
+    auto* label = Node::Create("label")->AddComponent<Widget>();
     label->text = "old";
     CT::TypeText(label, "Hi <color=red>Bob</color>", 0.6f);  // 6 letters, one each 0.1 s
     Step();
@@ -70,7 +54,7 @@ TEST_F(ComponentTweensTest, TypedTextRevealsLettersAndKeepsTagsWhole) {
 }
 
 TEST_F(ComponentTweensTest, AComponentDestroyedMidwayEndsItsTweenQuietlyAndIsATarget) {
-    auto* p = Node::Create("painted")->AddComponent<Painted>();
+    auto* p = Node::Create("painted")->AddComponent<Widget>();
     bool completed = false;
     Tween t = CT::FillAmount(p, 0.0f, 1).OnComplete([&] { completed = true; });
     EXPECT_TRUE(Tweens::IsTweening(p));

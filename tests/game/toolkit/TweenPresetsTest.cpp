@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "game/toolkit/TweenPresets.h"
+#include "tests/engine/tween/WidgetStandIn.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -215,4 +216,55 @@ TEST_F(TweenPresetsTest, ScaleYKeepsXAndZFromTheCallAndRotateSetsItsStartFirst) 
     EXPECT_FLOAT_EQ(node->LocalEulerAngles().z, 90);
     RunFor(0.5);
     EXPECT_NEAR(node->LocalEulerAngles().z, 180, 1e-3f);
+}
+
+using Testing::Widget;
+
+TEST_F(TweenPresetsTest, UserInterfaceStartOverloadsSetOnlyWhatTheyNameAtOnce) {
+    auto* w = Node::Create("widget")->AddComponent<Widget>();
+    w->color = Engine::Color(0.2f, 0.4f, 0.6f, 1);
+    presets().TweenChangeAlphaImage(w, 0.5f, 0.0f, 0.5f);
+    EXPECT_EQ(w->color, Engine::Color(0.2f, 0.4f, 0.6f, 0.5f));
+    presets().TweenMoveAnchorTimeX(w, 7.0f, 10.0f, 0.5f);
+    EXPECT_EQ(w->anchored, Vec2(7, 0));
+    presets().TweenSizeDeltaY(w, 80, 0.5f);
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(w->color.a, 0);
+    EXPECT_FLOAT_EQ(w->color.g, 0.4f);
+    EXPECT_EQ(w->anchored, Vec2(10, 0));
+    EXPECT_EQ(w->size, Vec2(100, 80));
+
+    auto* sprite = Node::Create("sprite")->AddComponent<Widget>();
+    presets().TweenColorSpriteRend(sprite, Engine::Color(1, 0, 0, 1), Engine::Color(0, 0, 1, 1), 0.25f);
+    EXPECT_EQ(sprite->color, Engine::Color(1, 0, 0, 1));
+    RunFor(0.25);
+    EXPECT_EQ(sprite->color, Engine::Color(0, 0, 1, 1));
+}
+
+TEST_F(TweenPresetsTest, UserInterfaceVelocitiesAndTypedTextTakeTheirDurationsFromTheCall) {
+    auto* w = Node::Create("widget")->AddComponent<Widget>();
+    w->fillAmount = 0.25f;
+    w->anchored = {3, 0};
+    EXPECT_FLOAT_EQ(presets().TweenFillImageVelocity(w, 1.0f, 0.5f).Duration(), 1.5f);
+    EXPECT_FLOAT_EQ(presets().TweenMoveAnchorVelocity(w, Vec2{0, 4}, 5).Duration(), 1);
+    auto* other = Node::Create("other")->AddComponent<Widget>();
+    EXPECT_FLOAT_EQ(presets().TweenMoveAnchorVelocityY(other, 1.0f, -1.0f, 4.0f).Duration(), 0.5f);
+    EXPECT_FLOAT_EQ(presets().TweenOrthoCameraSizeVelocity(w, 3, 4).Duration(), 0.5f);
+    Tween typing = presets().TweenRunTextVelocity(w, "<b>ok</b>", 0.1f);  // 9 characters, tags included
+    EXPECT_FLOAT_EQ(typing.Duration(), 0.9f);
+    RunFor(1.6);
+    EXPECT_EQ(w->text, "<b>ok</b>");
+    EXPECT_FLOAT_EQ(w->orthographicSize, 3);
+    EXPECT_EQ(w->anchored, Vec2(0, 4));
+    EXPECT_EQ(other->anchored, Vec2(0, -1));  // y set to 1 first, then run to -1
+}
+
+TEST_F(TweenPresetsTest, UnscaledUserInterfaceFadesRunWhileTheTimeScaleIsZero) {
+    Time::SetTimeScale(0);
+    auto* group = Node::Create("group")->AddComponent<Widget>();
+    presets().TweenChangeAlphaCanvasGroup(group, 0, 0.5f, true);
+    presets().TweenFillImageTime(group, 0, 0.5f);
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_FLOAT_EQ(group->fillAmount, 1);
 }
