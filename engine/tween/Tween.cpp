@@ -55,7 +55,7 @@ class SequenceCore final : public TweenCore {
         if (loopIndex != currentLoop) {
             const bool wasBackward = loopType == LoopType::Yoyo && currentLoop % 2 == 1;
             if (!MoveTo(wasBackward ? 0 : duration, fireCallbacks)) return false;
-            if (!Root().active) return true;
+            if (!Root().hot.active) return true;
             if (loopType == LoopType::Yoyo)
                 ResetPass();
             else
@@ -102,10 +102,10 @@ void Fire(TweenCore& core, Action<> TweenExtras::*which) {
 
 void QuietEnd(TweenCore& core) {
     TweenCore& root = core.Root();
-    if (!root.active) return;
-    root.active = false;
+    if (!root.hot.active) return;
+    root.hot.active = false;
     root.ending = true;
-    root.playing = false;
+    root.hot.playing = false;
     NoteEnded();
     if (Tweens::Settings().verboseLogging) {
         Log::Info(Format("[Tween] A tween ended quietly: its target was destroyed (id \"{0}\")",
@@ -124,7 +124,7 @@ bool Begin(TweenCore& core, bool fireCallbacks) {
         return false;
     }
     if (fireCallbacks) Fire(core, &TweenExtras::onStart);
-    return core.Root().active;
+    return core.Root().hot.active;
 }
 
 // Shows `core` at its `elapsed` time and runs its callbacks. A top-level tween ends at its last loop;
@@ -162,17 +162,17 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
     core.loopTime = t * core.duration;
     if (!core.Render(loopIndex, t, fireCallbacks)) return false;
     TweenCore& root = core.Root();
-    if (!root.active || !fireCallbacks) return true;
+    if (!root.hot.active || !fireCallbacks) return true;
     if (core.extras && core.extras->onUpdate) {
         core.extras->onUpdate();
-        if (!root.active) return true;
+        if (!root.hot.active) return true;
     }
     const int finished = atEnd ? loopIndex + 1 : loopIndex;
     while (core.completedLoops < finished) {
         ++core.completedLoops;
         if (core.extras && core.extras->onStepComplete) {
             Fire(core, &TweenExtras::onStepComplete);
-            if (!root.active) return true;
+            if (!root.hot.active) return true;
         }
     }
     if (!atEnd || core.completed) return true;
@@ -183,8 +183,8 @@ bool Evaluate(TweenCore& core, bool fireCallbacks, bool forceEnd) {
     }
     core.ending = true;
     Fire(core, &TweenExtras::onComplete);
-    core.active = false;
-    core.playing = false;
+    core.hot.active = false;
+    core.hot.playing = false;
     NoteEnded();
     Fire(core, &TweenExtras::onKill);
     return true;
@@ -218,12 +218,12 @@ bool SequenceCore::MoveTo(double pos, bool fireCallbacks) {
                 if (fireCallbacks && item.callback) {
                     Action<> callback = item.callback;  // the call may kill and free this sequence's items
                     callback();
-                    if (!root.active) return true;
+                    if (!root.hot.active) return true;
                 }
                 continue;
             }
             if (!ChildGoto(*item.tween, pos - item.at, fireCallbacks)) return false;
-            if (!root.active) return true;
+            if (!root.hot.active) return true;
         }
         return true;
     }
@@ -300,7 +300,7 @@ void Attach() {
 }
 
 void Advance(TweenCore& core, float dt) {
-    if (!core.active || !core.playing) return;
+    if (!core.hot.active || !core.hot.playing) return;
     detail::SyncElapsed(core);
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
@@ -321,7 +321,7 @@ void KillCore(TweenCore& target, bool complete);
 
 void CompleteCore(TweenCore& target) {
     TweenCore& core = target.Root();
-    if (!core.active || core.ending) return;
+    if (!core.hot.active || core.ending) return;
     detail::SyncElapsed(core);
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
@@ -337,14 +337,14 @@ void CompleteCore(TweenCore& target) {
 
 void KillCore(TweenCore& target, bool complete) {
     TweenCore& core = target.Root();
-    if (!core.active || core.ending) return;
+    if (!core.hot.active || core.ending) return;
     if (complete) {
         CompleteCore(core);
         return;
     }
     core.ending = true;
-    core.active = false;
-    core.playing = false;
+    core.hot.active = false;
+    core.hot.playing = false;
     detail::NoteEnded();
     detail::Fire(core, &detail::TweenExtras::onKill);
 }
@@ -372,7 +372,7 @@ template <class Match>
 std::vector<std::shared_ptr<TweenCore>> Collect(Match match) {
     std::vector<std::shared_ptr<TweenCore>> out;
     for (const auto& core : M().tweens) {
-        if (core->active && !core->ending && core->parent == nullptr && match(*core)) out.push_back(core);
+        if (core->hot.active && !core->ending && core->parent == nullptr && match(*core)) out.push_back(core);
     }
     return out;
 }
@@ -382,7 +382,7 @@ int ForEach(Match match, Act act) {
     auto found = Collect(match);
     int n = 0;
     for (const auto& core : found) {
-        if (!core->active) continue;
+        if (!core->hot.active) continue;
         act(*core);
         ++n;
     }
@@ -485,10 +485,10 @@ void Tween::Complete() {
     if (core_) CompleteCore(*core_);
 }
 void Tween::Pause() {
-    if (core_) core_->Root().playing = false;
+    if (core_) core_->Root().hot.playing = false;
 }
 void Tween::Play() {
-    if (core_ && core_->Root().active) core_->Root().playing = true;
+    if (core_ && core_->Root().hot.active) core_->Root().hot.playing = true;
 }
 void Tween::TogglePause() {
     if (IsPlaying())
@@ -498,10 +498,10 @@ void Tween::TogglePause() {
 }
 
 bool Tween::IsActive() const {
-    return core_ && core_->Root().active;
+    return core_ && core_->Root().hot.active;
 }
 bool Tween::IsPlaying() const {
-    return IsActive() && core_->Root().playing;
+    return IsActive() && core_->Root().hot.playing;
 }
 bool Tween::IsComplete() const {
     return core_ && core_->completed && !core_->parent;
@@ -541,7 +541,8 @@ detail::SequenceCore* Building(const std::shared_ptr<TweenCore>& core) {
 
 bool Placeable(const detail::SequenceCore* sequence, const Tween& tween) {
     const auto& child = tween.Core();
-    if (!child || child.get() == sequence || child->parent != nullptr || child->started || !child->active) {
+    if (!child || child.get() == sequence || child->parent != nullptr || child->started ||
+        !child->hot.active) {
         Misuse("Only a tween that has not started and belongs to no sequence can be placed in a sequence");
         return false;
     }
@@ -667,19 +668,19 @@ int Tweens::Pause(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
     return ForEach([key](const TweenCore& c) { return Matches(c, key); },
-                   [](TweenCore& c) { c.playing = false; });
+                   [](TweenCore& c) { c.hot.playing = false; });
 }
 int Tweens::Play(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
     return ForEach([key](const TweenCore& c) { return Matches(c, key); },
-                   [](TweenCore& c) { c.playing = true; });
+                   [](TweenCore& c) { c.hot.playing = true; });
 }
 int Tweens::PauseAll() {
-    return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.playing = false; });
+    return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.hot.playing = false; });
 }
 int Tweens::PlayAll() {
-    return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.playing = true; });
+    return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.hot.playing = true; });
 }
 bool Tweens::IsTweening(const Object* target) {
     return IsTweening(KeyOf(target));
@@ -687,19 +688,20 @@ bool Tweens::IsTweening(const Object* target) {
 bool Tweens::IsTweening(const void* target) {
     if (target == nullptr) return false;
     for (const auto& core : M().tweens) {
-        if (core->active && !core->ending && core->parent == nullptr && Matches(*core, target)) return true;
+        if (core->hot.active && !core->ending && core->parent == nullptr && Matches(*core, target))
+            return true;
     }
     return false;
 }
 bool Tweens::IsTweeningId(const std::string& id) {
     for (const auto& core : M().tweens) {
-        if (core->active && core->parent == nullptr && MatchesId(*core, id)) return true;
+        if (core->hot.active && core->parent == nullptr && MatchesId(*core, id)) return true;
     }
     return false;
 }
 int Tweens::ActiveCount() {
     int n = 0;
-    for (const auto& core : M().tweens) n += core->active && core->parent == nullptr ? 1 : 0;
+    for (const auto& core : M().tweens) n += core->hot.active && core->parent == nullptr ? 1 : 0;
     return n;
 }
 
@@ -711,15 +713,26 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
     for (size_t i = 0; i < count; ++i) {
         TweenCore* core = m.tweens[i].get();
         const float dt = core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds;
+        // The commonest case, one comparison deep: a plain float tween staying inside its loop.
+        if (core->IsPlainFloat()) {
+            const float next = core->loopTime + dt;
+            if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
+                core->loopTime = next;
+                auto* value = static_cast<detail::ValueTweener<float>*>(core);
+                value->Apply(detail::ease::At(core->ease, next * core->invDuration));
+                if (core->extras && core->extras->onUpdate) core->extras->onUpdate();
+                continue;
+            }
+        }
         // The common case inline: a running tween that stays inside its current loop this frame.
-        if (core->simple && core->active && core->playing && !core->OwnerGone()) {
+        else if (core->hot.simple && core->hot.active && core->hot.playing && !core->OwnerGone()) {
             const float next = core->loopTime + dt;
             if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
                 core->loopTime = next;  // `elapsed` follows from it when next needed (SyncElapsed)
                 const float t = next * core->invDuration;
-                const float factor =
-                    core->plainEase ? detail::ease::At(core->ease, t) : core->Factor(core->completedLoops, t);
-                if (core->isFloatValue)
+                const float factor = core->hot.plainEase ? detail::ease::At(core->ease, t)
+                                                         : core->Factor(core->completedLoops, t);
+                if (core->hot.isFloatValue)
                     static_cast<detail::ValueTweener<float>*>(core)->Apply(factor);
                 else
                     core->Apply(factor);
@@ -727,26 +740,27 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
                 continue;
             }
         }
-        if (core->parent != nullptr || !core->active) continue;
+        if (core->parent != nullptr || !core->hot.active) continue;
         Advance(*core, dt);
     }
     m.updating = false;
     if (m.dirty) {
         m.dirty = false;
-        std::erase_if(m.tweens,
-                      [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->parent != nullptr; });
+        std::erase_if(m.tweens, [](const std::shared_ptr<TweenCore>& c) {
+            return !c->hot.active || c->parent != nullptr;
+        });
     }
 }
 
 void Tweens::Clear() {
     Manager& m = M();
     if (m.updating) {
-        for (const auto& core : m.tweens) core->active = false;
+        for (const auto& core : m.tweens) core->hot.active = false;
         return;
     }
     std::vector<std::shared_ptr<TweenCore>> dropped;
     dropped.swap(m.tweens);
-    for (const auto& core : dropped) core->active = false;
+    for (const auto& core : dropped) core->hot.active = false;
 }
 
 }  // namespace Engine

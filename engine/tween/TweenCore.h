@@ -3,6 +3,7 @@
 // A core is owned by shared pointers (the manager's list, a parent sequence, and every handle).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,8 +44,19 @@ class TweenCore {
     virtual ~TweenCore() = default;
 
     // ---- state read every frame (kept first, together)
-    bool active = true;    // false once completed, killed or ended quietly
-    bool playing = true;   // false while paused
+    // The flags the frame update tests on every tween, packed so that one comparison covers the
+    // common case (see IsPlainFloat).
+    struct HotFlags {
+        bool active = true;         // false once completed, killed or ended quietly
+        bool playing = true;        // false while paused
+        bool simple = false;        // started, not a sequence nor in one, with a duration: the fast case
+        bool hasOwner = false;      // extras->owner is set
+        bool plainEase = true;      // restart loops and a named ease: the fast case evaluates it directly
+        bool isFloatValue = false;  // a ValueTweener<float>: the frame update calls it without dispatch
+        bool unused0 = false;
+        bool unused1 = false;
+    };
+    HotFlags hot;
     bool started = false;  // start values captured
     bool ending = false;   // completing or being killed: further Complete/Kill calls do nothing
     bool completed = false;
@@ -52,10 +64,6 @@ class TweenCore {
     bool relative = false;
     bool from = false;
     bool hasCurve = false;
-    bool isFloatValue = false;  // a ValueTweener<float>: the frame update calls it without dispatch
-    bool simple = false;  // started, not a sequence nor in one, with a duration: the frame update's fast case
-    bool plainEase = true;  // restart loops and a named ease: the fast case evaluates the ease directly
-    bool hasOwner = false;  // extras->owner is set
     LoopType loopType = LoopType::Restart;
     UpdateType updateType = UpdateType::Scaled;
     Ease ease = kDefaultEase;
@@ -71,22 +79,27 @@ class TweenCore {
     std::unique_ptr<TweenExtras> extras;
 
     void SetEase(Ease e) { ease = e; }
+    // Active, playing, in the fast case, without owner, with a plain ease, and a float value tween.
+    bool IsPlainFloat() const {
+        constexpr HotFlags kPlainFloat{true, true, true, false, true, true, false, false};
+        return std::bit_cast<uint64_t>(hot) == std::bit_cast<uint64_t>(kPlainFloat);
+    }
     // Recomputes the flags of the frame update's fast case after a change of settings or state.
     void RefreshFastCase() {
-        simple = started && !isSequence && parent == nullptr && duration > 0;
-        plainEase = loopType == LoopType::Restart && !hasCurve;
+        hot.simple = started && !isSequence && parent == nullptr && duration > 0;
+        hot.plainEase = loopType == LoopType::Restart && !hasCurve;
     }
     TweenExtras& Extras() {
         if (!extras) extras = std::make_unique<TweenExtras>();
         return *extras;
     }
     void SetOwner(std::shared_ptr<ObjectBlock> block) {
-        hasOwner = block != nullptr;
+        hot.hasOwner = block != nullptr;
         if (block || extras) Extras().owner = std::move(block);
     }
     const void* TargetKey() const { return extras ? extras->targetKey : nullptr; }
     const std::string* Id() const { return extras ? &extras->id : nullptr; }
-    bool OwnerGone() const { return hasOwner && extras->owner->object == nullptr; }
+    bool OwnerGone() const { return hot.hasOwner && extras->owner->object == nullptr; }
     bool Endless() const { return loops < 0; }
     // Seconds of all loops; for an endless tween one loop.
     double PlayLength() const {
@@ -116,7 +129,7 @@ class TweenCore {
 
 // The frame update's fast case advances only `loopTime`; this brings `elapsed` up to date from it.
 inline void SyncElapsed(TweenCore& core) {
-    if (core.simple && core.active) {
+    if (core.hot.simple && core.hot.active) {
         core.elapsed = core.completedLoops * static_cast<double>(core.duration) + core.loopTime;
     }
 }
@@ -181,7 +194,7 @@ struct ValueMath<Color> {
 template <class T>
 class ValueTweener final : public TweenCore {
   public:
-    ValueTweener() { isFloatValue = std::is_same_v<T, float>; }
+    ValueTweener() { hot.isFloatValue = std::is_same_v<T, float>; }
 
     // What every frame reads comes first, next to the base's state.
     T start{};
