@@ -18,8 +18,8 @@ inline constexpr float kElasticPeriod = 2.0f * kPi / 3.0f;
 inline constexpr float kElasticInOutPeriod = 2.0f * kPi / 4.5f;
 
 // sin and 2^x for the eases. The eases run for every tween every frame; the library versions are exact
-// to the last bit, which an ease does not need, and cost several times more. These stay within 2e-7
-// (absolute for sin, relative for 2^x) over the arguments the eases pass.
+// to the last bit, which an ease does not need, and cost several times more. Over the arguments the
+// eases pass (|x| up to 25 for sin), sin stays within 1e-6 absolute and 2^x within 3e-7 relative.
 
 // floor() for the small arguments below, without a library call (plain x86-64 has no rounding
 // instruction for it) and without a branch.
@@ -39,7 +39,7 @@ inline float SinCore(float x) {
     return x * (low + y2 * (mid + y2 * high));
 }
 
-// sin(x) for any x the eases pass (|x| up to a few hundred).
+// sin(x); the float range reduction loses about 6e-8 per unit of |x|, so keep |x| small.
 inline float Sin(float x) {
     constexpr float kTwoPi = 2.0f * kPi;
     x -= kTwoPi * static_cast<float>(FloorToInt(x * (1.0f / kTwoPi) + 0.5f));  // into [-pi, pi]
@@ -48,7 +48,7 @@ inline float Sin(float x) {
     return SinCore(x);
 }
 
-// 2^x, within 2e-7 relative for x in [-126, 127]; 0 below.
+// 2^x for x in [-126, 127]; 0 below.
 inline float Exp2(float x) {
     if (x < -126.0f) return 0.0f;
     if (x > 127.0f) x = 127.0f;

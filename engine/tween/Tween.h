@@ -9,7 +9,7 @@
 // - Start values are captured when the tween really starts: after its delay, at its first update (so a
 //   zero-duration tween reads its start at the next update, not at creation).
 // - A tween whose owner (the node or component it changes, see SetTarget) is destroyed ends quietly:
-//   no completion, no kill callback, nothing is touched.
+//   no completion, no kill callback, nothing is touched. There is no unsafe mode.
 // - Kill leaves the target where it is and runs OnKill only; Complete jumps to the end value and runs
 //   OnComplete, then OnKill. A tween that ends by itself runs OnComplete, then OnKill.
 // - Any callback may create, kill or complete any tween, itself included. A tween created during the
