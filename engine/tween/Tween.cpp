@@ -756,6 +756,7 @@ void Tweens::Clear() {
     Manager& m = M();
     if (m.updating) {
         for (const auto& core : m.tweens) core->hot.active = false;
+        m.dirty = true;
         return;
     }
     std::vector<std::shared_ptr<TweenCore>> dropped;

@@ -318,3 +318,23 @@ TEST_F(TweenTest, ClearDropsEveryTweenWithoutCallbacks) {
     EXPECT_FALSE(called);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
+
+namespace {
+// Writes its node's x in Update and notes what LateUpdate sees: the tween phase lies between the two.
+struct FrameProbe : Component {
+    std::vector<float>* seenInLateUpdate = nullptr;
+    void Update() override { GetNode()->SetLocalPosition({100, 0, 0}); }
+    void LateUpdate() override { seenInLateUpdate->push_back(GetNode()->LocalPosition().x); }
+};
+}  // namespace
+
+TEST_F(TweenTest, TweensStepAfterUpdateAndBeforeLateUpdate) {
+    std::vector<float> seen;
+    Node* node = Node::Create("node");
+    node->AddComponent<FrameProbe>()->seenInLateUpdate = &seen;
+    NodeTweens::MoveX(node, 0, 1).SetEase(Ease::Linear);
+    Step();
+    ASSERT_EQ(seen.size(), 1u);
+    // The tween started from the 100 that Update wrote this frame, and moved one frame's worth.
+    EXPECT_NEAR(seen[0], 100 * (1 - kFrame), 1e-3);
+}
