@@ -462,7 +462,10 @@ Tween& Tween::OnStart(Action<> callback) {
     return *this;
 }
 Tween& Tween::OnUpdate(Action<> callback) {
-    if (core_) core_->Extras().onUpdate = std::move(callback);
+    if (core_) {
+        core_->hot.hasOnUpdate = static_cast<bool>(callback);
+        core_->Extras().onUpdate = std::move(callback);
+    }
     return *this;
 }
 Tween& Tween::OnStepComplete(Action<> callback) {
@@ -720,7 +723,6 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
                 core->loopTime = next;
                 auto* value = static_cast<detail::ValueTweener<float>*>(core);
                 value->Apply(detail::ease::At(core->ease, next * core->invDuration));
-                if (core->extras && core->extras->onUpdate) core->extras->onUpdate();
                 continue;
             }
         }

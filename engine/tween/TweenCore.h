@@ -53,8 +53,8 @@ class TweenCore {
         bool hasOwner = false;      // extras->owner is set
         bool plainEase = true;      // restart loops and a named ease: the fast case evaluates it directly
         bool isFloatValue = false;  // a ValueTweener<float>: the frame update calls it without dispatch
-        bool unused0 = false;
-        bool unused1 = false;
+        bool hasOnUpdate = false;   // an update callback is set
+        bool unused = false;
     };
     HotFlags hot;
     bool started = false;  // start values captured
@@ -79,7 +79,8 @@ class TweenCore {
     std::unique_ptr<TweenExtras> extras;
 
     void SetEase(Ease e) { ease = e; }
-    // Active, playing, in the fast case, without owner, with a plain ease, and a float value tween.
+    // Active, playing, in the fast case, without owner, with a plain ease, a float value tween, and no
+    // update callback.
     bool IsPlainFloat() const {
         constexpr HotFlags kPlainFloat{true, true, true, false, true, true, false, false};
         return std::bit_cast<uint64_t>(hot) == std::bit_cast<uint64_t>(kPlainFloat);
@@ -158,18 +159,17 @@ class ValueSink {
         }
         call_ = [](void* p, T value) { (*static_cast<Stored*>(p))(value); };
     }
-    void operator()(T value) const {
-        if (call_ != nullptr) call_(target_, value);
-    }
+    void operator()(T value) const { call_(target_, value); }
 
   private:
+    static void Nothing(void*, T) {}
     void Reset() {
         if (destroy_ != nullptr) destroy_(target_);
         target_ = nullptr;
-        call_ = nullptr;
+        call_ = &Nothing;
         destroy_ = nullptr;
     }
-    void (*call_)(void*, T) = nullptr;
+    void (*call_)(void*, T) = &Nothing;  // never null: the frame update calls it without a test
     void* target_ = nullptr;
     void (*destroy_)(void*) = nullptr;
     alignas(void*) unsigned char inline_[24];

@@ -32,6 +32,8 @@ class TweenTest : public Testing::TestWorld {
 TEST_F(TweenTest, RunsItsDurationWithTheDefaultEaseAndCompletesOnce) {
     Tween t = FloatTo(1, 1);
     Record(t, "t");
+    int updates = 0;
+    t.OnUpdate([&] { ++updates; });
     RunFor(0.5);
     EXPECT_NEAR(value, 0.75f, 1e-4f);  // OutQuad at half time
     EXPECT_TRUE(t.IsActive());
@@ -40,6 +42,7 @@ TEST_F(TweenTest, RunsItsDurationWithTheDefaultEaseAndCompletesOnce) {
     EXPECT_FALSE(t.IsActive());
     EXPECT_TRUE(t.IsComplete());
     RunFor(0.5);
+    EXPECT_EQ(updates, 60);  // one per frame of its second
     EXPECT_EQ(journal, (std::vector<std::string>{"t:start", "t:step", "t:complete", "t:kill"}));
 }
 
