@@ -3,7 +3,11 @@
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "game/toolkit/TweenPresets.h"
-#include "tests/engine/tween/WidgetStandIn.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -218,53 +222,73 @@ TEST_F(TweenPresetsTest, ScaleYKeepsXAndZFromTheCallAndRotateSetsItsStartFirst) 
     EXPECT_NEAR(node->LocalEulerAngles().z, 180, 1e-3f);
 }
 
-using Testing::Widget;
+// The interface presets on the real components, under one camera canvas.
+class TweenPresetsWidgetTest : public TweenPresetsTest {
+protected:
+    TweenPresetsWidgetTest() {
+        Screen::SetSize(1280, 720);
+        ui = Node::Create("UI");
+        ui->AddComponent<Canvas>()->Refresh();
+    }
+    template <class T>
+    T* Widget(const char* name) {
+        return Node::Create(name, ui)->AddComponent<T>();
+    }
+    static RectTransform* Rect(Component* c) { return RectTransform::Of(c->GetNode()); }
+    Node* ui;
+};
 
-TEST_F(TweenPresetsTest, UserInterfaceStartOverloadsSetOnlyWhatTheyNameAtOnce) {
-    auto* w = Node::Create("widget")->AddComponent<Widget>();
+TEST_F(TweenPresetsWidgetTest, UserInterfaceStartOverloadsSetOnlyWhatTheyNameAtOnce) {
+    auto* w = Widget<Image>("widget");
+    Rect(w)->SetAnchoredPosition({0, 0});
+    Rect(w)->SetSizeDelta({100, 50});
     w->color = Engine::Color(0.2f, 0.4f, 0.6f, 1);
     presets().TweenChangeAlphaImage(w, 0.5f, 0.0f, 0.5f);
     EXPECT_EQ(w->color, Engine::Color(0.2f, 0.4f, 0.6f, 0.5f));
-    presets().TweenMoveAnchorTimeX(w, 7.0f, 10.0f, 0.5f);
-    EXPECT_EQ(w->anchored, Vec2(7, 0));
-    presets().TweenSizeDeltaY(w, 80, 0.5f);
+    presets().TweenMoveAnchorTimeX(Rect(w), 7.0f, 10.0f, 0.5f);
+    EXPECT_EQ(Rect(w)->AnchoredPosition(), Vec2(7, 0));
+    presets().TweenSizeDeltaY(Rect(w), 80, 0.5f);
     RunFor(0.5);
     EXPECT_FLOAT_EQ(w->color.a, 0);
     EXPECT_FLOAT_EQ(w->color.g, 0.4f);
-    EXPECT_EQ(w->anchored, Vec2(10, 0));
-    EXPECT_EQ(w->size, Vec2(100, 80));
+    EXPECT_EQ(Rect(w)->AnchoredPosition(), Vec2(10, 0));
+    EXPECT_EQ(Rect(w)->SizeDelta(), Vec2(100, 80));
 
-    auto* sprite = Node::Create("sprite")->AddComponent<Widget>();
+    auto* sprite = Node::Create("sprite")->AddComponent<SpriteRenderer>();
     presets().TweenColorSpriteRend(sprite, Engine::Color(1, 0, 0, 1), Engine::Color(0, 0, 1, 1), 0.25f);
     EXPECT_EQ(sprite->color, Engine::Color(1, 0, 0, 1));
     RunFor(0.25);
     EXPECT_EQ(sprite->color, Engine::Color(0, 0, 1, 1));
 }
 
-TEST_F(TweenPresetsTest, UserInterfaceVelocitiesAndTypedTextTakeTheirDurationsFromTheCall) {
-    auto* w = Node::Create("widget")->AddComponent<Widget>();
-    w->fillAmount = 0.25f;
-    w->anchored = {3, 0};
-    EXPECT_FLOAT_EQ(presets().TweenFillImageVelocity(w, 1.0f, 0.5f).Duration(), 1.5f);
-    EXPECT_FLOAT_EQ(presets().TweenMoveAnchorVelocity(w, Vec2{0, 4}, 5).Duration(), 1);
-    auto* other = Node::Create("other")->AddComponent<Widget>();
-    EXPECT_FLOAT_EQ(presets().TweenMoveAnchorVelocityY(other, 1.0f, -1.0f, 4.0f).Duration(), 0.5f);
-    EXPECT_FLOAT_EQ(presets().TweenOrthoCameraSizeVelocity(w, 3, 4).Duration(), 0.5f);
-    Tween typing = presets().TweenRunTextVelocity(w, "<b>ok</b>", 0.1f);  // 9 characters, tags included
+TEST_F(TweenPresetsWidgetTest, UserInterfaceVelocitiesAndTypedTextTakeTheirDurationsFromTheCall) {
+    auto* image = Widget<Image>("widget");
+    image->fillAmount = 0.25f;
+    Rect(image)->SetAnchoredPosition({3, 0});
+    EXPECT_FLOAT_EQ(presets().TweenFillImageVelocity(image, 1.0f, 0.5f).Duration(), 1.5f);
+    EXPECT_FLOAT_EQ(presets().TweenMoveAnchorVelocity(Rect(image), Vec2{0, 4}, 5).Duration(), 1);
+    auto* other = Widget<Image>("other");
+    Rect(other)->SetAnchoredPosition({0, 0});
+    EXPECT_FLOAT_EQ(presets().TweenMoveAnchorVelocityY(Rect(other), 1.0f, -1.0f, 4.0f).Duration(), 0.5f);
+    auto* camera = Node::Create("camera")->AddComponent<Camera>();
+    EXPECT_FLOAT_EQ(presets().TweenOrthoCameraSizeVelocity(camera, 3, 4).Duration(), 0.5f);
+    auto* label = Widget<Text>("label");
+    Tween typing = presets().TweenRunTextVelocity(label, "<b>ok</b>", 0.1f);  // 9 characters, tags included
     EXPECT_FLOAT_EQ(typing.Duration(), 0.9f);
     RunFor(1.6);
-    EXPECT_EQ(w->text, "<b>ok</b>");
-    EXPECT_FLOAT_EQ(w->orthographicSize, 3);
-    EXPECT_EQ(w->anchored, Vec2(0, 4));
-    EXPECT_EQ(other->anchored, Vec2(0, -1));  // y set to 1 first, then run to -1
+    EXPECT_EQ(label->text, "<b>ok</b>");
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 3);
+    EXPECT_EQ(Rect(image)->AnchoredPosition(), Vec2(0, 4));
+    EXPECT_EQ(Rect(other)->AnchoredPosition(), Vec2(0, -1));  // y set to 1 first, then run to -1
 }
 
-TEST_F(TweenPresetsTest, UnscaledUserInterfaceFadesRunWhileTheTimeScaleIsZero) {
+TEST_F(TweenPresetsWidgetTest, UnscaledUserInterfaceFadesRunWhileTheTimeScaleIsZero) {
     Time::SetTimeScale(0);
-    auto* group = Node::Create("group")->AddComponent<Widget>();
+    auto* group = Widget<CanvasGroup>("group");
+    auto* image = Widget<Image>("image");
     presets().TweenChangeAlphaCanvasGroup(group, 0, 0.5f, true);
-    presets().TweenFillImageTime(group, 0, 0.5f);
+    presets().TweenFillImageTime(image, 0, 0.5f);
     RunFor(0.5);
     EXPECT_FLOAT_EQ(group->alpha, 0);
-    EXPECT_FLOAT_EQ(group->fillAmount, 1);
+    EXPECT_FLOAT_EQ(image->fillAmount, 1);
 }
