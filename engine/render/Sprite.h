@@ -22,6 +22,7 @@ struct Sprite {
     TexturePtr texture;
     Rect rect;                  // the picture within the texture, pixels (origin top-left)
     float pixelsPerUnit = 100;  // pixels per world unit, for world pictures
+    Vec2 pivot{0.5f, 0.5f};     // where a world picture sits on its node, 0..1 of the picture, y up
     bool placeholder = false;   // drawn from the name, not loaded
 
     Vec2 PixelSize() const { return rect.Size(); }
@@ -30,7 +31,7 @@ struct Sprite {
 using SpritePtr = std::shared_ptr<Sprite>;
 
 class Sprites {
-  public:
+public:
     // The picture called `name`, loaded or made on first use and shared afterwards. Never null.
     static SpritePtr Get(const std::string& name);
     // A whole texture as a sprite (not cached by name).

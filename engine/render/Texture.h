@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 
@@ -14,11 +17,15 @@ struct SDL_Surface;
 namespace Engine {
 
 class Texture {
-  public:
+public:
     // Takes ownership of `surface`, converted to RGBA32 if needed; nullptr when `surface` is null.
     static TexturePtr FromSurface(SDL_Surface* surface, std::string name);
     // A blank (transparent) texture of `width` x `height` pixels.
     static TexturePtr Create(int width, int height, std::string name);
+    // Decodes an encoded image (PNG, or any format SDL2_image reads); null when the bytes are not one.
+    static TexturePtr Decode(std::span<const uint8_t> bytes, std::string name);
+    // The pixels as PNG bytes; none when encoding fails (logged).
+    std::optional<std::vector<uint8_t>> EncodePng() const;
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -36,7 +43,7 @@ class Texture {
     // The opacity (0..1) at texture coordinates (u, v), v down; 0 outside.
     float AlphaAt(float u, float v) const;
 
-  private:
+private:
     Texture() = default;
     SDL_Surface* surface_ = nullptr;
     std::string name_;
