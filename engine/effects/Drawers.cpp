@@ -8,8 +8,8 @@
 #include "engine/effects/LineRenderer.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/ScratchSurface.h"
-#include "engine/render/Texture.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonComponent.h"
 
 namespace Engine {
@@ -24,10 +24,13 @@ void Keyed(DrawList& list, const SortingKey& sorting) {
     list.SetSortKey({false, SortingLayers::Value(sorting.layer), sorting.order});
 }
 
-void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q) {
+void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q, Color color) {
     // SpriteQuad corners run from the picture's bottom-left; the list wants them from its top-left.
     const Vec2 corners[4] = {q.corners[3], q.corners[2], q.corners[1], q.corners[0]};
-    list.AddQuad(picture.texture, corners, q.color, picture.uv);
+    list.AddQuad(picture.texture, corners, color, picture.uv);
+}
+void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q) {
+    AddQuad(list, picture, q, q.color);
 }
 }  // namespace
 
@@ -73,6 +76,18 @@ void SkeletonDrawer::Draw(DrawList& list) {
     DrawSibling<SkeletonComponent>(
         *this, list, [](SkeletonComponent& s) { return s.sorting; },
         [](SkeletonComponent& s) -> const std::vector<SpriteQuad>& { return s.Posed(); });
+}
+
+void UISkeletonDrawer::Draw(DrawList& list, float alpha) {
+    const UISkeleton* skeleton = GetComponent<UISkeleton>();
+    if (skeleton == nullptr) return;
+    // The tint multiplies each slot's colour, as an image's colour multiplies its picture.
+    const Color tint = DrawColor(alpha);
+    if (tint.a <= 0) return;
+    for (const SpriteQuad& q : skeleton->Posed()) {
+        const Color c{q.color.r * tint.r, q.color.g * tint.g, q.color.b * tint.b, q.color.a * tint.a};
+        AddQuad(list, FindPicture(q.picture), q, c);
+    }
 }
 
 void ParticleDrawer::Draw(DrawList& list) {
