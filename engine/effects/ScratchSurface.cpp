@@ -1,6 +1,8 @@
 #include "engine/effects/ScratchSurface.h"
 
 #include "engine/core/Node.h"
+#include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
 
 namespace Engine {
 
@@ -47,13 +49,6 @@ void ScratchSurface::Report() {
     OnProgress.Invoke(Progress());
 }
 
-void ScratchSurface::SetPointer(bool down, Vec2 worldPoint) {
-    pointerDown_ = down;
-    pointer_ = worldPoint;
-    // A lift ends the stroke: the next press starts a new one instead of joining the two.
-    if (!down) hasLast_ = false;
-}
-
 Vec2 ScratchSurface::ToMask(Vec2 world) const {
     Vec3 local = world;
     if (Node* node = GetNode())
@@ -72,12 +67,13 @@ void ScratchSurface::ScratchLine(Vec2 worldFrom, Vec2 worldTo) {
 
 void ScratchSurface::LateUpdate() {
     if (!mask_) return;
-    const bool active = (inputEnabled && pointerDown_) || autoScratch;
+    // A lift ends the stroke: the next press starts a new one instead of joining the two.
+    const bool active = (inputEnabled && Input::PointerHeld()) || autoScratch;
     if (!active) {
         hasLast_ = false;
     } else {
-        Vec2 world = pointer_;
-        if (follow) world = follow->Position().xy();
+        const Vec2 world =
+            follow ? follow->Position().xy() : Camera::ScreenToWorld(Input::PointerPosition()).xy();
         const Vec2 at = ToMask(world);
         const float rx = brushRadius * brushScale.x / size_.x * static_cast<float>(mask_->Width());
         const float ry = brushRadius * brushScale.y / size_.y * static_cast<float>(mask_->Height());

@@ -1,9 +1,8 @@
 // ScratchSurface: a picture on its node whose visibility is a ScratchMask, scratched by a brush that
-// follows the pointer or a node. Stamps run in LateUpdate (after tweens have moved a followed node),
-// along the path since the previous frame; the erased fraction is reported after the frame's stamps and
-// after Fill or Clear. Sizes are the node's local units (world units at scale 1).
-//
-// Pointer input is a thin hook: the input layer calls SetPointer with the touch's world point.
+// follows the touch (while input is on and the touch is held) or a node. Stamps run in LateUpdate (after
+// input and tweens), along the path since the previous frame and clipped to the picture's rectangle; the
+// erased fraction is reported after the frame's stamps and after Fill or Clear. Sizes are the node's
+// local units (world units at scale 1).
 #pragma once
 
 #include <memory>
@@ -20,7 +19,7 @@ namespace Engine {
 class Node;
 
 class ScratchSurface : public Component {
-  public:
+public:
     ScratchSurface() = default;
     ScratchSurface(const ScratchSurface& other);
 
@@ -36,8 +35,6 @@ class ScratchSurface : public Component {
     void Fill();
     void Clear();
 
-    // Input hook: whether the touch is down and where it is (world units).
-    void SetPointer(bool down, Vec2 worldPoint);
     // Scratches along a world-space segment now (reports at the end of the frame's stamps).
     void ScratchLine(Vec2 worldFrom, Vec2 worldTo);
 
@@ -60,15 +57,13 @@ class ScratchSurface : public Component {
     bool autoScratch = false;
     Ref<Node> follow;
 
-  protected:
+protected:
     void LateUpdate() override;
 
-  private:
+private:
     void Report();
     Vec2 size_{1, 1};
     std::shared_ptr<ScratchMask> mask_;
-    bool pointerDown_ = false;
-    Vec2 pointer_;
     bool hasLast_ = false;
     Vec2 lastBrush_;  // mask pixels
     bool changed_ = false;
