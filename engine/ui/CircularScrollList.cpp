@@ -4,7 +4,6 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -54,8 +53,7 @@ bool CircularScrollList::Handles(EventTriggerType type) const {
 }
 
 Vec2 CircularScrollList::FromScreen(Vec2 screen) const {
-    const Canvas* canvas = GetComponentInParent<Canvas>();
-    return canvas && canvas->IsOverlay() ? screen : Camera::ScreenToWorld(screen).xy();
+    return ScreenToCanvasSpace(GetNode(), screen).xy();
 }
 
 void CircularScrollList::OnPointerEvent(EventTriggerType type, PointerEventData& data) {
