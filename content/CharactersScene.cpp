@@ -27,10 +27,10 @@ using Veko::Animation::AnimationSkeletonController;
 
 // Plays a character's base animations in turn: each one-shot returns to idle, then the next one starts.
 class AnimationCycler : public Engine::Component {
-public:
+  public:
     size_t offset = 0;  // where in the list this character starts, so the two differ
 
-protected:
+  protected:
     void Start() override {
         controller_ = GetComponent<AnimationSkeletonController>();
         if (!controller_) return;
@@ -38,7 +38,7 @@ protected:
         StartRoutine(Cycle(this));
     }
 
-private:
+  private:
     static Engine::Routine Cycle(Engine::Ref<AnimationCycler> self) {
         const std::vector<std::string> shows = {"happy", "walk", "tap", "dance", "sad"};
         for (size_t i = self->offset;; ++i) {
@@ -66,13 +66,13 @@ private:
 // on a character), except on the scratch card, where the finger rubs the steam off instead. A card
 // wiped clean steams up again a moment later, so it can be rubbed once more.
 class DemoTouch : public Engine::Component {
-public:
+  public:
     std::vector<Engine::Ref<Engine::Node>> characters;  // each with a "Chest" child
     Engine::Ref<Engine::ScratchSurface> card;
     float characterRadius = 1.6f;  // world units around the chest that count as the character
     float steamAgainSeconds = 1.5f;
 
-protected:
+  protected:
     void Awake() override { spot_ = Engine::Node::Create("TapSpot", GetNode()); }
     void Update() override {
         if (card && card->Progress() >= 0.97f) {
@@ -94,7 +94,7 @@ protected:
         ParticleCall::Instance()->CallObjectParicle(target);
     }
 
-private:
+  private:
     bool OnCard(Engine::Vec2 world) const {
         const Engine::ScratchMask* mask = card->Mask();
         const Engine::Vec2 m = card->ToMask(world);

@@ -36,15 +36,15 @@ void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads);
 
 // Each draws the component of its name on the same node.
 class SkeletonDrawer : public Renderer {
-public:
+  public:
     void Draw(DrawList& list) override;
 };
 class ParticleDrawer : public Renderer {
-public:
+  public:
     void Draw(DrawList& list) override;
 };
 class LineDrawer : public Renderer {
-public:
+  public:
     void Draw(DrawList& list) override;
 };
 
@@ -52,7 +52,7 @@ public:
 // the canvas's sorting), faded by the canvas groups above and clipped by the rect masks above, like an
 // image. Not a raycast target unless set to be one (then its rectangle is hit).
 class UISkeletonDrawer : public Graphic {
-public:
+  public:
     UISkeletonDrawer() { raycastTarget = false; }
     void Draw(DrawList& list, float alpha) override;
 };
@@ -60,10 +60,10 @@ public:
 // Draws the surface's picture with its mask applied: the mask becomes the alpha of a texture that is
 // re-uploaded only where the mask changed.
 class ScratchDrawer : public Renderer {
-public:
+  public:
     void Draw(DrawList& list) override;
 
-private:
+  private:
     TexturePtr maskTexture_;
     const void* maskSeen_ = nullptr;
 };

@@ -10,7 +10,7 @@
 using namespace Engine;
 
 class ScratchManagerTest : public Testing::TestWorld {
-protected:
+  protected:
     ScratchManagerTest() {
         manager = ScratchManager::Instance();
         manager->maskResolution = 200;
