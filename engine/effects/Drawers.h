@@ -57,15 +57,10 @@ class UISkeletonDrawer : public Graphic {
     void Draw(DrawList& list, float alpha) override;
 };
 
-// Draws the surface's picture with its mask applied: the mask becomes the alpha of a texture that is
-// re-uploaded only where the mask changed.
+// Draws the surface's masked picture (ScratchSurface::SyncPicture) as a world picture.
 class ScratchDrawer : public Renderer {
   public:
     void Draw(DrawList& list) override;
-
-  private:
-    TexturePtr maskTexture_;
-    const void* maskSeen_ = nullptr;
 };
 
 }  // namespace Engine

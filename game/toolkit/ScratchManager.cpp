@@ -151,6 +151,11 @@ Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool 
         s.mode = ScratchMode::Erase;
         s.card->SetMode(Engine::ScratchBrushMode::Erase);
     }
+    // The image becomes the surface on screen: it shows the picture through the mask, in its own canvas
+    // and draw order. A later set-up makes a new texture, so this image keeps its last look.
+    if (Engine::Image* shown = ImageOf(image.Get())) {
+        if (const Engine::SpritePtr& masked = s.card->SyncPicture()) shown->sprite = masked;
+    }
     SetAlpha(image.Get(), 1);
     image->SetActive(true);
 }

@@ -1,7 +1,8 @@
 // ScratchManager: the persistent singleton through which phases set up a scratch surface over an image,
 // hear the erased fraction, and finish the surface at once. Two independent surfaces; the game uses the
 // first. Set-up delays run on real time. The image set up is a user-interface Image: the surface takes
-// its picture, its world-space rectangle (centre and size) and drives its alpha.
+// its picture and its world-space rectangle (centre and size), drives its alpha, and once set up the
+// image shows the surface's masked picture as its sprite.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/toolkit/ScratchManager.h"
@@ -60,10 +61,16 @@ TEST_F(ScratchManagerTest, EraseSetUpStartsAfterATenthOfASecondAndReportsTheEras
     EXPECT_EQ(Card()->Mask()->Width(), 200);  // the image's 4 x 2 rectangle at 200 pixels on the longer side
     EXPECT_EQ(Card()->Mask()->Height(), 100);
     EXPECT_EQ(Card()->Quad().corners[0], (Vec2{-1, 0}));
+    // The image now shows the surface's masked picture, still under its own picture's name.
+    ASSERT_TRUE(image->sprite && image->sprite->texture);
+    EXPECT_EQ(image->sprite->texture, Card()->SyncPicture()->texture);
+    EXPECT_EQ(image->sprite->name, "Dirt/Back");
+    EXPECT_EQ(image->sprite->texture->AlphaAt(0.5f, 0.5f), 1);
     manager->ChangeBrushSize(5, 5);  // brush radius 1 unit: a band 2 units high, the full picture height
     Rub(3.6f);
     EXPECT_GT(reports.back(), 0.8f);
     EXPECT_GT(manager->lastProgress, 0.8f);
+    EXPECT_EQ(image->sprite->texture->AlphaAt(0.5f, 0.5f), 0);  // rubbed away where the finger went
 }
 
 TEST_F(ScratchManagerTest, RestoreStartsFullyErasedAndPaintingAFifthGivesAboutPointEight) {
