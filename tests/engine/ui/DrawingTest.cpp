@@ -161,3 +161,17 @@ TEST_F(DrawingTest, AUserInterfaceSkeletonDrawsInHierarchyOrderFadedAndClippedLi
     EXPECT_NE(Presentation::Of(world()).Raycast({100, 55}), character);  // not a raycast target
     SetPictureLookup(nullptr);
 }
+
+TEST_F(DrawingTest, AWorldPictureSitsOnItsNodeByItsPivot) {
+    // A 4-pixel white square at one world unit (10 screen pixels here); with the pivot at its lower-left
+    // corner it covers the unit up and to the right of the node, not around it.
+    auto sprite = Sprites::FromTexture(Sprites::White()->texture, "Corner");
+    sprite->pixelsPerUnit = 4;
+    sprite->pivot = {0, 0};
+    auto* sr = Node::Create("Corner")->AddComponent<SpriteRenderer>();
+    sr->sprite = sprite;
+    EXPECT_EQ(At(5, 5), 0xFFFFFFu);
+    EXPECT_EQ(At(-5, -5), kBackground);
+    sprite->pivot = {0.5f, 0.5f};
+    EXPECT_EQ(At(-3, -3), 0xFFFFFFu);
+}
