@@ -3,14 +3,15 @@
 #include <functional>
 #include <memory>
 
+#include <unordered_map>
 #include "content/Characters.h"
 #include "content/Effects.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/effects/Animators.h"
 #include "engine/effects/ScratchSurface.h"
-#include <unordered_map>
+#include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
 
 #include "content/PlaceholderArt.h"
 #include "engine/effects/Drawers.h"
@@ -61,25 +62,47 @@ class AnimationCycler : public Engine::Component {
     Engine::Ref<AnimationSkeletonController> controller_;
 };
 
-// Bursts a success effect at a character: on a tap (the input layer calls OnTap) and every few seconds.
-class BurstOnTap : public Engine::Component {
+// The demo's touch: a press bursts a success effect where it lands (at a character's chest when it lands
+// on a character), except on the scratch card, where the finger rubs the steam off instead. A card
+// wiped clean steams up again a moment later, so it can be rubbed once more.
+class DemoTouch : public Engine::Component {
   public:
-    std::vector<Engine::Ref<Engine::Node>> targets;
-    float interval = 3;  // seconds between bursts while nobody taps
-
-    void OnTap(Engine::Node* target) { ParticleCall::Instance()->CallObjectParicle(target); }
+    std::vector<Engine::Ref<Engine::Node>> characters;  // each with a "Chest" child
+    Engine::Ref<Engine::ScratchSurface> card;
+    float characterRadius = 1.6f;  // world units around the chest that count as the character
+    float steamAgainSeconds = 1.5f;
 
   protected:
+    void Awake() override { spot_ = Engine::Node::Create("TapSpot", GetNode()); }
     void Update() override {
-        wait_ -= Engine::Time::DeltaTime();
-        if (wait_ > 0 || targets.empty()) return;
-        wait_ = interval;
-        if (Engine::Node* t = targets[next_++ % targets.size()].Get()) OnTap(t);
+        if (card && card->Progress() >= 0.97f) {
+            steamWait_ += Engine::Time::DeltaTime();
+            if (steamWait_ >= steamAgainSeconds) card->Clear();
+        } else {
+            steamWait_ = 0;
+        }
+        if (!Engine::Input::TouchBeganThisFrame()) return;
+        const Engine::Vec3 at = Engine::Camera::ScreenToWorld(Engine::Input::PointerPosition());
+        if (card && OnCard(at.xy())) return;
+        Engine::Node* target = spot_.Get();
+        for (const auto& who : characters) {
+            Engine::Node* chest = who ? who->Find("Chest") : nullptr;
+            if (chest && Engine::Vec2::Distance(chest->Position().xy(), at.xy()) <= characterRadius)
+                target = chest;
+        }
+        if (target == spot_.Get()) spot_->SetPosition(at);
+        ParticleCall::Instance()->CallObjectParicle(target);
     }
 
   private:
-    float wait_ = 1;
-    size_t next_ = 0;
+    bool OnCard(Engine::Vec2 world) const {
+        const Engine::ScratchMask* mask = card->Mask();
+        const Engine::Vec2 m = card->ToMask(world);
+        return mask && m.x >= 0 && m.y >= 0 && m.x < static_cast<float>(mask->Width()) &&
+               m.y < static_cast<float>(mask->Height());
+    }
+    Engine::Ref<Engine::Node> spot_;
+    float steamWait_ = 0;
 };
 
 Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset) {
@@ -129,15 +152,14 @@ void Build(Engine::Scene&) {
     for (const auto& n : kScreenEffects)
         call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
 
-    auto* bursts = Engine::Node::Create("Bursts")->AddComponent<BurstOnTap>();
+    auto* touch = Engine::Node::Create("Touch")->AddComponent<DemoTouch>();
     // Bursts show at the characters' chests rather than at their feet.
     for (Engine::Node* who : {rude, tobbin}) {
-        Engine::Node* chest = Engine::Node::Create("Chest", who);
-        chest->SetLocalPosition({0, 1.6f, 0});
-        bursts->targets.push_back(chest);
+        Engine::Node::Create("Chest", who)->SetLocalPosition({0, 1.6f, 0});
+        touch->characters.push_back(who);
     }
 
-    // A steamed-up card in the middle, wiped by a hand that sweeps across it.
+    // A steamed-up card at the top, wiped by the finger.
     Engine::Node* card = Engine::Node::Create("ScratchCard");
     card->SetPosition({0, 3.3f, 0});
     auto* surface = card->AddComponent<Engine::ScratchSurface>();
@@ -145,12 +167,8 @@ void Build(Engine::Scene&) {
     surface->color = Engine::Color::Hex(0xDDE8F0);
     surface->Initialize({4.4f, 2.2f}, 256, 128);
     surface->brushRadius = 0.35f;
-    Engine::Node* hand = Engine::Node::Create("Hand", card);
-    auto* sweep = hand->AddComponent<Engine::StateAnimator>();
-    sweep->states = {SteamMoveState()};
-    sweep->defaultState = "SteamMove";
-    surface->SetFollow(hand);
-    surface->SetAutoScratch(true);
+    surface->SetInput(true);
+    touch->card = surface;
     auto* drawer = card->AddComponent<Engine::ScratchDrawer>();
     drawer->sortingLayerName = "Effect";
 }

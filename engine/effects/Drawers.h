@@ -12,6 +12,7 @@
 
 #include "engine/effects/SpriteQuad.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Graphic.h"
 
 namespace Engine {
 
@@ -47,15 +48,19 @@ class LineDrawer : public Renderer {
     void Draw(DrawList& list) override;
 };
 
-// Draws the surface's picture with its mask applied: the mask becomes the alpha of a texture that is
-// re-uploaded only where the mask changed.
+// Draws the UISkeleton on its node inside its canvas: in the canvas's draw order (hierarchy order, on
+// the canvas's sorting), faded by the canvas groups above and clipped by the rect masks above, like an
+// image. Not a raycast target unless set to be one (then its rectangle is hit).
+class UISkeletonDrawer : public Graphic {
+  public:
+    UISkeletonDrawer() { raycastTarget = false; }
+    void Draw(DrawList& list, float alpha) override;
+};
+
+// Draws the surface's masked picture (ScratchSurface::SyncPicture) as a world picture.
 class ScratchDrawer : public Renderer {
   public:
     void Draw(DrawList& list) override;
-
-  private:
-    TexturePtr maskTexture_;
-    const void* maskSeen_ = nullptr;
 };
 
 }  // namespace Engine

@@ -1,6 +1,14 @@
 #include "engine/effects/ScratchSurface.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
 #include "engine/core/Node.h"
+#include "engine/effects/Drawers.h"
+#include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 
 namespace Engine {
 
@@ -21,8 +29,11 @@ ScratchSurface::ScratchSurface(const ScratchSurface& other)
 void ScratchSurface::Initialize(Vec2 size, int maskWidth, int maskHeight) {
     size_ = size;
     mask_ = std::make_shared<ScratchMask>(maskWidth, maskHeight);
+    // A new texture, so whoever shows the previous one keeps its last look.
+    shown_.reset();
     hasLast_ = false;
     changed_ = false;
+    SyncPicture();
 }
 
 void ScratchSurface::SetInput(bool enabled) {
@@ -44,14 +55,8 @@ void ScratchSurface::Clear() {
 
 void ScratchSurface::Report() {
     changed_ = false;
+    SyncPicture();
     OnProgress.Invoke(Progress());
-}
-
-void ScratchSurface::SetPointer(bool down, Vec2 worldPoint) {
-    pointerDown_ = down;
-    pointer_ = worldPoint;
-    // A lift ends the stroke: the next press starts a new one instead of joining the two.
-    if (!down) hasLast_ = false;
 }
 
 Vec2 ScratchSurface::ToMask(Vec2 world) const {
@@ -72,12 +77,13 @@ void ScratchSurface::ScratchLine(Vec2 worldFrom, Vec2 worldTo) {
 
 void ScratchSurface::LateUpdate() {
     if (!mask_) return;
-    const bool active = (inputEnabled && pointerDown_) || autoScratch;
+    // A lift ends the stroke: the next press starts a new one instead of joining the two.
+    const bool active = (inputEnabled && Input::PointerHeld()) || autoScratch;
     if (!active) {
         hasLast_ = false;
     } else {
-        Vec2 world = pointer_;
-        if (follow) world = follow->Position().xy();
+        const Vec2 world =
+            follow ? follow->Position().xy() : Camera::ScreenToWorld(Input::PointerPosition()).xy();
         const Vec2 at = ToMask(world);
         const float rx = brushRadius * brushScale.x / size_.x * static_cast<float>(mask_->Width());
         const float ry = brushRadius * brushScale.y / size_.y * static_cast<float>(mask_->Height());
@@ -86,7 +92,59 @@ void ScratchSurface::LateUpdate() {
         lastBrush_ = at;
         hasLast_ = true;
     }
-    if (changed_) Report();
+    if (changed_) {
+        Report();
+    } else if (picture != shownPicture_) {
+        SyncPicture();
+    }
+}
+
+const SpritePtr& ScratchSurface::SyncPicture() {
+    if (!mask_) return shown_;
+    ScratchMask& mask = *mask_;
+    PixelRect dirty = mask.TakeDirty();
+    if (!shown_ || picture != shownPicture_) {
+        if (!shown_) {
+            TexturePtr texture = Texture::Create(mask.Width(), mask.Height(), picture + "#scratch");
+            if (!texture) return shown_;
+            shown_ = Sprites::FromTexture(std::move(texture), picture);
+        }
+        shown_->name = picture;
+        shownPicture_ = picture;
+        dirty = {0, 0, mask.Width(), mask.Height()};
+    }
+    if (dirty.Empty()) return shown_;
+    // The picture (white when it has none) with the mask as its alpha; texture rows run top down.
+    const PictureRef source = FindPicture(picture);
+    const SDL_Surface* in = source.texture ? source.texture->Surface() : nullptr;
+    const UvRect uv = source.uv;
+    SDL_Surface* out = shown_->texture->Surface();
+    const float w = static_cast<float>(mask.Width()), h = static_cast<float>(mask.Height());
+    for (int y = dirty.y0; y < dirty.y1; ++y) {
+        const int row = mask.Height() - 1 - y;
+        auto* dst = static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(row) * out->pitch;
+        const uint8_t* src = nullptr;
+        if (in != nullptr) {
+            const float v = uv.v0 + (uv.v1 - uv.v0) * (static_cast<float>(row) + 0.5f) / h;
+            const int sy = std::clamp(static_cast<int>(v * static_cast<float>(in->h)), 0, in->h - 1);
+            src = static_cast<const uint8_t*>(in->pixels) + static_cast<ptrdiff_t>(sy) * in->pitch;
+        }
+        for (int x = dirty.x0; x < dirty.x1; ++x) {
+            uint8_t* p = dst + x * 4;
+            const uint8_t* q = nullptr;
+            if (src != nullptr) {
+                const float u = uv.u0 + (uv.u1 - uv.u0) * (static_cast<float>(x) + 0.5f) / w;
+                q = src + std::clamp(static_cast<int>(u * static_cast<float>(in->w)), 0, in->w - 1) * 4;
+            }
+            p[0] = q ? q[0] : 255;
+            p[1] = q ? q[1] : 255;
+            p[2] = q ? q[2] : 255;
+            const int shown = 255 - mask.At(x, y);
+            p[3] = static_cast<uint8_t>((q ? q[3] : 255) * shown / 255);
+        }
+    }
+    shown_->texture->MarkChanged();
+    return shown_;
 }
 
 SpriteQuad ScratchSurface::Quad() const {

@@ -1,9 +1,10 @@
 // ScratchSurface: a picture on its node whose visibility is a ScratchMask, scratched by a brush that
-// follows the pointer or a node. Stamps run in LateUpdate (after tweens have moved a followed node),
-// along the path since the previous frame; the erased fraction is reported after the frame's stamps and
-// after Fill or Clear. Sizes are the node's local units (world units at scale 1).
-//
-// Pointer input is a thin hook: the input layer calls SetPointer with the touch's world point.
+// follows the touch (while input is on and the touch is held) or a node. Stamps run in LateUpdate (after
+// input and tweens), along the path since the previous frame and clipped to the picture's rectangle; the
+// erased fraction is reported after the frame's stamps and after Fill or Clear. Sizes are the node's
+// local units (world units at scale 1). The surface keeps its picture with the mask applied as a texture
+// of the mask's size, uploaded only where the mask changed; a ScratchDrawer draws it in the world, or a
+// user-interface image shows it (ScratchManager sets the image's sprite to it).
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/effects/ScratchMask.h"
 #include "engine/effects/SpriteQuad.h"
+#include "engine/render/Sprite.h"
 
 namespace Engine {
 
@@ -36,8 +38,6 @@ class ScratchSurface : public Component {
     void Fill();
     void Clear();
 
-    // Input hook: whether the touch is down and where it is (world units).
-    void SetPointer(bool down, Vec2 worldPoint);
     // Scratches along a world-space segment now (reports at the end of the frame's stamps).
     void ScratchLine(Vec2 worldFrom, Vec2 worldTo);
 
@@ -47,6 +47,11 @@ class ScratchSurface : public Component {
     Vec2 ToMask(Vec2 world) const;
     // The picture's quad in world units, tinted by the surface colour (the mask applies on top).
     SpriteQuad Quad() const;
+    // The picture (white when it has none) with the mask as its alpha, brought up to date: the changed
+    // region of the mask, or all of it after Initialize or a change of `picture`. Rows of the texture run
+    // top down. Its sprite is named after `picture`. Null before Initialize. Runs after each frame's
+    // stamps and after Fill and Clear; call it after editing the mask directly.
+    const SpritePtr& SyncPicture();
 
     // Erased fraction, 0..1, each frame it changes and after Fill and Clear.
     Event<float> OnProgress;
@@ -67,8 +72,8 @@ class ScratchSurface : public Component {
     void Report();
     Vec2 size_{1, 1};
     std::shared_ptr<ScratchMask> mask_;
-    bool pointerDown_ = false;
-    Vec2 pointer_;
+    SpritePtr shown_;           // the masked picture; a new one for each mask
+    std::string shownPicture_;  // the `picture` it was made from
     bool hasLast_ = false;
     Vec2 lastBrush_;  // mask pixels
     bool changed_ = false;

@@ -22,6 +22,7 @@ struct Sprite {
     TexturePtr texture;
     Rect rect;                  // the picture within the texture, pixels (origin top-left)
     float pixelsPerUnit = 100;  // pixels per world unit, for world pictures
+    Vec2 pivot{0.5f, 0.5f};     // where a world picture sits on its node, 0..1 of the picture, y up
     bool placeholder = false;   // drawn from the name, not loaded
 
     Vec2 PixelSize() const { return rect.Size(); }

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 
@@ -19,6 +22,10 @@ class Texture {
     static TexturePtr FromSurface(SDL_Surface* surface, std::string name);
     // A blank (transparent) texture of `width` x `height` pixels.
     static TexturePtr Create(int width, int height, std::string name);
+    // Decodes an encoded image (PNG, or any format SDL2_image reads); null when the bytes are not one.
+    static TexturePtr Decode(std::span<const uint8_t> bytes, std::string name);
+    // The pixels as PNG bytes; none when encoding fails (logged).
+    std::optional<std::vector<uint8_t>> EncodePng() const;
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

@@ -80,6 +80,11 @@ SortKey Canvas::Key() const {
     return {IsOverlay(), SortingLayers::Value(s->sortingLayerName), s->sortingOrder};
 }
 
+Vec3 ScreenToCanvasSpace(const Node* node, Vec2 screen) {
+    const Canvas* canvas = node ? node->GetComponentInParent<Canvas>() : nullptr;
+    return canvas && canvas->IsOverlay() ? Vec3(screen) : Camera::ScreenToWorld(screen);
+}
+
 float CanvasGroup::AlphaOf(const Node* node) {
     float a = 1;
     for (; node; node = node->GetParent()) {

@@ -44,6 +44,10 @@ class Canvas : public Component {
     float scaleFactor_ = 1;
 };
 
+// A screen point (pixels, origin bottom-left) in the space `node` is drawn in: screen points under an
+// overlay canvas, world units (z 0) everywhere else.
+Vec3 ScreenToCanvasSpace(const Node* node, Vec2 screen);
+
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class CanvasScaler : public Component {

@@ -4,6 +4,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
@@ -43,6 +45,37 @@ void CircularScrollList::BeginDrag(Vec2 world, bool onBoxPicture) {
     ignoring_ = onBoxPicture;
     snapping_ = false;
     lastAlong_ = Along(world);
+}
+
+bool CircularScrollList::Handles(EventTriggerType type) const {
+    return type == EventTriggerType::BeginDrag || type == EventTriggerType::Drag ||
+           type == EventTriggerType::EndDrag;
+}
+
+Vec2 CircularScrollList::FromScreen(Vec2 screen) const {
+    return ScreenToCanvasSpace(GetNode(), screen).xy();
+}
+
+void CircularScrollList::OnPointerEvent(EventTriggerType type, PointerEventData& data) {
+    switch (type) {
+        case EventTriggerType::BeginDrag: {
+            // Measured from the press, so the travel before the drag threshold scrolls too. A press on
+            // a part of the subtree outside the list's own rectangle (a box sticking out) is not ours.
+            const Vec2 press = FromScreen(data.pressPosition);
+            const RectTransform* rt = RectTransform::Of(GetNode());
+            const bool outside = rt != nullptr && !rt->ContainsWorldPoint(Vec3(press.x, press.y, 0));
+            BeginDrag(press, outside);
+            break;
+        }
+        case EventTriggerType::Drag:
+            Drag(FromScreen(data.position));
+            break;
+        case EventTriggerType::EndDrag:
+            EndDrag();
+            break;
+        default:
+            break;
+    }
 }
 
 void CircularScrollList::Drag(Vec2 world) {

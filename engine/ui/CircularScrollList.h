@@ -1,7 +1,9 @@
 // CircularScrollList: a ring of boxes (its child nodes) scrolling endlessly over a bank of content
 // indices, dragged along one axis, recycling each box that leaves one end to the other and asking it to
 // show the content now under it; released, it snaps a box to the centre. Positions are the list node's
-// local units. Pointer input is a thin hook: the input layer calls BeginDrag, Drag and EndDrag.
+// local units. It takes the touch's drags that begin over its rectangle (on a raycast target of its
+// subtree); a box picture with its own drag handler keeps its drags, so dragging it out of the list to a
+// character leaves the list where it is.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/input/EventSystem.h"
 
 namespace Engine {
 
@@ -37,7 +40,7 @@ class ScrollBox : public Component {
     int slot = 0;  // the ring position the box stands at (any integer; the index is slot modulo count)
 };
 
-class CircularScrollList : public Component {
+class CircularScrollList : public PointerHandler {
   public:
     enum class Axis { Horizontal, Vertical };
 
@@ -48,8 +51,9 @@ class CircularScrollList : public Component {
 
     // (Re)collects the boxes, sets them up and shows contents from index 0 at the centre.
     void Refresh();
-    // Input hooks, with the pointer in world units. A drag that begins on a box's picture belongs to
-    // the picture (it is being dragged out), so the list ignores it to its end.
+    // The drag steps the touch drives, with the pointer in the list's canvas space (world units, or
+    // screen points on an overlay canvas). A drag that begins on a box's picture belongs to the picture
+    // (it is being dragged out), so the list ignores it to its end.
     void BeginDrag(Vec2 world, bool onBoxPicture = false);
     void Drag(Vec2 world);
     void EndDrag();
@@ -60,10 +64,16 @@ class CircularScrollList : public Component {
     const std::vector<Ref<ScrollBox>>& Boxes() const { return boxes_; }
     bool Dragging() const { return dragging_; }
 
+    // Begin drag, drag and end drag of the touch.
+    bool Handles(EventTriggerType type) const override;
+    void OnPointerEvent(EventTriggerType type, PointerEventData& data) override;
+
   protected:
     void Update() override;
 
   private:
+    // A screen point in the list's canvas space.
+    Vec2 FromScreen(Vec2 screen) const;
     void Layout(bool force);
     float Along(Vec2 world) const;
     std::vector<Ref<ScrollBox>> boxes_;

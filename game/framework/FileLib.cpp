@@ -1,5 +1,13 @@
 #include "game/framework/FileLib.h"
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/render/Texture.h"
+
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Storage.h"
@@ -24,6 +32,103 @@ std::optional<std::vector<uint8_t>> FileLib::LoadFileOnDisk(const std::string& s
     auto text = Engine::Storage::ReadFile(*path);
     if (!text) return std::nullopt;
     return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+namespace {
+// The one thread that runs asynchronous file operations, in the order they were queued. It lives until
+// the process ends, finishing what is queued before it stops.
+class FileWorker {
+public:
+    static FileWorker& Get() {
+        static FileWorker worker;
+        return worker;
+    }
+    void Post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    ~FileWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    FileWorker() : thread_([this] { Run(); }) {}
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+}  // namespace
+
+FileTask<bool> FileLib::SaveFileOnDiskAsync(const std::string& shortPath, std::vector<uint8_t> bytes) {
+    FileTask<bool> task;
+    // Resolved here, on the caller's thread, so a refusal is logged there and the worker never logs.
+    auto path = Engine::Storage::ResolveInDataDirectory(shortPath);
+    if (!path) {
+        task.task.Complete();
+        return task;
+    }
+    FileWorker::Get().Post([task, full = *path, data = std::move(bytes)] {
+        *task.result = Engine::Storage::WriteFileAtomic(
+            full, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        task.task.Complete();
+    });
+    return task;
+}
+
+FileTask<std::optional<std::vector<uint8_t>>> FileLib::LoadFileOnDiskAsync(const std::string& shortPath) {
+    FileTask<std::optional<std::vector<uint8_t>>> task;
+    auto path = Engine::Storage::ResolveInDataDirectory(shortPath);
+    if (!path) {
+        task.task.Complete();
+        return task;
+    }
+    FileWorker::Get().Post([task, full = *path] {
+        if (auto text = Engine::Storage::ReadFile(full))
+            *task.result = std::vector<uint8_t>(text->begin(), text->end());
+        task.task.Complete();
+    });
+    return task;
+}
+
+std::vector<uint8_t> FileLib::ConvertSpriteToBytes(const Engine::SpritePtr& sp) {
+    if (!sp || !sp->texture) {
+        Engine::Log::Error("[FileLib] no picture to convert");
+        return {};
+    }
+    return sp->texture->EncodePng().value_or(std::vector<uint8_t>());
+}
+
+Engine::SpritePtr FileLib::ConvertBytesToSprite(const std::vector<uint8_t>& bytes) {
+    Engine::TexturePtr texture = Engine::Texture::Decode(bytes, "FileLib/Decoded");
+    if (!texture) {
+        Engine::Log::Error("[FileLib] the bytes are not an image");
+        return nullptr;
+    }
+    Engine::SpritePtr sprite = Engine::Sprites::FromTexture(std::move(texture), "FileLib/Decoded");
+    sprite->pivot = {0, 0};
+    return sprite;
 }
 
 namespace {
@@ -71,6 +176,21 @@ Engine::RoutineHandle FileLib::DownloadAndSaveVideo(Engine::Component* mono, con
             const bool saved =
                 ok && SaveFileOnDisk(shortPath, std::vector<uint8_t>(body.begin(), body.end()));
             if (onComplete) onComplete(saved, saved ? ConvertShortPathToFullPath(shortPath) : std::string());
+        }));
+}
+
+Engine::RoutineHandle FileLib::DownloadTexture(Engine::Component* mono, const std::string& imageURL,
+                                               Engine::Action<bool, Engine::SpritePtr> onComplete,
+                                               Engine::Action<float> onProgress) {
+    if (mono == nullptr) return {};
+    return mono->StartRoutine(
+        Download(imageURL, std::move(onProgress), [onComplete](bool ok, std::string& body) {
+            Engine::SpritePtr sprite;
+            if (ok) {
+                sprite = ConvertBytesToSprite(std::vector<uint8_t>(body.begin(), body.end()));
+                if (!sprite) Engine::Log::Error("Error: the download is not an image");
+            }
+            if (onComplete) onComplete(sprite != nullptr, sprite);
         }));
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
+#include "game/framework/Master.h"
 
 namespace Veko::ActionLib {
 
@@ -13,7 +15,34 @@ using Dir = PointDir::DirOption;
 void DragFollowPath::Init() {
     if (isInit) return;
     isInit = true;
+    if (Engine::Node* object = dragObject.Get()) {
+        Engine::EventTrigger* trigger = object->GetComponent<Engine::EventTrigger>();
+        if (trigger == nullptr) trigger = object->AddComponent<Engine::EventTrigger>();
+        trigger_ = trigger;
+        // The trigger may outlive this component: the listeners check it is still there.
+        Engine::Ref<DragFollowPath> self(this);
+        auto pointer = [object = Engine::Ref<Engine::Node>(object)](const Engine::PointerEventData& d) {
+            return Engine::ScreenToCanvasSpace(object.Get(), d.position);
+        };
+        downListener_ = Veko::Common::Master::AddEventTriggerListener(
+            trigger, Engine::EventTriggerType::PointerDown, [self, pointer](Engine::PointerEventData& d) {
+                if (self) self->OnPointerDown(pointer(d));
+            });
+        dragListener_ = Veko::Common::Master::AddEventTriggerListener(
+            trigger, Engine::EventTriggerType::Drag, [self, pointer](Engine::PointerEventData& d) {
+                if (self) self->OnDrag(pointer(d));
+            });
+    }
     Reset();
+}
+
+void DragFollowPath::OnDestroy() {
+    if (Engine::EventTrigger* trigger = trigger_.Get()) {
+        Veko::Common::Master::RemoveEventTriggerListener(trigger, Engine::EventTriggerType::PointerDown,
+                                                         downListener_);
+        Veko::Common::Master::RemoveEventTriggerListener(trigger, Engine::EventTriggerType::Drag,
+                                                         dragListener_);
+    }
 }
 
 void DragFollowPath::Reset() {

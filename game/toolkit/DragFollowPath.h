@@ -1,13 +1,15 @@
 // Dragging along a path: PointDir marks a path point with the direction the child must drag from it;
 // DragFollowPath lets a node be dragged only along a CustomPath, in the allowed direction, one step of
-// the path at a time. Positions are world units. Pointer input is a thin hook: the input layer calls
-// OnPointerDown and OnDrag with the touch's world point (Init marks the listeners as registered).
+// the path at a time. Positions are world units. Init puts a press and a drag listener on the drag
+// object's event trigger (adding the trigger if it has none), which feed OnPointerDown and OnDrag with
+// the touch's point in the object's canvas space.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/input/EventSystem.h"
 #include "game/toolkit/CustomPath.h"
 
 namespace Veko::ActionLib {
@@ -47,14 +49,19 @@ class DragFollowPath : public Engine::Component {
     // Back to the start, progress 0.
     void Reset();
 
-    // Input hooks: a press and each drag event, with the pointer's world point.
+    // A press and each drag event, with the pointer's world point (the trigger's listeners call these).
     void OnPointerDown(Engine::Vec3 pointerWorld);
     void OnDrag(Engine::Vec3 pointerWorld);
+
+  protected:
+    void OnDestroy() override;
 
   private:
     void SetUpStep();
     bool Allowed(Engine::Vec3 drag) const;
     Engine::Vec3 AlongStep(Engine::Vec3 drag) const;
+    Engine::Ref<Engine::EventTrigger> trigger_;
+    uint64_t downListener_ = 0, dragListener_ = 0;
 };
 
 }  // namespace Veko::ActionLib

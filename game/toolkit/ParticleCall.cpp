@@ -1,6 +1,7 @@
 #include "game/toolkit/ParticleCall.h"
 
 #include "engine/platform/Random.h"
+#include "engine/tween/NodeTweens.h"
 
 using Veko::Effect::ParticleObj;
 using Veko::Effect::ParticleSystemCallMaster;
@@ -25,9 +26,10 @@ ParticleObj* ParticleCall::CallNonMovingParticle(ParticleAimNonMoveName _namePar
     const auto index = static_cast<size_t>(_namePar);
     if (index >= listScreenStaticParticle.size()) return nullptr;
     Engine::Node* node = GetNode();
+    // Two calls in one frame: the later one decides where the node stands.
+    if (moveX_.IsActive()) moveX_.Kill();
     if (parentPos != nullptr) {
-        const Engine::Vec3 p = node->Position();
-        node->SetPosition({parentPos->Position().x, p.y, p.z});
+        moveX_ = Engine::NodeTweens::MoveX(node, parentPos->Position().x, 0, Engine::Space::World);
     } else {
         node->SetPosition(starPos);
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
 #include "game/framework/Singleton.h"
 #include "game/toolkit/ParticleSystemCallMaster.h"
 
@@ -23,10 +24,15 @@ class ParticleCall : public SingletonFreeAlive<ParticleCall> {
     Veko::Effect::ParticleObj* CallObjectParicle(Engine::Node* transform = nullptr);
     Veko::Effect::ParticleObj* CallObjectParicle(ParticleObjectName objName,
                                                  Engine::Node* transform = nullptr);
-    // The screen effect on this node, moved to `parentPos`'s world x when given, else back to starPos.
+    // The screen effect on this node. With `parentPos` the node's world x goes to `parentPos`'s world x
+    // by a zero-length tween (at the tweens' next update, before the effect starts at the end of the
+    // frame); without it the node goes back to starPos at once. A newer call cancels a pending move.
     Veko::Effect::ParticleObj* CallNonMovingParticle(ParticleAimNonMoveName _namePar,
                                                      Engine::Node* parentPos = nullptr);
 
   protected:
     void OnAwake() override;
+
+  private:
+    Engine::Tween moveX_;
 };

@@ -24,44 +24,8 @@ Engine::ParticleSystem* ParticleObj::Par() {
     return par.Get();
 }
 
-ParticlePool::ParticlePool(Ref<Node> prefab, Ref<Node> spawnerTrans)
-    : prefab_(std::move(prefab)), spawner_(std::move(spawnerTrans)) {}
-
-Node* ParticlePool::InitantiateObj() {
-    if (!prefab_) return nullptr;
-    return Engine::Instantiate(*prefab_, spawner_.Get(), false);
-}
-
-Node* ParticlePool::GetObjInPool() {
-    std::erase_if(listAvailable_, [](const Ref<Node>& n) { return !n; });
-    std::erase_if(listInUse_, [](const Ref<Node>& n) { return !n; });
-    Node* node = nullptr;
-    if (!listAvailable_.empty()) {
-        node = listAvailable_.front().Get();
-        listAvailable_.erase(listAvailable_.begin());
-    } else {
-        node = InitantiateObj();
-    }
-    if (node != nullptr) listInUse_.push_back(node);
-    return node;
-}
-
-void ParticlePool::RemoveObj(Node* node) {
-    if (node == nullptr) return;
-    std::erase_if(listInUse_, [node](const Ref<Node>& n) { return n.Targets(node) || !n; });
-    listAvailable_.push_back(node);
-    node->SetParent(spawner_.Get(), false);
-}
-
-void ParticlePool::DestroyListAvailable() {
-    for (auto& n : listAvailable_) {
-        if (n) Engine::Destroy(n.Get());
-    }
-    listAvailable_.clear();
-}
-
 ParticleSystemCallMaster::ParticleHolder::ParticleHolder(Ref<Node> sample_, Ref<Node> trans, bool keep)
-    : sample(sample_), pool(sample_, std::move(trans)), keepOnLoadScene(keep) {}
+    : sample(sample_), pool(sample_.Get(), trans.Get()), keepOnLoadScene(keep) {}
 
 ParticleObj* ParticleSystemCallMaster::ParticleHolder::Play(Node* parent) {
     Node* obj = pool.GetObjInPool();

@@ -1,6 +1,7 @@
 // The persistent particle player: one pool of reusable instances per effect template, each instance
 // carrying a ParticleObj that reports when its particles have died out so it can go back to its pool.
 // An effect template is an inactive node holding an Engine::ParticleSystem; instances are copies of it.
+// A deferred start whose instance died with its parent before the frame ended is skipped.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/effects/ParticleSystem.h"
+#include "game/framework/ObjectPool.h"
 
 namespace Veko::Effect {
 
@@ -28,29 +30,10 @@ class ParticleObj : public Engine::Component {
     Engine::Ref<Engine::ParticleSystem> par;
 };
 
-// A node pool over one template: idle copies are handed out before new ones are made. Idle or in-use
-// entries whose node has died are dropped, never handed out.
-class ParticlePool {
-  public:
-    ParticlePool(Engine::Ref<Engine::Node> prefab, Engine::Ref<Engine::Node> spawnerTrans);
-    Engine::Node* GetObjInPool();
-    Engine::Node* InitantiateObj();
-    void RemoveObj(Engine::Node* node);
-    void DestroyListAvailable();
-    size_t AvailableCount() const { return listAvailable_.size(); }
-    size_t InUseCount() const { return listInUse_.size(); }
-
-  private:
-    Engine::Ref<Engine::Node> prefab_;
-    Engine::Ref<Engine::Node> spawner_;
-    std::vector<Engine::Ref<Engine::Node>> listAvailable_;
-    std::vector<Engine::Ref<Engine::Node>> listInUse_;
-};
-
 class ParticleSystemCallMaster : public Engine::Component {
   public:
     class ParticleHolder {
-      public:
+    public:
         ParticleHolder(Engine::Ref<Engine::Node> sample, Engine::Ref<Engine::Node> trans,
                        bool keepOnLoadScene);
         const Engine::Ref<Engine::Node>& Prefab() const { return sample; }
@@ -61,7 +44,9 @@ class ParticleSystemCallMaster : public Engine::Component {
         void DestroyPool() { pool.DestroyListAvailable(); }
 
         Engine::Ref<Engine::Node> sample;
-        ParticlePool pool;
+        // Idle copies are handed out before new ones are made; one that died while idle drops out. One
+        // that died in use stays in the in-use list, as it never comes back.
+        Veko::Common::ObjectPool pool;
         bool keepOnLoadScene = false;
     };
 

@@ -5,21 +5,37 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 using Engine::Node;
 using Engine::Ref;
 
 namespace {
-std::string SpriteOf(Node* image) {
-    return ScratchManager::imageAccess.sprite ? ScratchManager::imageAccess.sprite(image) : image->name;
+Engine::Image* ImageOf(Node* node) {
+    return node != nullptr ? node->GetComponent<Engine::Image>() : nullptr;
 }
-Engine::Vec2 SizeOf(Node* image) {
-    return ScratchManager::imageAccess.size ? ScratchManager::imageAccess.size(image)
-                                            : image->LossyScale().xy();
+std::string SpriteOf(Node* node) {
+    const Engine::Image* image = ImageOf(node);
+    return image && image->sprite ? image->sprite->name : std::string();
 }
-void SetAlpha(Node* image, float alpha) {
-    if (ScratchManager::imageAccess.setAlpha && image != nullptr)
-        ScratchManager::imageAccess.setAlpha(image, alpha);
+// The image's rectangle in world units: its centre (whatever its pivot) and its size.
+Engine::Vec3 CenterOf(Node* node) {
+    const Engine::RectTransform* rt = Engine::RectTransform::Of(node);
+    if (rt == nullptr) return node->Position();
+    const Engine::Vec2 c = rt->LocalRect().Center();
+    return node->TransformPoint({c.x, c.y, 0});
+}
+Engine::Vec2 SizeOf(Node* node) {
+    const Engine::RectTransform* rt = Engine::RectTransform::Of(node);
+    const Engine::Vec2 scale = node->LossyScale().xy();
+    const Engine::Vec2 size = rt ? rt->LocalRect().Size() : Engine::Vec2{1, 1};
+    return {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+}
+void SetAlpha(Node* node, float alpha) {
+    if (Engine::Image* image = ImageOf(node)) image->color.a = alpha;
 }
 }  // namespace
 
@@ -91,9 +107,14 @@ void ScratchManager::OnReport(Surface s, float p) {
 
 void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool restore) {
     if (image == nullptr || !s.card) return;
+    if (ImageOf(image) == nullptr) {
+        Engine::Log::Error("[ScratchManager] " + image->name + " has no image to scratch");
+        return;
+    }
     // A newer set-up replaces one whose delayed half has not run yet.
     CancelPending(s);
-    GetNode()->SetPosition(image->Position());
+    const Engine::Vec3 center = CenterOf(image);
+    GetNode()->SetPosition(center);
     canScratch = true;
     s.trigger = nullptr;
     StopReports(s);
@@ -101,7 +122,7 @@ void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool resto
     if (restore) SetAlpha(image, 0);
     s.card->picture = SpriteOf(image);
     s.card->SetFollow(followTrans);
-    s.card->GetNode()->SetPosition(image->Position());
+    s.card->GetNode()->SetPosition(center);
     if (!restore) s.last = 0;
     s.setup->SetActive(true);
     const int surface = &s.card == &scratchCard ? 1 : 2;
@@ -129,6 +150,11 @@ Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool 
         s.card->Clear();
         s.mode = ScratchMode::Erase;
         s.card->SetMode(Engine::ScratchBrushMode::Erase);
+    }
+    // The image becomes the surface on screen: it shows the picture through the mask, in its own canvas
+    // and draw order. A later set-up makes a new texture, so this image keeps its last look.
+    if (Engine::Image* shown = ImageOf(image.Get())) {
+        if (const Engine::SpritePtr& masked = s.card->SyncPicture()) shown->sprite = masked;
     }
     SetAlpha(image.Get(), 1);
     image->SetActive(true);
@@ -244,7 +270,9 @@ void ScratchManager::DeleteScratch() {
 }
 
 void ScratchManager::ScratchLine(Engine::Vec2 start, Engine::Vec2 end) {
-    if (scratchCard) scratchCard->ScratchLine(start, end);
+    if (scratchCard)
+        scratchCard->ScratchLine(Engine::Camera::ScreenToWorld(start).xy(),
+                                 Engine::Camera::ScreenToWorld(end).xy());
 }
 
 void ScratchManager::ResetProgress() {

@@ -1,10 +1,10 @@
 // ScratchManager: the persistent singleton through which phases set up a scratch surface over an image,
 // hear the erased fraction, and finish the surface at once. Two independent surfaces; the game uses the
-// first. Set-up delays run on real time. The image side (its picture, size and alpha) goes through
-// `imageAccess`, which the user-interface layer fills; by default a node's name is its picture.
+// first. Set-up delays run on real time. The image set up is a user-interface Image: the surface takes
+// its picture and its world-space rectangle (centre and size), drives its alpha, and once set up the
+// image shows the surface's masked picture as its sprite.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -15,13 +15,6 @@
 class ScratchManager : public SingletonFreeAlive<ScratchManager> {
   public:
     enum class ScratchMode { Erase = 0, Restore = 1 };
-
-    struct ImageAccess {
-        std::function<std::string(Engine::Node*)> sprite;    // the image's picture name
-        std::function<Engine::Vec2(Engine::Node*)> size;     // local units
-        std::function<void(Engine::Node*, float)> setAlpha;  // 0..1
-    };
-    static inline ImageAccess imageAccess;
 
     // Set-ups: a node holding the surface (its card); the meter is the card's progress event.
     Engine::Ref<Engine::Node> scratchManager;
@@ -59,6 +52,7 @@ class ScratchManager : public SingletonFreeAlive<ScratchManager> {
     void OnEndGame();
     void OnReturnIngame();
     void DeleteScratch();
+    // `start` and `end` are screen points (pixels, origin bottom-left).
     void ScratchLine(Engine::Vec2 start, Engine::Vec2 end);
     void ResetProgress();
 

@@ -145,7 +145,7 @@ TEST_F(CharactersTest, EveryNamedEffectIsDefinedAndTheSuccessBurstsDiffer) {
     EXPECT_EQ(log.Count(LogLevel::Error, "no effect named Fireworks"), 1);
 }
 
-TEST_F(CharactersTest, TheDemoSceneCyclesAnimationsBurstsAndWipesTheCard) {
+TEST_F(CharactersTest, TheDemoSceneCyclesAnimationsAndATouchBurstsOrRubsTheCard) {
     Content::RegisterCharactersScene(world());
     world().LoadScene(Content::kCharactersScene);
     Step();
@@ -161,18 +161,39 @@ TEST_F(CharactersTest, TheDemoSceneCyclesAnimationsBurstsAndWipesTheCard) {
         n->GetComponent<Veko::Animation::AnimationSkeletonController>()->OnStartAnim.Add(
             [&started](std::string name) { started.insert(name); });
     }
-    size_t mostParticles = 0;
-    for (int i = 0; i < 120; ++i) {
-        RunFor(0.1);
+    auto liveParticles = [this] {
         size_t live = 0;
         for (auto* ps : world().FindObjectsOfType<ParticleSystem>()) live += ps->ParticleCount();
-        mostParticles = std::max(mostParticles, live);
-    }
+        return live;
+    };
+    RunFor(3);
+    EXPECT_EQ(liveParticles(), 0u);  // nothing bursts by itself
+    // A tap on Rude bursts at his chest.
+    const Vec3 chest = rude->Find("Chest")->Position();
+    input().PressAt(chest);
+    input().ReleaseAt(chest);
+    RunFor(0.2);
+    EXPECT_GT(liveParticles(), 5u);
+    bool atChest = false;
+    for (auto* ps : world().FindObjectsOfType<ParticleSystem>())
+        if (ps->ParticleCount() > 0 && ps->GetNode()->GetParent() == rude->Find("Chest")) atChest = true;
+    EXPECT_TRUE(atChest);
+
+    // A rub across the card wipes a band of it and bursts nothing.
+    RunFor(3);
+    auto* card = FindObjectOfType<ScratchSurface>();
+    ASSERT_EQ(card->Progress(), 0);
+    const Vec3 c = card->GetNode()->Position();
+    input().PressAt({c.x - 2, c.y, 0});
+    for (int i = 1; i <= 4; ++i) input().MoveTo({c.x - 2 + i, c.y + 0.3f * (i % 2), 0});
+    input().ReleaseAt({c.x + 2, c.y, 0});
+    EXPECT_GT(card->Progress(), 0.2f);
+    EXPECT_EQ(liveParticles(), 0u);
+
+    for (int i = 0; i < 60; ++i) RunFor(0.2);
     EXPECT_GE(started.size(), 4u);
-    EXPECT_GT(mostParticles, 5u);
     EXPECT_FALSE(rude->GetComponent<WorldSkeleton>()->Posed().empty());
     EXPECT_FALSE(tobbin->GetComponent<WorldSkeleton>()->Posed().empty());
-    EXPECT_GT(FindObjectOfType<ScratchSurface>()->Progress(), 0.2f);
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
 }
 

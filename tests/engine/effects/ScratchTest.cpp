@@ -71,15 +71,13 @@ class ScratchSurfaceTest : public Testing::TestWorld {
     std::vector<float> reports;
 };
 
-TEST_F(ScratchSurfaceTest, APointerStrokeErasesAlongItsPathAndReportsEachChangedFrame) {
+TEST_F(ScratchSurfaceTest, ATouchStrokeErasesAlongItsPathAndReportsEachChangedFrame) {
     auto* s = Make();
     s->SetInput(true);
-    s->SetPointer(true, {-1.5f, 0});
-    Step();
+    input().PressAt({-1.5f, 0, 0});
     ASSERT_EQ(reports.size(), 1u);
     // One frame later the finger is far away: the whole path between is scratched.
-    s->SetPointer(true, {1.5f, 0});
-    Step();
+    input().MoveTo({1.5f, 0, 0});
     ASSERT_EQ(reports.size(), 2u);
     for (float x = -1.5f; x <= 1.5f; x += 0.02f) {
         const Vec2 m = s->ToMask({x, 0});
@@ -90,21 +88,43 @@ TEST_F(ScratchSurfaceTest, APointerStrokeErasesAlongItsPathAndReportsEachChanged
     // A still finger changes nothing and reports nothing.
     Step();
     EXPECT_EQ(reports.size(), 2u);
-    s->SetPointer(false, {1.5f, 0});
-    s->SetPointer(true, {1.5f, 0.8f});
-    Step();
+    // A lift and a press elsewhere start a new stroke, not a line joining the two.
+    input().ReleaseAt({1.5f, 0, 0});
+    input().PressAt({1.5f, 0.8f, 0});
     EXPECT_EQ(reports.size(), 3u);
+    const Vec2 between = s->ToMask({1.5f, 0.4f});
+    EXPECT_EQ(s->Mask()->At(static_cast<int>(between.x), static_cast<int>(between.y)), 0);
 }
 
-TEST_F(ScratchSurfaceTest, WithoutInputOrAPressNothingIsScratched) {
+TEST_F(ScratchSurfaceTest, InputOffMeansTouchesScratchNothing) {
     auto* s = Make();
-    s->SetPointer(true, {0, 0});
-    Step();
-    s->SetInput(true);
-    s->SetPointer(false, {0, 0});
-    Step();
+    input().PressAt({0, 0, 0});
+    input().MoveTo({1, 0, 0});
     EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(s->Progress(), 0);
+    // Switched on mid-touch: the stroke starts where the finger is now, not where it was pressed.
+    s->SetInput(true);
+    input().MoveTo({1.2f, 0, 0});
+    const Vec2 pressed = s->ToMask({0, 0});
+    EXPECT_EQ(s->Mask()->At(static_cast<int>(pressed.x), static_cast<int>(pressed.y)), 0);
+    EXPECT_GT(s->Progress(), 0);
+    s->SetInput(false);
+    const float before = s->Progress();
+    input().MoveTo({-1.5f, 0.5f, 0});
+    EXPECT_EQ(s->Progress(), before);
+    input().ReleaseAt({-1.5f, 0.5f, 0});
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(ScratchSurfaceTest, AStrokeAcrossAndBeyondThePictureErasesOnlyInsideItsRectangle) {
+    auto* s = Make();
+    s->SetInput(true);
+    // From far left to far right through the middle, in three big steps: a full-width band 0.4 high.
+    input().PressAt({-5, 0, 0});
+    input().MoveTo({0, 0, 0});
+    input().MoveTo({5, 0, 0});
+    input().ReleaseAt({5, 0, 0});
+    EXPECT_NEAR(s->Progress(), 0.4f * 4 / 8, 0.01);
+    EXPECT_FLOAT_EQ(s->Progress(), s->Mask()->RecountErasedFraction());
 }
 
 TEST_F(ScratchSurfaceTest, AutoScratchFollowsANodeWithNoTouch) {

@@ -4,7 +4,13 @@
 #include <map>
 
 #include "engine/core/Node.h"
+#include "engine/input/EventSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CircularScrollList.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -134,4 +140,105 @@ TEST_F(CircularScrollListTest, AVerticalListScrollsAlongY) {
     list->BeginDrag({0, 0});
     list->Drag({5, 2});
     EXPECT_NEAR(list->Offset(), 2, 1e-5);
+}
+
+// The list on a camera canvas at one canvas unit per screen pixel, played with touches: a 500 x 100 strip
+// at the screen centre with a see-through background, five boxes 100 apart, each with an 80 x 80 picture.
+class ScrollListTouchTest : public CircularScrollListTest {
+  protected:
+    void MakeOnCanvas(CircularScrollList::Axis axis, bool picturesDrag) {
+        Node* canvas = Node::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        bank = std::make_unique<CountBank>(7);
+        Node* node = Node::Create("List", canvas);
+        auto* background = node->AddComponent<Image>();
+        background->color = Color(0, 0, 0, 0);
+        RectTransform::Of(node)->SetSizeDelta(axis == CircularScrollList::Axis::Horizontal ? Vec2{500, 100}
+                                                                                           : Vec2{100, 500});
+        list = node->AddComponent<CircularScrollList>();
+        list->axis = axis;
+        list->spacing = 100;
+        list->bank = bank.get();
+        for (int i = 0; i < 5; ++i) {
+            Node* box = Node::Create("Box", node);
+            box->AddComponent<RecordingBox>()->shown = &shown;
+            Node* picture = Node::Create("Picture", box);
+            picture->AddComponent<Image>();
+            RectTransform::Of(picture)->SetSizeDelta({80, 80});
+            if (picturesDrag) {
+                // As a garment box does: the picture follows the finger.
+                auto* trigger = picture->AddComponent<EventTrigger>();
+                trigger->AddListener(EventTriggerType::Drag, [picture](PointerEventData& d) {
+                    picture->SetPosition(Camera::ScreenToWorld(d.position));
+                    ++pictureDrags;
+                });
+            }
+        }
+        list->Refresh();
+        Step();  // canvas laid out
+    }
+    // A screen point `dx`, `dy` pixels from the screen centre.
+    static Vec2 At(float dx, float dy) { return {640 + dx, 360 + dy}; }
+    static inline int pictureDrags = 0;
+};
+
+TEST_F(ScrollListTouchTest, ADragOverTheListScrollsItByTheFingersTravelAndSnaps) {
+    struct Case {
+        CircularScrollList::Axis axis;
+        Vec2 travel;      // pixels
+        float expected;   // offset after the drag, list units (pixels here)
+        int centreIndex;  // after the snap
+    };
+    for (const Case c : {Case{CircularScrollList::Axis::Horizontal, {-130, 40}, -130, 1},
+                         Case{CircularScrollList::Axis::Vertical, {25, 260}, 260, 4}}) {
+        MakeOnCanvas(c.axis, false);
+        // Pressed on the background between two boxes' pictures, then moved in five steps.
+        const Vec2 start = c.axis == CircularScrollList::Axis::Horizontal ? Vec2{50, 0} : Vec2{0, 50};
+        ASSERT_EQ(Presentation::Of(world()).Raycast(At(start.x, start.y)), list->GetNode());
+        input().PressScreen(At(start.x, start.y));
+        for (int i = 1; i <= 5; ++i)
+            input().MoveScreen(At(start.x + c.travel.x * i / 5, start.y + c.travel.y * i / 5));
+        EXPECT_TRUE(list->Dragging());
+        EXPECT_NEAR(list->Offset(), c.expected, 0.5f);
+        input().ReleaseScreen(At(start.x + c.travel.x, start.y + c.travel.y));
+        RunFor(0.5);
+        EXPECT_NEAR(std::fmod(std::fabs(list->Offset()), 100.0f), 0, 1e-3);
+        ScrollBox* centre = nullptr;
+        for (auto& b : list->Boxes())
+            if (b->GetNode()->LocalPosition().Length() < 1) centre = b.Get();
+        ASSERT_NE(centre, nullptr);
+        EXPECT_EQ(centre->shownIndex, c.centreIndex);
+        Destroy(list->GetNode()->GetParent());
+        Step();
+    }
+}
+
+TEST_F(ScrollListTouchTest, APictureWithoutItsOwnDragScrollsTheListLikeTheBackground) {
+    MakeOnCanvas(CircularScrollList::Axis::Horizontal, false);
+    input().PressScreen(At(100, 0));  // on the picture right of the centre
+    input().MoveScreen(At(40, 0));
+    input().MoveScreen(At(-20, 0));
+    EXPECT_NEAR(list->Offset(), -120, 0.5f);
+    input().ReleaseScreen(At(-20, 0));
+    RunFor(0.5);
+    // A picture sticking out of a narrower strip is not over the list: pressing there scrolls nothing.
+    RectTransform::Of(list->GetNode())->SetSizeDelta({300, 100});
+    const float before = list->Offset();
+    input().PressScreen(At(200, 0));
+    input().MoveScreen(At(100, 0));
+    input().ReleaseScreen(At(100, 0));
+    EXPECT_EQ(list->Offset(), before);
+}
+
+TEST_F(ScrollListTouchTest, APictureDraggedOutOfTheListToACharacterLeavesTheListStill) {
+    MakeOnCanvas(CircularScrollList::Axis::Horizontal, true);
+    pictureDrags = 0;
+    input().PressScreen(At(0, 0));  // on the centre box's picture
+    input().MoveScreen(At(-60, 50));
+    input().MoveScreen(At(-200, 250));  // out of the list, towards a character
+    input().ReleaseScreen(At(-200, 250));
+    RunFor(0.5);
+    EXPECT_EQ(pictureDrags, 2);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_EQ(list->Offset(), 0);
 }

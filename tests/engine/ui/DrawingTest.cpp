@@ -5,13 +5,16 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/Node.h"
+#include "engine/effects/Drawers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/SkeletonComponent.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/engine/skeleton/TestSkeleton.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -129,4 +132,46 @@ TEST_F(DrawingTest, GroupAlphaClipAndMaterialChangeWhatIsSeen) {
     EXPECT_EQ(At(50, 0), 0xFF0000u);
     tinted->material = nullptr;
     EXPECT_EQ(At(50, 0), 0xFFFFFFu);
+}
+
+TEST_F(DrawingTest, AUserInterfaceSkeletonDrawsInHierarchyOrderFadedAndClippedLikeAnImage) {
+    SetPictureLookup([](const std::string&) { return PictureRef{}; });  // flat colour
+    Node* ui = MakeCanvas("UI");
+    Patch(ui, {0, 10}, {40, 40}, Color(0, 0, 1));
+    // Under a 14-unit wide mask; the body covers x -10..10, y 0..20 at scale 10 (canvas units).
+    Image* mask = Patch(ui, {0, 10}, {14, 40}, Color(0, 0, 0, 0));
+    mask->GetNode()->AddComponent<RectMask>();
+    Node* character = Node::Create("Character", mask->GetNode());
+    RectTransform::Ensure(character)->SetAnchoredPosition({0, -10});
+    character->SetLocalScale({10, 10, 1});
+    auto* skeleton = character->AddComponent<UISkeleton>();
+    skeleton->SetData(Testing::TestSkeletonData());
+    skeleton->Redraw();
+    character->AddComponent<UISkeletonDrawer>()->color = Color(1, 0, 0);
+    Patch(ui, {3, 5}, {4, 4}, Color(0, 1, 0));
+
+    EXPECT_EQ(At(0, 5), 0xFF0000u);   // over the earlier sibling
+    EXPECT_EQ(At(3, 5), 0x00FF00u);   // under the later one
+    EXPECT_EQ(At(9, 5), 0x0000FFu);   // inside the body, outside the mask
+    EXPECT_EQ(At(0, 25), 0x0000FFu);  // above the body
+    character->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    const uint32_t blended = At(0, 5);
+    EXPECT_NEAR(static_cast<int>(blended >> 16), 128, 2);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 127, 2);
+    EXPECT_NE(Presentation::Of(world()).Raycast({100, 55}), character);  // not a raycast target
+    SetPictureLookup(nullptr);
+}
+
+TEST_F(DrawingTest, AWorldPictureSitsOnItsNodeByItsPivot) {
+    // A 4-pixel white square at one world unit (10 screen pixels here); with the pivot at its lower-left
+    // corner it covers the unit up and to the right of the node, not around it.
+    auto sprite = Sprites::FromTexture(Sprites::White()->texture, "Corner");
+    sprite->pixelsPerUnit = 4;
+    sprite->pivot = {0, 0};
+    auto* sr = Node::Create("Corner")->AddComponent<SpriteRenderer>();
+    sr->sprite = sprite;
+    EXPECT_EQ(At(5, 5), 0xFFFFFFu);
+    EXPECT_EQ(At(-5, -5), kBackground);
+    sprite->pivot = {0.5f, 0.5f};
+    EXPECT_EQ(At(-3, -3), 0xFFFFFFu);
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/platform/Network.h"
+#include "engine/render/Texture.h"
 #include "game/framework/FileLib.h"
 #include "tests/support/TestWorld.h"
 
@@ -20,7 +21,8 @@ using Veko::Common::InternetManager;
 
 namespace {
 
-// Serves GET /hello (a short text), /big (256 KiB), anything else 404; one connection at a time.
+// Serves GET /hello (a short text), /big (256 KiB), /picture.png (a 4 x 3 PNG), anything else 404; one
+// connection at a time.
 class LoopbackServer {
 public:
     LoopbackServer() {
@@ -45,6 +47,14 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     static std::string Big() { return std::string(256 * 1024, 'v'); }
+    static const std::string& Picture() {
+        static const std::string png = [] {
+            auto bytes =
+                Engine::Texture::Create(4, 3, "Served")->EncodePng().value_or(std::vector<uint8_t>());
+            return std::string(bytes.begin(), bytes.end());
+        }();
+        return png;
+    }
 
 private:
     void Serve() {
@@ -61,6 +71,8 @@ private:
             std::string status = "200 OK", body;
             if (request.rfind("GET /hello ", 0) == 0) {
                 body = "hello, world";
+            } else if (request.rfind("GET /picture.png ", 0) == 0) {
+                body = Picture();
             } else if (request.rfind("GET /big ", 0) == 0) {
                 body = Big();
             } else {
@@ -97,6 +109,8 @@ protected:
     struct Probe : Engine::Component {};
     Probe* host = nullptr;
     LoopbackServer server;
+    // Built before the server thread can ask for it.
+    const std::string& picture = LoopbackServer::Picture();
 };
 
 }  // namespace
@@ -183,4 +197,30 @@ TEST_F(DownloadTest, WaitInternetFollowsTheReachabilityOverride) {
     RunFrames(1);
     EXPECT_TRUE(online);
     EXPECT_TRUE(InternetManager::IsInternetAvailable());
+}
+
+TEST_F(DownloadTest, ATextureArrivesAsAPictureAndANonImageFails) {
+    struct Case {
+        const char* path;
+        bool ok;
+    };
+    for (const Case c : {Case{"/picture.png", true}, Case{"/hello", false}, Case{"/missing", false}}) {
+        bool done = false, ok = !c.ok;
+        Engine::SpritePtr sprite;
+        FileLib::DownloadTexture(host, server.Url(c.path), [&](bool success, Engine::SpritePtr s) {
+            done = true;
+            ok = success;
+            sprite = std::move(s);
+        });
+        RunUntil(done);
+        ASSERT_TRUE(done) << c.path;
+        EXPECT_EQ(ok, c.ok) << c.path;
+        EXPECT_EQ(sprite != nullptr, c.ok) << c.path;
+        if (sprite) {
+            EXPECT_EQ(sprite->PixelSize(), (Engine::Vec2{4, 3}));
+            EXPECT_EQ(sprite->pivot, (Engine::Vec2{0, 0}));
+        }
+    }
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Error: the download is not an image"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Error: HTTP 404"), 1);
 }

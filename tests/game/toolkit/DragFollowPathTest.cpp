@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/toolkit/DragFollowPath.h"
 #include "tests/support/TestWorld.h"
 
@@ -13,7 +16,8 @@ using Dir = PointDir::DirOption;
 class DragFollowPathTest : public Testing::TestWorld {
   protected:
     // A straight path from `a` to `b` (handles a third of the way along), its first point marked `dir`.
-    DragFollowPath* Make(Vec3 a, Vec3 b, Dir dir, int breakPoint) {
+    // The dragged object is `object`, or a new plain node.
+    DragFollowPath* Make(Vec3 a, Vec3 b, Dir dir, int breakPoint, Node* object = nullptr) {
         Node* root = Node::Create("Path");
         auto* path = root->AddComponent<CustomPath>();
         for (auto [p, towards] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -24,7 +28,7 @@ class DragFollowPathTest : public Testing::TestWorld {
         }
         root->GetChild(0)->AddComponent<PointDir>()->dir = dir;
         path->Measure(16);
-        item = Node::Create("Item");
+        item = object ? object : Node::Create("Item");
         auto* drag = Node::Create("Drag")->AddComponent<DragFollowPath>();
         drag->dragObject = item;
         drag->movePath = path;
@@ -78,4 +82,34 @@ TEST_F(DragFollowPathTest, ADiagonalStepFollowsOnlyTheAllowedPartOfASidewaysDrag
     EXPECT_NEAR(item->Position().x, 0.3f + 0.70711f, 1e-4);
     EXPECT_NEAR(item->Position().y, 0.3f + 0.70711f, 1e-4);
     EXPECT_TRUE(progress.empty());
+}
+
+TEST_F(DragFollowPathTest, ATouchDragOnTheObjectMovesItAlongThePath) {
+    // The item is a picture on a camera canvas, so the touch can hit it.
+    Node* canvas = Node::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* picture = Node::Create("Picture", canvas);
+    picture->AddComponent<Image>();
+    RectTransform::Of(picture)->SetSizeDelta({60, 60});
+    auto* d = Make({0, 0, 0}, {3, 0, 0}, Dir::Right, 10, picture);
+    Step();
+    ASSERT_EQ(picture->Position(), (Vec3{0, 0, 0}));
+    input().PressAt({0, 0, 0});
+    for (int i = 1; i <= 40; ++i) input().MoveTo({0.1f * static_cast<float>(i), 0.05f, 0});
+    input().ReleaseAt({4, 0.05f, 0});
+    EXPECT_EQ(d->Progress(), 1);
+    EXPECT_EQ(progress.size(), 10u);
+    EXPECT_NEAR(picture->Position().x, 3, 1e-3);
+    EXPECT_NEAR(picture->Position().y, 0, 1e-5);
+
+    // Once the path component is gone the trigger no longer calls into it.
+    d->Reset();
+    Destroy(d->GetNode());
+    Step();
+    input().PressAt({0, 0, 0});
+    input().MoveTo({1, 0, 0});
+    input().ReleaseAt({1, 0, 0});
+    EXPECT_EQ(picture->Position(), (Vec3{0, 0, 0}));
+    for (const auto& entry : picture->GetComponent<EventTrigger>()->triggers)
+        EXPECT_EQ(entry.callback.Count(), 0u);
 }

@@ -25,7 +25,8 @@ class ParticleCallTest : public Testing::TestWorld {
     ParticleSystemCallMaster* Master() { return ParticleSystemCallMaster::Instance(); }
     size_t Instances() {
         size_t n = 0;
-        for (const auto& h : Master()->parHolders) n += h->pool.AvailableCount() + h->pool.InUseCount();
+        for (const auto& h : Master()->parHolders)
+            n += h->pool.ListAvailable().size() + h->pool.ListCurrent().size();
         return n;
     }
 };
@@ -110,11 +111,22 @@ TEST_F(ParticleCallTest, ScreenEffectsPlayAtTheTargetsXOrBackAtTheStart) {
     target->SetPosition({4, -2, 0});
     ParticleObj* first = call->CallNonMovingParticle(ParticleAimNonMoveName::Sao, target);
     ASSERT_NE(first, nullptr);
+    // The zero-length move lands at the tweens' update of this frame, before the burst starts.
+    EXPECT_EQ(callNode->Position(), (Vec3{0, 3, 0}));
+    Step();
     EXPECT_EQ(callNode->Position(), (Vec3{4, 3, 0}));
+    EXPECT_EQ(first->GetNode()->Position(), (Vec3{4, 3, 0}));
+    EXPECT_TRUE(first->GetComponent<ParticleSystem>()->IsPlaying());
     ParticleObj* second = call->CallNonMovingParticle(ParticleAimNonMoveName::Sao);
     EXPECT_EQ(callNode->Position(), (Vec3{0, 3, 0}));
     EXPECT_EQ(second->GetNode()->Position(), (Vec3{0, 3, 0}));
     EXPECT_EQ(log.Count(LogLevel::Log, "Sao(Clone)"), 2);
+
+    // Both in one frame: the later call wins over the pending move of the earlier one.
+    call->CallNonMovingParticle(ParticleAimNonMoveName::Confeti, target);
+    call->CallNonMovingParticle(ParticleAimNonMoveName::Confeti);
+    Step();
+    EXPECT_EQ(callNode->Position(), (Vec3{0, 3, 0}));
 }
 
 TEST_F(ParticleCallTest, ObjectEffectsPlayAtTheNodeOrAtTheCallNode) {
@@ -139,6 +151,6 @@ TEST_F(ParticleCallTest, DestroyPoolRemovesOnlyIdleInstances) {
     ParticleObj* again = Master()->PlayParticle(Node::Create("D"), sample);
     Master()->parHolders[0]->DestroyPool();  // one of the two is idle now, the other plays
     EXPECT_FALSE(again->IsDestroyed());
-    EXPECT_EQ(Master()->parHolders[0]->pool.AvailableCount(), 0u);
+    EXPECT_EQ(Master()->parHolders[0]->pool.ListAvailable().size(), 0u);
     EXPECT_TRUE(busy->IsDestroyed() != extra->IsDestroyed());
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/toolkit/ScratchManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -11,53 +13,69 @@ using namespace Engine;
 class ScratchManagerTest : public Testing::TestWorld {
   protected:
     ScratchManagerTest() {
-        ScratchManager::imageAccess.size = [](Node*) { return Vec2{4, 2}; };
-        ScratchManager::imageAccess.setAlpha = [this](Node* n, float a) { alpha[n->name] = a; };
         manager = ScratchManager::Instance();
         manager->maskResolution = 200;
         Step();  // first active: cards taken
         Card()->brushRadius = 0.2f;
-        image = Node::Create("Dirt");
-        image->SetPosition({1, 1, 0});
+        image = MakeImage("Dirt", {1, 1, 0});
     }
-    ~ScratchManagerTest() override { ScratchManager::imageAccess = {}; }
+    // A 4 x 2 unit image centred on `center` (its pivot at the lower-left corner, to show the surface
+    // takes the rectangle's centre rather than the node's position).
+    static Image* MakeImage(const char* name, Vec3 center) {
+        Node* n = Node::Create(name);
+        auto* img = n->AddComponent<Image>();
+        img->sprite = Sprites::Get("Dirt/Back");
+        RectTransform* rt = RectTransform::Of(n);
+        rt->SetSizeDelta({4, 2});
+        rt->SetPivot({0, 0});
+        n->SetPosition(center - Vec3{2, 1, 0});
+        return img;
+    }
 
     ScratchSurface* Card() { return manager->scratchCard.Get(); }
-    // Rubs a horizontal band of `length` units through the image's centre in one frame.
+    // Rubs a horizontal band of `length` units through the image's centre with one fast move.
     void Rub(float length) {
-        const Vec3 c = image->Position();
-        Card()->SetPointer(true, {c.x - 2 + 0.2f, c.y});
-        Step();
-        Card()->SetPointer(true, {c.x - 2 + 0.2f + length, c.y});
-        Step();
-        Card()->SetPointer(false, {});
+        const Vec3 c{1, 1, 0};
+        input().PressAt({c.x - 2 + 0.2f, c.y, 0});
+        input().MoveTo({c.x - 2 + 0.2f + length, c.y, 0});
+        input().ReleaseAt({c.x - 2 + 0.2f + length, c.y, 0});
     }
 
     ScratchManager* manager;
-    Node* image;
-    std::map<std::string, float> alpha;
+    Image* image;
     std::vector<float> reports;
 };
 
 TEST_F(ScratchManagerTest, EraseSetUpStartsAfterATenthOfASecondAndReportsTheErasedFraction) {
-    manager->InitScratchErase(image);
+    manager->InitScratchErase(image->GetNode());
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
-    EXPECT_EQ(Card()->GetNode()->Position(), image->Position());
+    EXPECT_EQ(Card()->GetNode()->Position(), (Vec3{1, 1, 0}));
+    EXPECT_EQ(Card()->picture, "Dirt/Back");
     RunFor(0.05);
     EXPECT_TRUE(reports.empty());
     RunFor(0.1);
     ASSERT_EQ(reports.size(), 1u);  // the clear at set-up
     EXPECT_EQ(reports[0], 0);
-    EXPECT_EQ(alpha["Dirt"], 1);
+    EXPECT_EQ(image->color.a, 1);
+    ASSERT_TRUE(Card()->Mask());
+    EXPECT_EQ(Card()->Mask()->Width(), 200);  // the image's 4 x 2 rectangle at 200 pixels on the longer side
+    EXPECT_EQ(Card()->Mask()->Height(), 100);
+    EXPECT_EQ(Card()->Quad().corners[0], (Vec2{-1, 0}));
+    // The image now shows the surface's masked picture, still under its own picture's name.
+    ASSERT_TRUE(image->sprite && image->sprite->texture);
+    EXPECT_EQ(image->sprite->texture, Card()->SyncPicture()->texture);
+    EXPECT_EQ(image->sprite->name, "Dirt/Back");
+    EXPECT_EQ(image->sprite->texture->AlphaAt(0.5f, 0.5f), 1);
     manager->ChangeBrushSize(5, 5);  // brush radius 1 unit: a band 2 units high, the full picture height
     Rub(3.6f);
     EXPECT_GT(reports.back(), 0.8f);
     EXPECT_GT(manager->lastProgress, 0.8f);
+    EXPECT_EQ(image->sprite->texture->AlphaAt(0.5f, 0.5f), 0);  // rubbed away where the finger went
 }
 
 TEST_F(ScratchManagerTest, RestoreStartsFullyErasedAndPaintingAFifthGivesAboutPointEight) {
-    manager->InitScratchRestore(image);
-    EXPECT_EQ(alpha["Dirt"], 0);
+    manager->InitScratchRestore(image->GetNode());
+    EXPECT_EQ(image->color.a, 0);
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
     RunFor(0.15);
     ASSERT_FALSE(reports.empty());
@@ -65,32 +83,30 @@ TEST_F(ScratchManagerTest, RestoreStartsFullyErasedAndPaintingAFifthGivesAboutPo
     EXPECT_EQ(manager->lastProgress, 1);
     // Brush radius 0.5 (scale 2.5) dragged 0.815 units: 0.815 * 1 + pi * 0.25 = 1.6, a fifth of 8.
     manager->ChangeBrushSize(2.5f, 2.5f);
-    Card()->SetPointer(true, {0, 1});
-    Step();
-    Card()->SetPointer(true, {0.815f, 1});
-    Step();
+    input().PressAt({0, 1, 0});
+    input().MoveTo({0.815f, 1, 0});
     EXPECT_NEAR(reports.back(), 0.8, 0.01);
     EXPECT_LT(manager->lastProgress, 1);
 }
 
 TEST_F(ScratchManagerTest, TwoSetUpsInARowLeaveOneSubscriptionAndOnlyTheNewerRuns) {
-    Node* other = Node::Create("Steam");
-    other->SetPosition({-3, 0, 0});
-    manager->InitScratchErase(image);
+    Node* other = MakeImage("Steam", {-3, 0, 0})->GetNode();
+    image->color.a = 0.3f;
+    manager->InitScratchErase(image->GetNode());
     RunFor(0.05);
     manager->InitScratchErase(other);
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
     RunFor(0.3);
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(Card()->OnProgress.Count(), 1u);
-    EXPECT_EQ(Card()->GetNode()->Position(), other->Position());
-    EXPECT_EQ(alpha.count("Dirt"), 0u);  // the first set-up's delayed half never ran
+    EXPECT_EQ(Card()->GetNode()->Position(), (Vec3{-3, 0, 0}));
+    EXPECT_EQ(image->color.a, 0.3f);  // the first set-up's delayed half never ran
 }
 
 TEST_F(ScratchManagerTest, AFillWithinTheDelayWinsOverThePendingSetUp) {
-    manager->InitScratchErase(image);
+    manager->InitScratchErase(image->GetNode());
     RunFor(0.1);
-    manager->InitScratchErase(image);
+    manager->InitScratchErase(image->GetNode());
     manager->FillScratch();
     RunFor(0.5);
     EXPECT_EQ(Card()->Progress(), 1);
@@ -98,9 +114,9 @@ TEST_F(ScratchManagerTest, AFillWithinTheDelayWinsOverThePendingSetUp) {
 }
 
 TEST_F(ScratchManagerTest, ADeadImageIsSkippedByTheDelayedSetUp) {
-    manager->InitScratchErase(image);
+    manager->InitScratchErase(image->GetNode());
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
-    Destroy(image);
+    Destroy(image->GetNode());
     RunFor(0.5);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Card()->OnProgress.Count(), 0u);
@@ -114,9 +130,9 @@ TEST_F(ScratchManagerTest, FillFinishesBothModesAndSilencesReports) {
     for (Case c : {Case{false, 1.0f}, Case{true, 0.0f}}) {
         reports.clear();
         if (c.restore) {
-            manager->InitScratchRestore(image);
+            manager->InitScratchRestore(image->GetNode());
         } else {
-            manager->InitScratchErase(image);
+            manager->InitScratchErase(image->GetNode());
         }
         manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
         RunFor(0.2);
@@ -131,7 +147,7 @@ TEST_F(ScratchManagerTest, FillFinishesBothModesAndSilencesReports) {
 TEST_F(ScratchManagerTest, AFollowedNodeWithAutoScratchCleansWithoutATouch) {
     Node* hand = Node::Create("Hand");
     hand->SetPosition({-0.6f, 1, 0});
-    manager->InitScratchErase(image, hand);
+    manager->InitScratchErase(image->GetNode(), hand);
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
     RunFor(0.15);
     manager->SetAutoScratch(true);
@@ -144,11 +160,27 @@ TEST_F(ScratchManagerTest, AFollowedNodeWithAutoScratchCleansWithoutATouch) {
 }
 
 TEST_F(ScratchManagerTest, ReportsArePassedOnOnlyWhileScratchingIsAllowed) {
-    manager->InitScratchErase(image);
+    manager->InitScratchErase(image->GetNode());
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
     RunFor(0.15);
     manager->OnEndGame();
     manager->canScratch = false;
     Card()->Fill();
     EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(ScratchManagerTest, ANodeWithoutAnImageIsRefusedWithALogLine) {
+    Node* bare = Node::Create("Bare");
+    manager->InitScratchErase(bare);
+    RunFor(0.2);
+    EXPECT_EQ(log.Count(LogLevel::Error, "[ScratchManager] Bare has no image to scratch"), 1);
+    EXPECT_FALSE(Card()->Mask());
+}
+
+TEST_F(ScratchManagerTest, ScratchLineTakesScreenPoints) {
+    manager->InitScratchErase(image->GetNode());
+    RunFor(0.15);
+    manager->ScratchLine(Camera::WorldToScreen({-0.5f, 1, 0}), Camera::WorldToScreen({2.5f, 1, 0}));
+    Step();
+    EXPECT_NEAR(Card()->Progress(), (3 * 0.4 + kPi * 0.04) / 8, 0.01);
 }
