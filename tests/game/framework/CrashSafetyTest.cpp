@@ -61,14 +61,19 @@ TEST_F(CrashSafetyTest, AKilledSaveLeavesTheLastCompletedSaveLoadable) {
         int32_t saved = 0;
         ASSERT_EQ(read(fds[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved))
             << "the child never started";
-        // Kill times are counted from the start of the saving loop, so they land inside saves.
+        // Every other run first waits for one completed save, so a loaded machine (slow saves) still
+        // gives kills that land after a save; the random pause then lands inside a later save.
+        int reportedThisRun = 0;
+        if (run % 2 == 1) {
+            ASSERT_EQ(read(fds[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved));
+            reportedThisRun = saved;
+        }
         usleep(static_cast<useconds_t>(pauseMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: status " << status;
 
-        int reportedThisRun = 0;
         while (read(fds[0], &saved, sizeof saved) == sizeof saved) reportedThisRun = saved;
         close(fds[0]);
         if (reportedThisRun > 0) {
