@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/platform/Platform.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
@@ -15,11 +17,6 @@
 namespace Engine {
 
 namespace {
-
-std::filesystem::path& AssetsDirOverride() {
-    static std::filesystem::path dir;
-    return dir;
-}
 
 const char* Folder(ClipKind kind) {
     switch (kind) {
@@ -157,18 +154,10 @@ std::shared_ptr<AudioClip> FromOggFile(const std::filesystem::path& path, const 
 }  // namespace
 
 void AudioClip::SetAssetsDirectory(std::filesystem::path directory) {
-    AssetsDirOverride() = std::move(directory);
+    Platform::SetAssetsDirectory(std::move(directory));
 }
 
-std::filesystem::path AudioClip::AssetsDirectory() {
-    if (!AssetsDirOverride().empty()) return AssetsDirOverride();
-    std::filesystem::path base;
-    if (char* path = SDL_GetBasePath()) {
-        base = path;
-        SDL_free(path);
-    }
-    return base / "assets";
-}
+std::filesystem::path AudioClip::AssetsDirectory() { return Platform::AssetsDirectory(); }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& path,
                                                   const std::string& name) {

@@ -36,7 +36,7 @@ public:
     // A clip read from a WAV file (converted to the clip format); nullptr if it cannot be read.
     static std::shared_ptr<AudioClip> FromWavFile(const std::filesystem::path& path, const std::string& name);
 
-    // Where Load looks ("assets" beside the executable unless set).
+    // Where Load looks: the engine's assets folder (Platform::AssetsDirectory).
     static void SetAssetsDirectory(std::filesystem::path directory);
     static std::filesystem::path AssetsDirectory();
 };

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_stdinc.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/platform/Log.h"
@@ -13,6 +14,10 @@ namespace Engine {
 
 namespace {
 std::filesystem::path& DataDirOverride() {
+    static std::filesystem::path path;
+    return path;
+}
+std::filesystem::path& AssetsDirOverride() {
     static std::filesystem::path path;
     return path;
 }
@@ -36,6 +41,20 @@ std::filesystem::path Platform::DataDirectory() {
 }
 
 void Platform::SetDataDirectory(std::filesystem::path directory) { DataDirOverride() = std::move(directory); }
+
+std::filesystem::path Platform::AssetsDirectory() {
+    if (!AssetsDirOverride().empty()) return AssetsDirOverride();
+    if (const char* env = std::getenv("RT_ASSETS"); env != nullptr && *env != '\0') return env;
+    std::error_code ec;
+    if (char* base = SDL_GetBasePath()) {
+        std::filesystem::path nearExe = std::filesystem::path(base) / "assets";
+        SDL_free(base);
+        if (std::filesystem::is_directory(nearExe, ec)) return nearExe;
+    }
+    return std::filesystem::path(RT_SOURCE_DIR) / "assets";
+}
+
+void Platform::SetAssetsDirectory(std::filesystem::path directory) { AssetsDirOverride() = std::move(directory); }
 
 double Platform::RealClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();

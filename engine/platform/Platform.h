@@ -14,6 +14,11 @@ public:
     static std::filesystem::path DataDirectory();
     static void SetDataDirectory(std::filesystem::path directory);  // --data-dir and tests
 
+    // The folder of art, sound and skeleton files: the first of SetAssetsDirectory, the RT_ASSETS
+    // environment variable, "assets" next to the executable, "assets" in the source tree.
+    static std::filesystem::path AssetsDirectory();
+    static void SetAssetsDirectory(std::filesystem::path directory);
+
     // Seconds of real time since the process started, from the platform's monotonic clock.
     static double RealClockSeconds();
 

@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/platform/Platform.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -21,7 +23,6 @@ namespace {
 constexpr int kPlaceholderSide = 128;  // pixels
 
 struct Registry {
-    std::filesystem::path overrideDir;
     std::unordered_map<std::string, SpritePtr> cache;
     SpritePtr white;
 };
@@ -105,21 +106,11 @@ UvRect Sprite::Uv() const {
 }
 
 void Sprites::SetAssetsDirectory(std::filesystem::path directory) {
-    Reg().overrideDir = std::move(directory);
+    Platform::SetAssetsDirectory(std::move(directory));
     ClearCache();
 }
 
-std::filesystem::path Sprites::AssetsDirectory() {
-    if (!Reg().overrideDir.empty()) return Reg().overrideDir;
-    if (const char* env = std::getenv("RT_ASSETS"); env != nullptr && *env != '\0') return env;
-    std::error_code ec;
-    if (char* base = SDL_GetBasePath()) {
-        std::filesystem::path nearExe = std::filesystem::path(base) / "assets";
-        SDL_free(base);
-        if (std::filesystem::is_directory(nearExe, ec)) return nearExe;
-    }
-    return std::filesystem::path(RT_SOURCE_DIR) / "assets";
-}
+std::filesystem::path Sprites::AssetsDirectory() { return Platform::AssetsDirectory(); }
 
 Color Sprites::PlaceholderColor(const std::string& name) {
     const uint32_t h = HashName(name);

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/tween/Tween.h"
+#include "tests/support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+}
+
+class TweenTest : public Testing::TestWorld {
+  protected:
+    float value = 0;
+    Tween FloatTo(float end, float duration) {
+        return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration);
+    }
+    // Records every callback of `tween` into the journal as "<name>:<callback>".
+    void Record(Tween& tween, const std::string& name) {
+        tween.OnStart([this, name] { journal.push_back(name + ":start"); })
+            .OnStepComplete([this, name] { journal.push_back(name + ":step"); })
+            .OnComplete([this, name] { journal.push_back(name + ":complete"); })
+            .OnKill([this, name] { journal.push_back(name + ":kill"); });
+    }
+};
+
+TEST_F(TweenTest, RunsItsDurationWithTheDefaultEaseAndCompletesOnce) {
+    Tween t = FloatTo(1, 1);
+    Record(t, "t");
+    int updates = 0;
+    t.OnUpdate([&] { ++updates; });
+    RunFor(0.5);
+    EXPECT_NEAR(value, 0.75f, 1e-4f);  // OutQuad at half time
+    EXPECT_TRUE(t.IsActive());
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(t.IsComplete());
+    RunFor(0.5);
+    EXPECT_EQ(updates, 60);  // one per frame of its second
+    EXPECT_EQ(journal, (std::vector<std::string>{"t:start", "t:step", "t:complete", "t:kill"}));
+}
+
+TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
+    struct Case {
+        LoopType type;
+        float atQuarterIntoSecond;  // value 1.25 s in: a quarter into the second loop
+        float final;
+    };
+    const Case cases[] = {
+        {LoopType::Restart, 0.25f, 1},      // jumps back to the start
+        {LoopType::Yoyo, 0.75f, 0},         // comes back
+        {LoopType::Incremental, 1.25f, 2},  // adds up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        value = 0;
+        int steps = 0;
+        Tween t = FloatTo(1, 1).SetEase(Ease::Linear).SetLoops(2, c.type).OnStepComplete([&] { ++steps; });
+        RunFor(1.25);
+        EXPECT_NEAR(value, c.atQuarterIntoSecond, 1e-3f);
+        EXPECT_EQ(steps, 1);
+        RunFor(1);
+        EXPECT_NEAR(value, c.final, 1e-5f);
+        EXPECT_EQ(steps, 2);
+        EXPECT_FALSE(t.IsActive());
+    }
+}
+
+TEST_F(TweenTest, EndlessLoopsRunUntilKilledAndCompleteEndsTheCurrentLoop) {
+    Tween t = FloatTo(1, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    RunFor(10.25);
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_EQ(t.CompletedLoops(), 20);
+    EXPECT_NEAR(value, 0.5f, 1e-3f);
+    t.Complete();
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FLOAT_EQ(value, 1);  // the 21st loop runs forwards, and ends at 1
+}
+
+TEST_F(TweenTest, StartValueIsCapturedWhenTheDelayEnds) {
+    Tween t = FloatTo(10, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
+    RunFor(0.25);
+    EXPECT_FALSE(t.IsStarted());
+    value = 5;  // changed during the delay: the tween starts from here
+    RunFor(0.25);
+    EXPECT_TRUE(t.IsStarted());
+    EXPECT_NEAR(value, 5, 1e-3f);
+    RunFor(0.25);
+    EXPECT_NEAR(value, 7.5f, 1e-3f);
+    RunFor(0.25);
+    EXPECT_FLOAT_EQ(value, 10);
+}
+
+TEST_F(TweenTest, ZeroDurationReadsItsStartAtTheNextUpdate) {
+    Tween t = FloatTo(10, 0).SetRelative();
+    value = 3;
+    EXPECT_TRUE(t.IsActive());
+    Step();
+    EXPECT_FLOAT_EQ(value, 13);
+    EXPECT_TRUE(t.IsComplete());
+}
+
+TEST_F(TweenTest, FromRunsFromTheGivenValueToTheCurrentOne) {
+    value = 4;
+    FloatTo(0, 1).From().SetEase(Ease::Linear);
+    Step();
+    EXPECT_NEAR(value, 4 * kFrame, 1e-4);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(value, 4);
+}
+
+TEST_F(TweenTest, UnscaledTweensAndDelayedCallsRunWhileTheTimeScaleIsZero) {
+    Time::SetTimeScale(0);
+    float scaled = 0;
+    Tweens::To([&] { return scaled; }, [&](float v) { scaled = v; }, 1, 0.5f);
+    Tween unscaled = FloatTo(1, 0.5f).SetUpdate(UpdateType::Unscaled);
+    bool scaledCall = false, realCall = false;
+    Tweens::DelayedCall(0.5f, [&] { scaledCall = true; });
+    Tweens::DelayedCall(
+        0.5f, [&] { realCall = true; }, UpdateType::Unscaled);
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_TRUE(unscaled.IsComplete());
+    EXPECT_TRUE(realCall);
+    EXPECT_FLOAT_EQ(scaled, 0);
+    EXPECT_FALSE(scaledCall);
+}
+
+TEST_F(TweenTest, KillLeavesTheValueAndRunsOnlyOnKillWhileCompleteJumpsToTheEnd) {
+    Tween killed = FloatTo(1, 1).SetEase(Ease::Linear);
+    Record(killed, "killed");
+    float other = 0;
+    Tween completed = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1);
+    Record(completed, "completed");
+    RunFor(0.5);
+    killed.Kill();
+    completed.Complete();
+    EXPECT_NEAR(value, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(other, 1);
+    RunFor(1);
+    EXPECT_NEAR(value, 0.5f, 1e-3f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"killed:start", "completed:start", "killed:kill",
+                                                 "completed:step", "completed:complete", "completed:kill"}));
+    killed.Kill();  // a second kill, and a complete after the kill, do nothing
+    killed.Complete();
+    EXPECT_EQ(journal.size(), 6u);
+}
+
+TEST_F(TweenTest, KillByTargetStopsEveryTweenOfThatNodeOnly) {
+    Node* node = Node::Create("node");
+    Node* other = Node::Create("other");
+    int kills = 0;
+    NodeTweens::Move(node, {5, 0, 0}, 1).OnKill([&] { ++kills; });
+    NodeTweens::Scale(node, 2.0f, 1).OnKill([&] { ++kills; });
+    NodeTweens::Rotate(node, {0, 0, 90}, 1).OnKill([&] { ++kills; });
+    Tween elsewhere = NodeTweens::Move(other, {5, 0, 0}, 1);
+    RunFor(0.5);
+    EXPECT_TRUE(Tweens::IsTweening(node));
+    Vec3 heldAt = node->LocalPosition();
+    EXPECT_EQ(Tweens::Kill(node), 3);
+    EXPECT_EQ(kills, 3);
+    EXPECT_FALSE(Tweens::IsTweening(node));
+    RunFor(1);
+    EXPECT_EQ(node->LocalPosition(), heldAt);
+    EXPECT_TRUE(elsewhere.IsComplete());
+    EXPECT_FLOAT_EQ(other->LocalPosition().x, 5);
+}
+
+TEST_F(TweenTest, TargetsAreAnyObjectOrAnyAddress) {
+    auto* component = Node::Create("host")->AddComponent<Component>();
+    int token = 0;
+    Tween byObject = FloatTo(1, 1).SetTarget(component);
+    Tween byAddress = Tweens::DelayedCall(1, [] {}).SetTarget(static_cast<const void*>(&token));
+    EXPECT_TRUE(Tweens::IsTweening(component));
+    EXPECT_TRUE(Tweens::IsTweening(static_cast<const void*>(&token)));
+    EXPECT_FALSE(Tweens::IsTweening(component->GetNode()));
+    EXPECT_EQ(Tweens::Kill(static_cast<const void*>(&token)), 1);
+    EXPECT_FALSE(byAddress.IsActive());
+    EXPECT_TRUE(byObject.IsActive());
+}
+
+TEST_F(TweenTest, ATweenWhoseNodeIsDestroyedEndsQuietly) {
+    Node* node = Node::Create("node");
+    Tween t = NodeTweens::Move(node, {5, 0, 0}, 1);
+    Record(t, "t");
+    Tween delayed = Tweens::DelayedCall(
+        1, [this] { journal.push_back("delayed:called"); }, UpdateType::Scaled, node);
+    RunFor(0.5);
+    Destroy(node);
+    RunFor(1);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(t.IsComplete());
+    EXPECT_FALSE(delayed.IsActive());
+    EXPECT_EQ(journal, (std::vector<std::string>{"t:start"}));
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ATweenWhoseOwnerDiesDuringItsDelayNeverStarts) {
+    Node* node = Node::Create("node");
+    bool read = false;
+    Tween t = Tweens::To<float>(
+                  node,
+                  [&] {
+                      read = true;
+                      return 0.0f;
+                  },
+                  [](float) {}, 1, 1)
+                  .SetDelay(0.5f);
+    RunFor(0.25);
+    DestroyImmediate(node);
+    RunFor(1);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, ACompletionMayStartANewTweenOnTheSameTarget) {
+    Node* node = Node::Create("node");
+    Tween second;
+    NodeTweens::Move(node, {1, 0, 0}, 0.5f).OnComplete([&] {
+        second = NodeTweens::Move(node, {1, 2, 0}, 0.5f);
+        EXPECT_TRUE(Tweens::IsTweening(node));
+    });
+    RunFor(0.5);
+    ASSERT_TRUE(second.IsActive());
+    EXPECT_FALSE(second.IsStarted());  // made during the tween update: first step next frame
+    RunFor(0.5);
+    EXPECT_TRUE(second.IsComplete());
+    EXPECT_EQ(node->LocalPosition(), Vec3(1, 2, 0));
+}
+
+TEST_F(TweenTest, KillAllFromInsideACallbackStopsEveryTweenWithoutCompletion) {
+    Tween a = FloatTo(1, 1);
+    float b = 0;
+    Tween bt = Tweens::To([&] { return b; }, [&](float v) { b = v; }, 1, 1);
+    Record(bt, "b");
+    Tween killer = Tweens::DelayedCall(0.5f, [this] {
+        journal.push_back("killer:called");
+        EXPECT_EQ(Tweens::KillAll(), 2);  // itself is completing, and does not count
+    });
+    Record(a, "a");
+    RunFor(2);
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_FALSE(bt.IsActive());
+    EXPECT_FALSE(a.IsComplete());
+    EXPECT_TRUE(killer.IsComplete());
+    EXPECT_LT(value, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "b:start", "killer:called", "a:kill", "b:kill"}));
+}
+
+TEST_F(TweenTest, ACallbackMayKillOrCompleteItsOwnTween) {
+    Tween self = FloatTo(1, 1);
+    int completes = 0, kills = 0;
+    self.OnUpdate([&] {
+            if (value > 0.5f) self.Complete();
+        })
+        .OnComplete([&] {
+            ++completes;
+            self.Kill();
+        })
+        .OnKill([&] { ++kills; });
+    RunFor(2);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_FLOAT_EQ(value, 1);
+
+    Tween killsItself = Tweens::Float(0, 1, 1, [](float) {});
+    killsItself.OnStart([&] { killsItself.Kill(); });
+    RunFor(1);
+    EXPECT_FALSE(killsItself.IsActive());
+    EXPECT_FALSE(killsItself.IsComplete());
+}
+
+TEST_F(TweenTest, PauseHoldsAndPlayResumes) {
+    Tween t = FloatTo(1, 1).SetEase(Ease::Linear);
+    RunFor(0.25);
+    t.Pause();
+    EXPECT_FALSE(t.IsPlaying());
+    RunFor(1);
+    EXPECT_NEAR(value, 0.25f, 1e-3f);
+    t.Play();
+    RunFor(0.75);
+    EXPECT_TRUE(t.IsComplete());
+}
+
+TEST_F(TweenTest, IdsFindTweensAndKilledDelayedCallsNeverCall) {
+    bool called = false;
+    Tween call = Tweens::DelayedCall(0.5f, [&] { called = true; }).SetId("hint");
+    EXPECT_TRUE(Tweens::IsTweeningId("hint"));
+    EXPECT_EQ(Tweens::KillId("hint"), 1);
+    RunFor(1);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(Tweens::IsTweeningId("hint"));
+}
+
+TEST_F(TweenTest, FloatReportsEveryValueAndACurveCanReplaceTheEase) {
+    std::vector<float> seen;
+    Tweens::Float(2, 4, 0.5f, [&](float v) {
+        seen.push_back(v);
+    }).SetEase(AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 1, 0, 0}}));
+    RunFor(0.25);
+    EXPECT_NEAR(seen.back(), 4, 1e-3f);  // the curve reaches its end halfway
+    RunFor(0.25);
+    EXPECT_EQ(seen.size(), 30u);
+    EXPECT_FLOAT_EQ(seen.back(), 4);
+    Tweens::Float(0, 1, 1, nullptr);  // no callback: runs, calls nothing
+    RunFor(1.1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ClearDropsEveryTweenWithoutCallbacks) {
+    bool called = false;
+    Tweens::DelayedCall(0.1f, [&] { called = true; });
+    Tweens::Clear();
+    RunFor(0.5);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+namespace {
+// Writes its node's x in Update and notes what LateUpdate sees: the tween phase lies between the two.
+struct FrameProbe : Component {
+    std::vector<float>* seenInLateUpdate = nullptr;
+    void Update() override { GetNode()->SetLocalPosition({100, 0, 0}); }
+    void LateUpdate() override { seenInLateUpdate->push_back(GetNode()->LocalPosition().x); }
+};
+}  // namespace
+
+TEST_F(TweenTest, TweensStepAfterUpdateAndBeforeLateUpdate) {
+    std::vector<float> seen;
+    Node* node = Node::Create("node");
+    node->AddComponent<FrameProbe>()->seenInLateUpdate = &seen;
+    NodeTweens::MoveX(node, 0, 1).SetEase(Ease::Linear);
+    Step();
+    ASSERT_EQ(seen.size(), 1u);
+    // The tween started from the 100 that Update wrote this frame, and moved one frame's worth.
+    EXPECT_NEAR(seen[0], 100 * (1 - kFrame), 1e-3);
+}
