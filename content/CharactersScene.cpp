@@ -10,11 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/effects/Animators.h"
 #include "engine/effects/ScratchSurface.h"
-#include <unordered_map>
 
 #include "content/PlaceholderArt.h"
 #include "engine/effects/Drawers.h"
-#include "engine/render/Sprite.h"
 #include "game/toolkit/AnimationSkeletonController.h"
 #include "game/toolkit/ParticleCall.h"
 
@@ -26,10 +24,10 @@ using Veko::Animation::AnimationSkeletonController;
 
 // Plays a character's base animations in turn: each one-shot returns to idle, then the next one starts.
 class AnimationCycler : public Engine::Component {
-  public:
+public:
     size_t offset = 0;  // where in the list this character starts, so the two differ
 
-  protected:
+protected:
     void Start() override {
         controller_ = GetComponent<AnimationSkeletonController>();
         if (!controller_) return;
@@ -37,7 +35,7 @@ class AnimationCycler : public Engine::Component {
         StartRoutine(Cycle(this));
     }
 
-  private:
+private:
     static Engine::Routine Cycle(Engine::Ref<AnimationCycler> self) {
         const std::vector<std::string> shows = {"happy", "walk", "tap", "dance", "sad"};
         for (size_t i = self->offset;; ++i) {
@@ -63,13 +61,13 @@ class AnimationCycler : public Engine::Component {
 
 // Bursts a success effect at a character: on a tap (the input layer calls OnTap) and every few seconds.
 class BurstOnTap : public Engine::Component {
-  public:
+public:
     std::vector<Engine::Ref<Engine::Node>> targets;
     float interval = 3;  // seconds between bursts while nobody taps
 
     void OnTap(Engine::Node* target) { ParticleCall::Instance()->CallObjectParicle(target); }
 
-  protected:
+protected:
     void Update() override {
         wait_ -= Engine::Time::DeltaTime();
         if (wait_ > 0 || targets.empty()) return;
@@ -77,7 +75,7 @@ class BurstOnTap : public Engine::Component {
         if (Engine::Node* t = targets[next_++ % targets.size()].Get()) OnTap(t);
     }
 
-  private:
+private:
     float wait_ = 1;
     size_t next_ = 0;
 };
@@ -95,27 +93,9 @@ Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset)
     return node;
 }
 
-// Pictures for the demo: real art by name when the assets have it, else the painted placeholder of a
-// character part or effect, else whatever the registry offers.
-Engine::PictureRef DemoPicture(const std::string& picture) {
-    static std::unordered_map<std::string, Engine::PictureRef> cache;
-    if (auto it = cache.find(picture); it != cache.end()) return it->second;
-    Engine::PictureRef found;
-    Engine::SpritePtr sprite = Engine::Sprites::Get(picture);
-    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv()};
-    if (!found.texture) {
-        const PaintedPicture painted = PaintPlaceholder(picture);
-        if (painted.width > 0)
-            found.texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
-    }
-    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv()};
-    cache[picture] = found;
-    return found;
-}
-
 void Build(Engine::Scene&) {
     Engine::BuildScope build;
-    Engine::SetPictureLookup(DemoPicture);
+    Engine::SetPictureLookup(ScenePicture);
     Engine::Node* rude = Character("Rude", {-2.4f, -3.5f, 0}, 0);
     Engine::Node* tobbin = Character("Tobbin", {2.4f, -3.5f, 0}, 2);
     tobbin->GetComponent<AnimationSkeletonController>()->InitValue();

@@ -3,6 +3,7 @@
 #include "content/Audio.h"
 #include "content/CharactersScene.h"
 #include "content/Gallery.h"
+#include "content/TutorialCanvas.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -34,6 +35,7 @@ void RegisterAssets() {
 void RegisterAll(Engine::World& world) {
     RegisterAssets();
     RegisterAudioAssets();
+    RegisterTutorialAssets();
     world.RegisterScene(kFirstScene, BuildFirstScene);
     RegisterGallery(world);
     RegisterSoundsScene(world);
