@@ -28,6 +28,13 @@ namespace {
 void Show(const Ref<Node>& node, bool value) {
     if (Node* n = node.Get()) n->SetActive(value);
 }
+TutorialManager::Demonstration Demo(Kind kind, Gesture gesture, bool isRight) {
+    TutorialManager::Demonstration d;
+    d.kind = kind;
+    d.gesture = gesture;
+    d.isRight = isRight;
+    return d;
+}
 bool UsesArrow(Gesture gesture) {
     return gesture == Gesture::Spin || gesture == Gesture::SpinFlat;
 }
@@ -105,20 +112,20 @@ void TutorialManager::Setup() {
 // ---- arming
 
 void TutorialManager::StartPointer(Vec3 pos, Gesture gesture, bool isRight) {
-    Demonstration d{Kind::AtPosition, gesture, isRight};
+    Demonstration d = Demo(Kind::AtPosition, gesture, isRight);
     d.pos = pos;
     Arm(d);
 }
 
 void TutorialManager::StartPointer(Node* transform, Gesture gesture, bool isRight) {
-    Demonstration d{Kind::OnNode, gesture, isRight};
+    Demonstration d = Demo(Kind::OnNode, gesture, isRight);
     d.node = transform;
     Arm(d);
 }
 
 void TutorialManager::StartPointer(Vec3 startPos, Vec3 endPos, Gesture gesture, bool isRight,
                                    Engine::LoopType loopType) {
-    Demonstration d{Kind::BetweenPositions, gesture, isRight};
+    Demonstration d = Demo(Kind::BetweenPositions, gesture, isRight);
     d.startPos = startPos;
     d.endPos = endPos;
     d.loopType = loopType;
@@ -126,7 +133,7 @@ void TutorialManager::StartPointer(Vec3 startPos, Vec3 endPos, Gesture gesture, 
 }
 
 void TutorialManager::StartPointer(Node* startTrans, Node* endTrans, Gesture gesture, bool isRight) {
-    Demonstration d{Kind::BetweenNodes, gesture, isRight};
+    Demonstration d = Demo(Kind::BetweenNodes, gesture, isRight);
     d.startTrans = startTrans;
     d.endTrans = endTrans;
     Arm(d);
