@@ -101,13 +101,7 @@ void Build(Engine::Scene&) {
     tobbin->GetComponent<AnimationSkeletonController>()->InitValue();
     tobbin->GetComponent<Engine::WorldSkeleton>()->GetSkeleton()->SetSkin("dirty");
 
-    Engine::Node* effects = Engine::Node::Create("ParticleCall");
-    effects->SetPosition({0, 4, 0});
-    auto* call = effects->AddComponent<ParticleCall>();
-    Engine::Node* templates = Engine::Node::Create("Templates", effects);
-    for (const auto& n : kObjectEffects) call->listObjParticle.push_back(MakeEffectTemplate(n, templates));
-    for (const auto& n : kScreenEffects)
-        call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
+    MakeParticleCall({0, 4, 0});
 
     auto* bursts = Engine::Node::Create("Bursts")->AddComponent<BurstOnTap>();
     // Bursts show at the characters' chests rather than at their feet.

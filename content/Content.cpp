@@ -2,6 +2,7 @@
 
 #include "content/Audio.h"
 #include "content/CharactersScene.h"
+#include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/TutorialCanvas.h"
 
@@ -40,6 +41,7 @@ void RegisterAll(Engine::World& world) {
     RegisterGallery(world);
     RegisterSoundsScene(world);
     RegisterCharactersScene(world);
+    RegisterDragScene(world);
 }
 
 }  // namespace Content

@@ -152,9 +152,9 @@ std::shared_ptr<SkeletonData> BuildTutorialHand() {
     // "press" carries the whole hand around the fingertip, so pressing and lifting keep the tip in place.
     b.Bone("root", "", 0, 0);
     b.Bone("press", "root", 0, 0);
-    b.Bone("hand", "press", 46, -170);
-    b.Bone("index", "hand", -40, 58);
-    b.Bone("thumb", "hand", -50, -5, 35);
+    b.Bone("hand", "press", 36, -168);
+    b.Bone("index", "hand", -30, 56);
+    b.Bone("thumb", "hand", -44, 0, 48);
     b.Bone("ring", "root", 0, 0);
 
     b.Part("thumb", "thumb", "thumb", kSkin);
@@ -163,10 +163,10 @@ std::shared_ptr<SkeletonData> BuildTutorialHand() {
     b.Part("index", "index", "finger", kSkin);
     b.Part("ring", "ring", "", Color(1, 1, 1, 0.9f));
 
-    b.Picture("palm", "hand_palm", 0, 0, 112, 124);
-    b.Picture("knuckles", "hand_knuckles", 20, 48, 90, 46);
-    b.Picture("finger", "hand_finger", 0, 52, 40, 124);
-    b.Picture("thumb", "hand_thumb", 0, 34, 36, 88);
+    b.Picture("palm", "hand_palm", 0, 0, 120, 128);
+    b.Picture("knuckles", "hand_knuckles", 22, 50, 84, 44);
+    b.Picture("finger", "hand_finger", 0, 54, 42, 124);
+    b.Picture("thumb", "hand_thumb", 0, 30, 38, 76);
     b.Picture("tapRing", "tap_ring", 0, 0, 120, 120);
 
     // idle (0.8 s): the hand glides in from below right and settles, pointing.
