@@ -1,15 +1,18 @@
 // The child driver's gestures, read back from the touches a logging trigger receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "content/TutorialCanvas.h"
 #include "engine/core/Node.h"
 #include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/tutorial/TutorialManager.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -79,6 +82,31 @@ TEST_F(ChildDriverTest, SpinsAllTheWayRoundTheNode) {
         turned += std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
     }
     EXPECT_GT(turned, 2 * 2 * kPi * 0.9f);
+}
+
+// The hand shows a gesture; the child does that gesture, where it is shown.
+TEST_F(ChildDriverTest, FollowsTheHintItIsShown) {
+    Content::RegisterTutorialAssets();
+    auto* tutorial = Veko::Tutorial::TutorialManager::Instance();
+    tutorial->Setting()->SetDelayStartTime(0);
+    tutorial->StartPointer(pad, Veko::Tutorial::Gesture::Click);
+    ASSERT_TRUE(child().FollowHint());
+    EXPECT_EQ(clicks, 1);
+
+    tutorial->StartPointer(Vec3{-2, 0, 0}, Veko::Tutorial::Gesture::Spin);
+    ASSERT_TRUE(child().FollowHint());
+    EXPECT_EQ(child().LastHint().rfind("spin", 0), 0u);
+    float left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+    for (const Vec3& p : drags) {
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        low = std::min(low, p.y), high = std::max(high, p.y);
+    }
+    EXPECT_NEAR((left + right) / 2, -2, 0.1f);  // around the arrow
+    EXPECT_NEAR((low + high) / 2, 0, 0.1f);
+
+    tutorial->Stop();
+    EXPECT_FALSE(child().FollowHint(4));
+    EXPECT_EQ(child().LastHint(), "no hint");
 }
 
 }  // namespace
