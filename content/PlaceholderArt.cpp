@@ -84,7 +84,8 @@ float SpinArrow(float x, float y, float turn, float flat) {
     const float arc = 1.5f * Engine::kPi;
     // Angle travelled from the tail, in [0, 2 pi).
     const float along = std::fmod(a - turn + 4 * Engine::kPi, 2 * Engine::kPi);
-    const float band = along <= arc ? std::abs(r - 34) - 6 : 1e9f;
+    // Seen edge-on the ring is drawn thicker, so its squashed top and bottom still read.
+    const float band = along <= arc ? std::abs(r - 34) - 6 / std::sqrt(flat) : 1e9f;
     // The head: a triangle at the leading end, pointing along the turn.
     const float headAngle = turn + arc;
     const float hx = std::cos(headAngle) * 34, hy = std::sin(headAngle) * 34;
@@ -93,7 +94,8 @@ float SpinArrow(float x, float y, float turn, float flat) {
     const float u = px * tx + py * ty;   // along the travel
     const float v = -px * ty + py * tx;  // across it
     const float head = std::max(std::abs(v) - (14 - u) * 0.9f, std::max(-u - 4, u - 14));
-    return std::min(band, head) * flat;
+    // Distances measured across the squash, near enough for a soft rim.
+    return std::min(band, head) * std::sqrt(flat);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ using Engine::Vec2;
 using Veko::Tutorial::TutorialManager;
 
 const Color kSkin = Color::Hex(0xFFD9B8);
+const Color kRing = Color::Hex(0xFF9F1C);  // the contact ring, warm enough to show on pale scenes
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
     RectTransform* rt = RectTransform::Ensure(n);
@@ -161,7 +162,7 @@ std::shared_ptr<SkeletonData> BuildTutorialHand() {
     b.Part("palm", "hand", "palm", kSkin);
     b.Part("knuckles", "hand", "knuckles", kSkin);
     b.Part("index", "index", "finger", kSkin);
-    b.Part("ring", "ring", "", Color(1, 1, 1, 0.9f));
+    b.Part("ring", "ring", "", kRing);
 
     b.Picture("palm", "hand_palm", 0, 0, 120, 128);
     b.Picture("knuckles", "hand_knuckles", 22, 50, 84, 44);
@@ -179,7 +180,7 @@ std::shared_ptr<SkeletonData> BuildTutorialHand() {
     b.Scale("hold", "index", {{0, 1, 1}, {0.3f, 1.05f, 0.9f}, {1.6f, 1.05f, 0.9f}});
     b.Swap("hold", "ring", {{0, ""}, {0.3f, "tapRing"}});
     b.Scale("hold", "ring", {{0.3f, 0.4f, 0.4f}, {1.6f, 1.2f, 1.2f}});
-    b.Tint("hold", "ring", {{0.3f, Color(1, 1, 1, 0.9f)}, {1.6f, Color(1, 1, 1, 0)}});
+    b.Tint("hold", "ring", {{0.3f, kRing}, {1.6f, Color(kRing.r, kRing.g, kRing.b, 0)}});
 
     // click (0.9 s loop): lift, come down, squash on contact with a ring, and up again.
     b.Move("click", "press", {{0, 0, 0}, {0.15f, 0, 0}, {0.45f, 20, 32}, {0.7f, 0, 0}, {0.9f, 0, 0}});
@@ -192,7 +193,7 @@ std::shared_ptr<SkeletonData> BuildTutorialHand() {
              {0.9f, 0.92f, 0.92f}});
     b.Swap("click", "ring", {{0, ""}, {0.72f, "tapRing"}});
     b.Scale("click", "ring", {{0.72f, 0.4f, 0.4f}, {0.9f, 1.1f, 1.1f}});
-    b.Tint("click", "ring", {{0.72f, Color(1, 1, 1, 0.9f)}, {0.9f, Color(1, 1, 1, 0)}});
+    b.Tint("click", "ring", {{0.72f, kRing}, {0.9f, Color(kRing.r, kRing.g, kRing.b, 0)}});
     return b.Finish();
 }
 

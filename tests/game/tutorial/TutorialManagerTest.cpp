@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/tutorial/TutorialMoveDirection.h"
 #include "tests/support/TestWorld.h"
 
 using Engine::Vec3;
@@ -295,6 +296,34 @@ TEST_F(TutorialTest, PanelsNeverGoNegativeWhenTheHoleLeavesTheCanvas) {
     focus->UpdateOutSize();
     EXPECT_EQ(focus->right->Size().x, 0);
     EXPECT_GT(focus->left->Size().x, 0);
+}
+
+TEST_F(TutorialTest, TheSwipeHelperArmsADragBetweenItsPoints) {
+    tutorial->Setting()->SetDelayStartTime(0);
+    Step();
+    auto* swipe = Engine::Node::Create("Swipe")->AddComponent<Veko::Tutorial::TutorialMoveDirection>();
+    const Vec3 places[] = {{0, 0, 0}, {0, 2, 0}, {0, -2, 0}, {-2, 0, 0}, {2, 0, 0}};
+    Engine::Ref<Engine::Node>* points[] = {&swipe->tutPoint, &swipe->upPoint, &swipe->downPoint,
+                                           &swipe->leftPoint, &swipe->rightpPoint};
+    for (int i = 0; i < 5; ++i) {
+        Engine::Node* n = Engine::Node::Create("Point", swipe->GetNode());
+        n->SetPosition(places[i]);
+        *points[i] = n;
+    }
+    swipe->tutPoint->SetEulerAngles({0, 0, 30});
+    swipe->StartTut(Veko::Common::Direction::Right);
+    Step();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(tutorial->Showing()->loopType, Engine::LoopType::Restart);
+    EXPECT_NEAR(tutorial->Showing()->endPos.x, 2, 1e-4f);
+    EXPECT_NEAR(swipe->tutPoint->EulerAngles().z, 0, 1e-3f);
+
+    swipe->StartTut(Veko::Common::Orientation::Vertical);
+    Step();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(tutorial->Showing()->loopType, Engine::LoopType::Yoyo);
+    EXPECT_NEAR(tutorial->Showing()->startPos.y, 2, 1e-4f);
+    EXPECT_NEAR(tutorial->Showing()->endPos.y, -2, 1e-4f);
 }
 
 class MissingTutorialTest : public Testing::TestWorld {};
