@@ -1,8 +1,6 @@
-// TutorialManager: the persistent hand pointer. A step arms it with the gesture to demonstrate (tap or
-// hold at a place or on a node, drag between two places or nodes, spin); after an idle time on real time
-// it shows the hand (or the spin arrow) until the child touches the screen, then waits for a longer
-// idle time and shows again, until the phase stops it. It also owns the dimming focus overlay.
-// Built on first use from the "Tutorial Canvas" template under the persistent host. Main thread only.
+// TutorialManager: the persistent hand pointer and focus overlay, built on first use from the "Tutorial
+// Canvas" template under the persistent host. An armed pointer shows after an idle time (real seconds)
+// until the child touches the screen, then comes back after a longer one, until the phase stops it.
 #pragma once
 
 #include <memory>

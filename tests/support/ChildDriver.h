@@ -1,7 +1,6 @@
-// Child: plays a world the way a small child does, in gestures rather than raw touches: tap a node,
-// drag one along a path or onto another, scrub over an area, spin around a node, and follow what the
-// tutorial hand shows. Nodes are named by '/' path from a scene root, or by the end of a path anywhere
-// ("Tobbin/belly"). Fingers move at a child's pace, one move a frame. Positions are world units.
+// Child: plays a world in a small child's gestures (tap, drag along or onto, scrub, spin, follow the
+// tutorial hand), one finger move a frame at a child's pace. Nodes are named by '/' path from a scene
+// root, or by the end of a path anywhere ("Tobbin/belly"). Positions are world units.
 //
 //   child.Drag("soap").Onto("Tobbin/belly");
 //   while (!done) ASSERT_TRUE(child.FollowHint());
