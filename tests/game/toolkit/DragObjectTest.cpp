@@ -202,6 +202,25 @@ TEST_F(DragObjectTest, StopTriggerWithoutAPressDoesNothing) {
     EXPECT_EQ(journal, (std::vector<std::string>{"down", "drag"}));
 }
 
+TEST_F(DragObjectTest, ATriggerThatOutlivesItsItemCallsNothing) {
+    Engine::Node* pad = Picture("Pad", {0, 0, 0});
+    auto* trigger = pad->AddComponent<Engine::EventTrigger>();
+    Engine::Node* holder = Engine::Node::Create("ItemHolder");
+    RecordingItem* item = nullptr;
+    {
+        Engine::BuildScope build;
+        item = holder->AddComponent<RecordingItem>();
+        item->journal = &journal;
+        item->eventTrigger = trigger;
+    }
+    Engine::Destroy(holder);
+    RunFrames(1);
+    input().PressAt({0, 0, 0});
+    input().MoveTo({1, 0, 0});
+    input().ReleaseAt({1, 0, 0});
+    EXPECT_TRUE(journal.empty());
+}
+
 // ---- the stand-alone drag
 
 class AxisDragTest : public DragObjectTest {
@@ -263,6 +282,21 @@ TEST_F(AxisDragTest, InitRegistersOnceAndAgainAfterRemoval) {
     input().PressAt({0, 0, 0});
     input().MoveTo({1, 1, 0});
     ExpectNear(drag->GetNode()->Position(), {1, 1, 0});
+}
+
+TEST_F(AxisDragTest, ACopyRegistersItsOwnListeners) {
+    auto* drag = Axis({0, 0, 0});
+    RunFrames(1);
+    ASSERT_TRUE(drag->isInit);
+    Engine::Node* copy = Engine::Instantiate(*drag->GetNode(), Canvas());
+    copy->SetPosition({3, 0, 0});
+    RunFrames(1);
+    auto* copied = copy->GetComponent<Veko::ActionLib::DragObject>();
+    EXPECT_EQ(Listeners(copied, Engine::EventTriggerType::Drag), 1u);
+    input().PressAt({3, 0, 0});
+    input().MoveTo({3, 2, 0});
+    ExpectNear(copy->Position(), {3, 2, 0});
+    ExpectNear(drag->GetNode()->Position(), {0, 0, 0});
 }
 
 // ---- drop areas

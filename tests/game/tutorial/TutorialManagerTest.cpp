@@ -11,6 +11,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/tutorial/TutorialManager.h"
@@ -201,6 +202,24 @@ TEST_F(TutorialTest, ANodePairIsReadAgainOnEveryPassAndYoyoGoesBack) {
     EXPECT_NEAR(Hand()->Position().y, -3.5f, 0.15f);
     RunFor(0.5);
     EXPECT_NEAR(Hand()->Position().y, 0, 0.15f);
+}
+
+TEST_F(TutorialTest, ANodeThatDiesUnderThePointerEndsItsDemonstrationQuietly) {
+    tutorial->Setting()->SetDelayStartTime(0);
+    Engine::Node* a = Engine::Node::Create("A");
+    Engine::Node* b = Engine::Node::Create("B");
+    b->SetPosition({3.5f, 0, 0});
+    Step();
+    tutorial->StartPointer(a, b, Gesture::PointAt);
+    RunFor(0.2);
+    Engine::Destroy(b);
+    RunFor(1.5);  // the pass under way ends; no next pass starts towards a dead node
+    EXPECT_FALSE(Engine::Tweens::IsTweening(Hand()));
+    tutorial->StartPointer(a, Gesture::Click);
+    Engine::Destroy(a);
+    RunFor(1);
+    Touch();
+    EXPECT_FALSE(Shown());
 }
 
 TEST_F(TutorialTest, APointerOnANodeFollowsIt) {
