@@ -254,7 +254,7 @@ protected:
 TEST_F(TutorialTest, StopHidesTheHandAtTheEndOfTheFrameAndCatchesAPointerArmedAfterIt) {
     tutorial->Setting()->SetDelayStartTime(0);
     Step();
-    tutorial->StartPointer(Vec3{0, 0, 0}, Gesture::Click);
+    tutorial->StartPointer(Vec3{0, 0, 0}, Vec3{3, 0, 0}, Gesture::PointAt);
     Step();
     ASSERT_TRUE(Shown());
     auto* probe = Engine::Node::Create("Probe")->AddComponent<StopProbe>();
@@ -262,6 +262,7 @@ TEST_F(TutorialTest, StopHidesTheHandAtTheEndOfTheFrameAndCatchesAPointerArmedAf
     Step();
     EXPECT_TRUE(probe->handUpInLateUpdate);
     EXPECT_FALSE(Hand()->ActiveSelf());
+    EXPECT_FALSE(Engine::Tweens::IsTweening(Hand()));
     EXPECT_FALSE(Engine::World::Current()->Routines().IsRunning(tutorial->waitUserNoReactCorou));
 
     probe->duringUpdate = [this] {
