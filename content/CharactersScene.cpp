@@ -15,7 +15,6 @@
 
 #include "content/PlaceholderArt.h"
 #include "engine/effects/Drawers.h"
-#include "engine/render/Sprite.h"
 #include "game/toolkit/AnimationSkeletonController.h"
 #include "game/toolkit/ParticleCall.h"
 
@@ -27,10 +26,10 @@ using Veko::Animation::AnimationSkeletonController;
 
 // Plays a character's base animations in turn: each one-shot returns to idle, then the next one starts.
 class AnimationCycler : public Engine::Component {
-  public:
+public:
     size_t offset = 0;  // where in the list this character starts, so the two differ
 
-  protected:
+protected:
     void Start() override {
         controller_ = GetComponent<AnimationSkeletonController>();
         if (!controller_) return;
@@ -38,7 +37,7 @@ class AnimationCycler : public Engine::Component {
         StartRoutine(Cycle(this));
     }
 
-  private:
+private:
     static Engine::Routine Cycle(Engine::Ref<AnimationCycler> self) {
         const std::vector<std::string> shows = {"happy", "walk", "tap", "dance", "sad"};
         for (size_t i = self->offset;; ++i) {
@@ -118,39 +117,15 @@ Engine::Node* Character(const std::string& name, Engine::Vec3 at, size_t offset)
     return node;
 }
 
-// Pictures for the demo: real art by name when the assets have it, else the painted placeholder of a
-// character part or effect, else whatever the registry offers.
-Engine::PictureRef DemoPicture(const std::string& picture) {
-    static std::unordered_map<std::string, Engine::PictureRef> cache;
-    if (auto it = cache.find(picture); it != cache.end()) return it->second;
-    Engine::PictureRef found;
-    Engine::SpritePtr sprite = Engine::Sprites::Get(picture);
-    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv()};
-    if (!found.texture) {
-        const PaintedPicture painted = PaintPlaceholder(picture);
-        if (painted.width > 0)
-            found.texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
-    }
-    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv()};
-    cache[picture] = found;
-    return found;
-}
-
 void Build(Engine::Scene&) {
     Engine::BuildScope build;
-    Engine::SetPictureLookup(DemoPicture);
+    Engine::SetPictureLookup(ScenePicture);
     Engine::Node* rude = Character("Rude", {-2.4f, -3.5f, 0}, 0);
     Engine::Node* tobbin = Character("Tobbin", {2.4f, -3.5f, 0}, 2);
     tobbin->GetComponent<AnimationSkeletonController>()->InitValue();
     tobbin->GetComponent<Engine::WorldSkeleton>()->GetSkeleton()->SetSkin("dirty");
 
-    Engine::Node* effects = Engine::Node::Create("ParticleCall");
-    effects->SetPosition({0, 4, 0});
-    auto* call = effects->AddComponent<ParticleCall>();
-    Engine::Node* templates = Engine::Node::Create("Templates", effects);
-    for (const auto& n : kObjectEffects) call->listObjParticle.push_back(MakeEffectTemplate(n, templates));
-    for (const auto& n : kScreenEffects)
-        call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
+    MakeParticleCall({0, 4, 0});
 
     auto* touch = Engine::Node::Create("Touch")->AddComponent<DemoTouch>();
     // Bursts show at the characters' chests rather than at their feet.

@@ -2,7 +2,9 @@
 
 #include "content/Audio.h"
 #include "content/CharactersScene.h"
+#include "content/DragScene.h"
 #include "content/Gallery.h"
+#include "content/TutorialCanvas.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -34,10 +36,12 @@ void RegisterAssets() {
 void RegisterAll(Engine::World& world) {
     RegisterAssets();
     RegisterAudioAssets();
+    RegisterTutorialAssets();
     world.RegisterScene(kFirstScene, BuildFirstScene);
     RegisterGallery(world);
     RegisterSoundsScene(world);
     RegisterCharactersScene(world);
+    RegisterDragScene(world);
 }
 
 }  // namespace Content

@@ -5,6 +5,7 @@
 #include "engine/effects/Drawers.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
+#include "game/toolkit/ParticleCall.h"
 
 namespace Content {
 
@@ -165,6 +166,17 @@ Engine::Node* MakeEffectTemplate(const std::string& name, Engine::Node* parent) 
     node->AddComponent<Engine::ParticleDrawer>();
     node->SetActive(false);
     return node;
+}
+
+Engine::Node* MakeParticleCall(Engine::Vec3 at) {
+    Engine::Node* effects = Engine::Node::Create("ParticleCall");
+    effects->SetPosition(at);
+    auto* call = effects->AddComponent<ParticleCall>();
+    Engine::Node* templates = Engine::Node::Create("Templates", effects);
+    for (const auto& n : kObjectEffects) call->listObjParticle.push_back(MakeEffectTemplate(n, templates));
+    for (const auto& n : kScreenEffects)
+        call->listScreenStaticParticle.push_back(MakeEffectTemplate(n, templates));
+    return effects;
 }
 
 std::vector<Engine::FrameClip> SpinArrowClips() {

@@ -24,6 +24,9 @@ Engine::ParticleDef EffectDef(const std::string& name);
 // An inactive effect template (a node with its particle system) under `parent`, for the pools to copy.
 Engine::Node* MakeEffectTemplate(const std::string& name, Engine::Node* parent);
 
+// The scene's ParticleCall on a new root node at `at`, with every object and screen effect template.
+Engine::Node* MakeParticleCall(Engine::Vec3 at);
+
 // The tutorial arrow's flip-books, "SpinArrow" and "SpinArrowFlat".
 std::vector<Engine::FrameClip> SpinArrowClips();
 // The lather bubble's wobble and the steam-wiping hand's sweep.

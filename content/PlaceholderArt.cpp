@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <unordered_map>
+
+#include "engine/render/Sprite.h"
 
 #include "content/Palette.h"
 
@@ -71,6 +75,29 @@ float Blobs(float x, float y, float hw, float hh, uint32_t seed) {
     return d;
 }
 
+// A circular arrow: three quarters of a ring starting at `turn` (radians, counter-clockwise from the
+// right) with a head at its leading end; `flat` squashes it into the ellipse of a turn seen edge-on.
+float SpinArrow(float x, float y, float turn, float flat) {
+    const float sy = y / flat;
+    const float r = std::sqrt(x * x + sy * sy);
+    const float a = std::atan2(sy, x);
+    const float arc = 1.5f * Engine::kPi;
+    // Angle travelled from the tail, in [0, 2 pi).
+    const float along = std::fmod(a - turn + 4 * Engine::kPi, 2 * Engine::kPi);
+    // Seen edge-on the ring is drawn thicker, so its squashed top and bottom still read.
+    const float band = along <= arc ? std::abs(r - 34) - 6 / std::sqrt(flat) : 1e9f;
+    // The head: a triangle at the leading end, pointing along the turn.
+    const float headAngle = turn + arc;
+    const float hx = std::cos(headAngle) * 34, hy = std::sin(headAngle) * 34;
+    const float tx = -std::sin(headAngle), ty = std::cos(headAngle);  // direction of travel
+    const float px = x - hx, py = sy - hy;
+    const float u = px * tx + py * ty;   // along the travel
+    const float v = -px * ty + py * tx;  // across it
+    const float head = std::max(std::abs(v) - (14 - u) * 0.9f, std::max(-u - 4, u - 14));
+    // Distances measured across the squash, near enough for a soft rim.
+    return std::min(band, head) * std::sqrt(flat);
+}
+
 }  // namespace
 
 PaintedPicture PaintPlaceholder(const std::string& picture) {
@@ -116,6 +143,30 @@ PaintedPicture PaintPlaceholder(const std::string& picture) {
         }
         return {};
     }
+    if (owner == "Tutorial") {
+        if (part == "hand_palm")
+            return Paint(96, 112, 5, [](float x, float y) { return RoundedBox(x, y, 44, 52, 28); });
+        if (part == "hand_finger" || part == "hand_thumb")
+            return Paint(40, 128, 4, [](float x, float y) { return RoundedBox(x, y, 17, 61, 17); });
+        if (part == "hand_knuckles") {
+            return Paint(96, 48, 4, [](float x, float y) {
+                float d = 1e9f;
+                for (float cx : {-28.0f, 0.0f, 28.0f}) d = std::min(d, Ellipse(x - cx, y, 16, 20));
+                return d;
+            });
+        }
+        if (part == "tap_ring")
+            return Paint(96, 96, 0, [](float x, float y) { return std::abs(Ellipse(x, y, 42, 42)) - 5; });
+        for (const char* kind : {"spin_arrow_flat_", "spin_arrow_"}) {
+            const std::string prefix = kind;
+            if (part.rfind(prefix, 0) != 0) continue;
+            const float frame = static_cast<float>(std::atoi(part.c_str() + prefix.size()));
+            const float turn = frame * Engine::kPi / 4;
+            const float flat = prefix == "spin_arrow_flat_" ? 0.45f : 1.0f;
+            return Paint(96, 96, 3, [turn, flat](float x, float y) { return SpinArrow(x, y, turn, flat); });
+        }
+        return {};
+    }
     if (owner == "Effect") {
         if (part == "star") return Paint(64, 64, 3, [](float x, float y) { return Star(x, y, 5, 12, 30); });
         if (part == "sparkle") return Paint(64, 64, 0, [](float x, float y) { return Star(x, y, 4, 9, 30); });
@@ -140,6 +191,22 @@ PaintedPicture PaintPlaceholder(const std::string& picture) {
         }
     }
     return {};
+}
+
+Engine::PictureRef ScenePicture(const std::string& picture) {
+    static std::unordered_map<std::string, Engine::PictureRef> cache;
+    if (auto it = cache.find(picture); it != cache.end()) return it->second;
+    Engine::PictureRef found;
+    Engine::SpritePtr sprite = Engine::Sprites::Get(picture);
+    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv()};
+    if (!found.texture) {
+        const PaintedPicture painted = PaintPlaceholder(picture);
+        if (painted.width > 0)
+            found.texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
+    }
+    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv()};
+    cache[picture] = found;
+    return found;
 }
 
 }  // namespace Content

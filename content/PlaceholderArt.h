@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects/Drawers.h"
+
 namespace Content {
 
 struct PaintedPicture {
@@ -16,5 +18,9 @@ struct PaintedPicture {
 
 // The placeholder for `picture`, or an empty picture when the name is not one of ours.
 PaintedPicture PaintPlaceholder(const std::string& picture);
+
+// The picture lookup of the demo scenes: real art by name when the assets have it, else the painted
+// placeholder of a character part, effect or tutorial picture, else whatever the registry offers.
+Engine::PictureRef ScenePicture(const std::string& picture);
 
 }  // namespace Content

@@ -193,6 +193,20 @@ void EventSystem::Release(Vec2 screen) {
     data_.eligibleForClick = false;
 }
 
+bool EventSystem::EndPress(Node* node) {
+    if (!held_ || node == nullptr) return false;
+    const bool pressed = data_.pointerPress.Get() == node;
+    const bool dragged = data_.pointerDrag.Get() == node;
+    if (!pressed && !dragged) return false;
+    // The up handlers may clear the targets themselves; what is left of this node is cleared after.
+    Execute(node, EventTriggerType::PointerUp, data_);
+    if (data_.pointerPress.Get() == node) data_.pointerPress = nullptr;
+    if (data_.pointerDrag.Get() == node) data_.pointerDrag = nullptr;
+    if (!data_.pointerDrag) data_.dragging = false;
+    if (!data_.pointerPress) data_.eligibleForClick = false;
+    return true;
+}
+
 // ---- queries
 
 namespace {
@@ -213,6 +227,10 @@ bool Input::TouchEndedThisFrame() {
 bool Input::PointerHeld() {
     EventSystem* e = CurrentEvents();
     return e && e->PointerHeld();
+}
+bool Input::EndPress(Node* node) {
+    EventSystem* e = CurrentEvents();
+    return e && e->EndPress(node);
 }
 Vec2 Input::PointerPosition() {
     EventSystem* e = CurrentEvents();

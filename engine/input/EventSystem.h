@@ -87,6 +87,11 @@ class EventSystem {
     void QueueRelease(Vec2 screen);
     // Runs the queued changes; called by the input phase of the frame.
     void ProcessQueued();
+    // Ends the current touch's hold on `node` as if the finger had lifted there: when `node` took the
+    // press or handles the drag, it gets PointerUp now, and the rest of the touch (moves, the real
+    // release) reaches it no more: no drag, click, drop or end drag. The finger itself stays down, so
+    // PointerHeld is unchanged. False, doing nothing, when no touch is held by `node`.
+    bool EndPress(Node* node);
 
     // The first enabled handler of `type` on `node` or its ancestors.
     static Node* HandlerFor(Node* node, EventTriggerType type);
@@ -130,6 +135,8 @@ class Input {
     static bool TouchEndedThisFrame();
     static bool PointerHeld();
     static Vec2 PointerPosition();  // screen points
+    // EventSystem::EndPress on the current world's event system.
+    static bool EndPress(Node* node);
     static int TouchCount() { return PointerHeld() ? 1 : 0; }
     // Mouse-style names for the same one touch (button 0).
     static bool GetMouseButtonDown(int button) { return button == 0 && TouchBeganThisFrame(); }

@@ -54,13 +54,16 @@ void InputDriver::ReleaseAt(Engine::Vec3 w) {
 bool InputDriver::Find(const std::string& path, Engine::Vec3& out) const {
     Engine::Node* n = FindPath(world_, path);
     if (n == nullptr) return false;
+    out = CentreOf(n);
+    return true;
+}
+
+Engine::Vec3 InputDriver::CentreOf(const Engine::Node* n) {
     if (const Engine::RectTransform* rt = Engine::RectTransform::Of(n)) {
         const Engine::Rect r = rt->LocalRect();
-        out = n->TransformPoint({r.Center().x, r.Center().y, 0});
-    } else {
-        out = n->Position();
+        return n->TransformPoint({r.Center().x, r.Center().y, 0});
     }
-    return true;
+    return n->Position();
 }
 
 Engine::Vec2 InputDriver::ScreenOfNode(const std::string& path, bool& found) const {

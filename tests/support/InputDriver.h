@@ -8,6 +8,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
+namespace Engine {
+class Node;
+}
+
 namespace Testing {
 
 class InputDriver {
@@ -32,6 +36,8 @@ class InputDriver {
     // Press on `from`, move in `steps` equal steps to `to`, release there.
     bool Drag(const std::string& from, const std::string& to, int steps = 8);
 
+    // The centre of a node in world units: its rectangle's centre if it has one, else its position.
+    static Engine::Vec3 CentreOf(const Engine::Node* node);
     // Screen point of a world point, for the canvas the point belongs to: overlay nodes use screen points.
     static Engine::Vec2 ScreenOf(Engine::Vec3 world);
 

@@ -41,9 +41,11 @@ TestWorld::TestWorld() {
     Engine::Platform::SetDataDirectory(dataDir_);
     world_ = std::make_unique<Engine::World>(Engine::WorldConfig{true, 1.0f / 60.0f});
     input_ = std::make_unique<InputDriver>(*world_);
+    child_ = std::make_unique<Child>(*world_, *input_);
 }
 
 TestWorld::~TestWorld() {
+    child_.reset();
     input_.reset();
     world_.reset();
     Engine::ProcessState::ResetAll();

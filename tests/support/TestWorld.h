@@ -11,6 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "tests/support/ChildDriver.h"
 #include "tests/support/InputDriver.h"
 
 namespace Testing {
@@ -50,6 +51,8 @@ protected:
 
     // Touches played into the world (press, move, release, tap, drag).
     InputDriver& input() { return *input_; }
+    // Gestures played like a child: tap, drag onto, scrub, spin, follow the tutorial hand.
+    Child& child() { return *child_; }
 
     LogRecorder log;
     // Notes written by test components; it outlives the world, whose teardown may still write to it.
@@ -59,6 +62,7 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Engine::World> world_;
     std::unique_ptr<InputDriver> input_;
+    std::unique_ptr<Child> child_;
 };
 
 }  // namespace Testing

@@ -1,0 +1,106 @@
+#include "game/toolkit/DragObject.h"
+
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/framework/Master.h"
+
+using Engine::EventTriggerType;
+using Engine::PointerEventData;
+using Veko::Common::Master;
+
+Boundary Boundary::FromHolder(const Engine::Node* holder) {
+    Boundary b;
+    if (holder == nullptr) return b;
+    auto marker = [holder](size_t i) -> Engine::Node* {
+        return i < holder->ChildCount() ? holder->GetChild(i) : nullptr;
+    };
+    if (Engine::Node* n = marker(0)) b.Up = n->Position().y;
+    if (Engine::Node* n = marker(1)) b.Down = n->Position().y;
+    if (Engine::Node* n = marker(2)) b.Left = n->Position().x;
+    if (Engine::Node* n = marker(3)) b.Right = n->Position().x;
+    return b;
+}
+
+Engine::RectTransform* DragObject::RectTrans() const {
+    return Engine::RectTransform::Of(GetNode());
+}
+
+void DragObject::Awake() {
+    starPos = GetNode()->Position();
+    isStop = false;
+    // The listeners hold the item weakly: the trigger may sit on another node and outlive it.
+    Engine::Ref<DragObject> self(this);
+    Master::AddEventTriggerListener(eventTrigger.Get(), EventTriggerType::PointerDown,
+                                    [self](PointerEventData& data) {
+                                        if (self) self->OnPointerDown(data);
+                                    });
+    Master::AddEventTriggerListener(eventTrigger.Get(), EventTriggerType::PointerUp,
+                                    [self](PointerEventData& data) {
+                                        if (self) self->OnPointerUp(data);
+                                    });
+    Master::AddEventTriggerListener(eventTrigger.Get(), EventTriggerType::Drag,
+                                    [self](PointerEventData& data) {
+                                        if (self) self->OnPointerDrag(data);
+                                    });
+    if (boundaryHolder) playerBoundary = Boundary::FromHolder(boundaryHolder.Get());
+}
+
+void DragObject::ReInit() {
+    starPos = GetNode()->Position();
+    SetAble(true);
+    isStop = false;
+}
+
+void DragObject::OnPointerDown(PointerEventData& data) {
+    const Engine::Vec3 finger = Engine::Camera::ScreenToWorld(data.position);
+    const Engine::Vec3 at = GetNode()->Position();
+    deltaVt = {at.x - finger.x, at.y - finger.y, 0};
+}
+
+void DragObject::OnPointerDrag(PointerEventData& data) {
+    const Engine::Vec3 finger = Engine::Camera::ScreenToWorld(data.position);
+    float x = finger.x + deltaVt.x;
+    float y = finger.y + deltaVt.y;
+    if (boundaryHolder) {
+        // Left before Right and Down before Up: with markers placed upside down the first test wins.
+        if (x < playerBoundary.Left)
+            x = playerBoundary.Left;
+        else if (x > playerBoundary.Right)
+            x = playerBoundary.Right;
+        if (y < playerBoundary.Down)
+            y = playerBoundary.Down;
+        else if (y > playerBoundary.Up)
+            y = playerBoundary.Up;
+    }
+    GetNode()->SetPosition({x, y, GetNode()->Position().z});
+}
+
+// A phase calls this when it takes the item out of the child's hand. Ending the press the way a lifted
+// finger would (PointerUp to the item's own trigger, so the item class's release reaction runs once,
+// here, before the phase's Return) keeps the item classes' bookkeeping of "held" consistent; cutting the
+// touch's hold on the trigger then makes sure the finger, still down, drags nothing and releases nothing
+// more into it until the next press. Without a press in progress there is nothing to end.
+void DragObject::StopTrigger() {
+    Engine::EventTrigger* trigger = eventTrigger.Get();
+    if (trigger == nullptr) return;
+    if (!Engine::Input::EndPress(trigger->GetNode())) return;
+    // The up handler may have destroyed the item (a release that consumes it).
+    if (IsDestroyed()) return;
+    SetAble(false);
+    isStop = true;
+}
+
+void DragObject::Return(Engine::Action<> onComplete) {
+    (void)onComplete;
+}
+
+void DragObject::OnPointerUp(PointerEventData& data) {
+    data.pointerDrag = nullptr;
+    data.pointerPress = nullptr;
+    data.pointerEnter = nullptr;
+}
+
+void DragObject::SetAble(bool value) {
+    if (Engine::EventTrigger* trigger = eventTrigger.Get()) trigger->SetEnabled(value);
+}

@@ -1,0 +1,80 @@
+// Child: plays a world in a small child's gestures (tap, drag along or onto, scrub, spin, follow the
+// tutorial hand), one finger move a frame at a child's pace. Nodes are named by '/' path from a scene
+// root, or by the end of a path anywhere ("Tobbin/belly"). Positions are world units.
+//
+//   child.Drag("soap").Onto("Tobbin/belly");
+//   while (!done) ASSERT_TRUE(child.FollowHint());
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "tests/support/InputDriver.h"
+
+namespace Testing {
+
+class Child;
+
+// A drag in the making: where it goes is said by the call that ends it.
+class DragGesture {
+public:
+    DragGesture(Child& child, bool found, Engine::Vec3 from) : child_(child), found_(found), from_(from) {}
+    // Onto the centre of another node; false if either node is missing.
+    bool Onto(const std::string& target);
+    bool To(Engine::Vec3 world);
+    // Through each point in turn, then let go at the last.
+    bool Along(const std::vector<Engine::Vec3>& path);
+
+private:
+    Child& child_;
+    bool found_;
+    Engine::Vec3 from_;
+};
+
+class Child {
+public:
+    static constexpr float kFingerSpeed = 9;     // world units per second while dragging
+    static constexpr double kHoldSeconds = 1.0;  // how long a hold gesture presses
+    static constexpr double kPatience = 30;      // seconds FollowHint waits for the hand by default
+
+    Child(Engine::World& world, InputDriver& input) : world_(world), input_(input) {}
+
+    // The node at `path`, or nullptr.
+    Engine::Node* Find(const std::string& path) const;
+    // Its centre in world units (the rectangle's centre when it has one).
+    bool Where(const std::string& path, Engine::Vec3& out) const;
+
+    bool Tap(const std::string& node);
+    void TapAt(Engine::Vec3 world);
+    bool Hold(const std::string& node, double seconds = kHoldSeconds);
+    void HoldAt(Engine::Vec3 world, double seconds = kHoldSeconds);
+    DragGesture Drag(const std::string& node);
+    DragGesture DragFrom(Engine::Vec3 world) { return {*this, true, world}; }
+    // Rubs back and forth across the node's rectangle `times` times (one way is one time).
+    bool Scrub(const std::string& area, int times);
+    // Circles the node's centre `turns` times, counter-clockwise, at a radius around its size.
+    bool Spin(const std::string& node, int turns = 1);
+    void SpinAt(Engine::Vec3 centre, float radius, int turns = 1);
+    // Lets `seconds` of real time pass without touching.
+    void Wait(double seconds);
+
+    // Waits until the tutorial pointer shows (up to `patience` real seconds), then does what it shows: a
+    // tap or a hold where it points, a drag from its start to its end, a spin around the arrow. False if
+    // the hand never came.
+    bool FollowHint(double patience = kPatience);
+    // What the last FollowHint did, for failure messages ("drag (-4, 1) -> (5, -2)").
+    const std::string& LastHint() const { return lastHint_; }
+
+    // Presses at the first point, moves through the others at the finger's speed, lets go at the last.
+    void Trace(const std::vector<Engine::Vec3>& path);
+
+private:
+    double RealNow() const { return world_.Clock().unscaledTime; }
+    Engine::World& world_;
+    InputDriver& input_;
+    std::string lastHint_;
+};
+
+}  // namespace Testing
