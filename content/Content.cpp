@@ -3,6 +3,7 @@
 #include "content/Audio.h"
 #include "content/CharactersScene.h"
 #include "content/Gallery.h"
+#include "content/Shell.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -16,8 +17,7 @@ namespace {
 void BuildFirstScene(Engine::Scene&) {
     Engine::Node* root = Engine::Node::Create("FirstSceneInit");
     auto* init = root->AddComponent<Veko::Common::FirstSceneInit>();
-    // The loading scene and the game scene come with the shell; until then start-up ends here.
-    init->nextScene = "";
+    init->nextScene = kLoadingScene;
     init->onSetup.Add([] { Engine::Log::Info("Rude & Tobbin: started"); });
 }
 
@@ -38,6 +38,7 @@ void RegisterAll(Engine::World& world) {
     RegisterGallery(world);
     RegisterSoundsScene(world);
     RegisterCharactersScene(world);
+    RegisterShell(world);
 }
 
 }  // namespace Content

@@ -1,0 +1,112 @@
+#include "game/shell/Buttons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Graphic.h"
+
+using Engine::EventTriggerType;
+
+ButtonBase::ButtonBase(const ButtonBase& other)
+    : Engine::PointerHandler(other),
+      invokeOnce(other.invokeOnce),
+      activeScale(other.activeScale),
+      interactable(other.interactable),
+      playSoundClick(other.playSoundClick),
+      isClickScale(other.isClickScale),
+      invoked(other.invoked),
+      baseScale(other.baseScale) {}
+
+void ButtonBase::Start() {
+    if (Scales()) baseScale = GetNode()->LocalScale();
+}
+
+bool ButtonBase::Handles(EventTriggerType type) const {
+    return type == EventTriggerType::PointerDown || type == EventTriggerType::PointerUp ||
+           type == EventTriggerType::PointerClick;
+}
+
+void ButtonBase::OnPointerEvent(EventTriggerType type, Engine::PointerEventData& data) {
+    if (type == EventTriggerType::PointerDown) OnPointerDown(data);
+    if (type == EventTriggerType::PointerUp) OnPointerUp(data);
+    if (type == EventTriggerType::PointerClick) OnPointerClick(data);
+}
+
+void ButtonBase::OnPointerDown(Engine::PointerEventData&) {
+    if (!interactable) return;
+    StopRoutine(press_);
+    press_ = StartRoutine(StartClick());
+}
+
+void ButtonBase::OnPointerUp(Engine::PointerEventData&) {
+    StopRoutine(press_);
+    press_ = {};
+    if (interactable && Scales()) GetNode()->SetLocalScale(baseScale);
+}
+
+void ButtonBase::OnPointerClick(Engine::PointerEventData&) {
+    if (!interactable || (invokeOnce && invoked)) return;
+    onClick.Invoke();
+    invoked = true;
+}
+
+Engine::Routine ButtonBase::StartClick() {
+    const Engine::Vec3 pressed = baseScale * activeScale;
+    for (float t = 0; t < ZoomOutTime;) {
+        t += Engine::Time::DeltaTime();
+        if (Scales())
+            GetNode()->SetLocalScale(Engine::Vec3::Lerp(baseScale, pressed, std::min(t / ZoomOutTime, 1.0f)));
+        co_await Engine::NextFrame();
+    }
+}
+
+Engine::Routine ButtonBase::StartExit() {
+    const Engine::Vec3 pressed = baseScale * activeScale;
+    for (float t = 0; t < ZoomInTime;) {
+        t += Engine::Time::DeltaTime();
+        if (Scales())
+            GetNode()->SetLocalScale(Engine::Vec3::Lerp(pressed, baseScale, std::min(t / ZoomInTime, 1.0f)));
+        co_await Engine::NextFrame();
+    }
+}
+
+Engine::Routine PulseScale(Engine::Ref<Engine::Node> node, Engine::Vec3 from, Engine::Vec3 to, float half) {
+    // A smooth yoyo: the phase runs 0..1..0 over 2 * half seconds.
+    for (double t = 0;; t += Engine::Time::DeltaTime()) {
+        if (!node) co_return;
+        const double cycle = std::fmod(t / half, 2.0);
+        const double phase = cycle <= 1.0 ? cycle : 2.0 - cycle;
+        const float eased = static_cast<float>(0.5 - 0.5 * std::cos(phase * std::numbers::pi));
+        node->SetLocalScale(Engine::Vec3::Lerp(from, to, eased));
+        co_await Engine::NextFrame();
+    }
+}
+
+void ScaleBtn::Awake() {
+    if (!scaleBtn) return;
+    lastScale = scaleBtn->GetNode()->LocalScale();
+    scaleBtn->onClick.AddListener(this, [this] { Kill(); });
+}
+
+void ScaleBtn::PlayScale() {
+    if (!scaleBtn) return;
+    Kill();
+    const Engine::Vec3 top{scaleValue, scaleValue, scaleValue};
+    pulse_ = StartRoutine(PulseScale(scaleBtn->GetNode(), lastScale, top, 0.5f));
+}
+
+void ScaleBtn::Kill() {
+    if (!pulse_) return;
+    StopRoutine(pulse_);
+    pulse_ = {};
+    if (scaleBtn) scaleBtn->GetNode()->SetLocalScale(lastScale);
+}
+
+namespace Veko::Common {
+void AlphaHit::Awake() {
+    if (auto* image = GetComponent<Engine::Image>()) image->alphaHitTestMinimumThreshold = 0.1f;
+}
+}  // namespace Veko::Common
