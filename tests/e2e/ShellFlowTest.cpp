@@ -189,8 +189,8 @@ TEST_F(ShellFlow, PlayLeadsToTheMenuBehindTheCurtainOnItsTimeline) {
         if (covered >= 0 && opening < 0 && a < 1.0f) opening = Now() - t0;
         if (menuShown < 0 && Shown("Screens/Menu")) menuShown = Now() - t0;
         if (opening >= 0 && !theme->GetNode()->ActiveSelf()) hidden = Now() - t0;
-        // The curtain swallows touches: a second press on play goes nowhere.
-        if (Now() - t0 > 0.5 && Now() - t0 < 0.52) input().Tap("Screens/Intro/PlayButton");
+        // The curtain swallows touches: a second press on play, still under the fading picture, goes nowhere.
+        if (Now() - t0 > 0.08 && Now() - t0 < 0.1) input().Tap("Screens/Intro/PlayButton");
         return hidden >= 0;
     }));
     const double frame = 1.0 / 60 * 4;  // frame times aside
