@@ -96,6 +96,15 @@ Canvas* CameraCanvas(Node* n, int order) {
     return canvas;
 }
 
+// A canvas inside another that draws on its own sorting layer: over the world pictures of the screens
+// beneath it (the characters), under those of its own layer and above.
+Canvas* LayerCanvas(Node* n, const char* layer) {
+    auto* canvas = n->AddComponent<Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingLayerName = layer;
+    return canvas;
+}
+
 Canvas* OverlayCanvas(Node* n, int order) {
     Canvas* canvas = CameraCanvas(n, order);
     canvas->renderMode = RenderMode::ScreenSpaceOverlay;
@@ -103,12 +112,13 @@ Canvas* OverlayCanvas(Node* n, int order) {
 }
 
 // A character skeleton drawn over the screens, `height` world units tall-ish, at a canvas position.
-AnimationSkeletonController* Character(Node* parent, const std::string& who, Vec2 pos, float scale) {
+AnimationSkeletonController* Character(Node* parent, const std::string& who, Vec2 pos, float scale,
+                                       const char* layer = "ShellCharacters") {
     Node* n = Box(parent, who, pos, {300, 420});
     n->SetLocalScale({scale * kCanvasUnitsPerWorld, scale * kCanvasUnitsPerWorld, 1});
     auto* skeleton = n->AddComponent<WorldSkeleton>();
     skeleton->SetDataByName(who);
-    skeleton->sorting = {"ShellCharacters", 0};
+    skeleton->sorting = {layer, 0};
     n->AddComponent<SkeletonDrawer>();
     return n->AddComponent<AnimationSkeletonController>();
 }
@@ -239,8 +249,10 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
 
     // The spotlight: dark everywhere but the hole, which follows its own target node.
     Node* maskNode = FullScreen(menuNode, "Mask");
+    LayerCanvas(maskNode, "ShellMask");
     auto* mask = maskNode->AddComponent<SpotlightMask>();
-    Node* hole = Box(maskNode, "Hole", {0, 0}, {80, 90});
+    // At the zoom's end (scale 1.2) the hole rings the chosen item; at its start (scale 8) it clears the screen.
+    Node* hole = Box(maskNode, "Hole", {0, 0}, {400, 500});
     mask->target = hole;
     menu->mask = mask;
     maskNode->SetActive(false);
@@ -250,9 +262,10 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
 
 void BuildAlbum(Node* screens, StickerManager* stickers) {
     Node* album = FullScreen(screens, "Album");
+    LayerCanvas(album, "ShellAlbum");
     Picture(FullScreen(album, "Background"), Color::Hex(0xE7F5E1));
     Label(album, "Title", {0, 520}, {1400, 140}, "My stickers", 84);
-    Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::Hex(0xFFFDF4), "Album/book");
+    Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::Hex(0x9C7A54));
     const int pages = (kStickerCount + kSlotsPerPage - 1) / kSlotsPerPage;
     for (int p = 0; p < pages; ++p) {
         Node* page = Box(album, Format("Page{0}", p), {0, -20}, {1400, 800});
@@ -293,7 +306,7 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
         Node* holder = Box(album, std::string(who[i]) + "Walker", {from[i], -520}, {10, 10});
         Node* spot = Box(album, std::string(who[i]) + "Spot", {to[i], -520}, {10, 10});
         auto* character = holder->AddComponent<StickerCharacter>();
-        character->controller = Character(holder, who[i], {0, 0}, 0.8f);
+        character->controller = Character(holder, who[i], {0, 0}, 0.8f, "ShellAlbumCharacters");
         character->idle = {"idle", {}};
         character->moveAnim = {"walk", {}};
         character->specialAnim = {"happy", {}};
@@ -385,7 +398,13 @@ void BuildParticles() {
 
 void BuildGameScene(Scene&) {
     BuildScope build;
+    // Bottom to top: the screens' canvases, their characters, the menu's spotlight, the album, its
+    // characters, then the reward and the popup above everything but the curtain.
     SortingLayers::Define("ShellCharacters", 5);
+    SortingLayers::Define("ShellMask", 6);
+    SortingLayers::Define("ShellAlbum", 7);
+    SortingLayers::Define("ShellAlbumCharacters", 8);
+    SortingLayers::Define("ShellTop", 9);
     Camera2D();
     Node* flowNode = Node::Create("InGamePanel");
     auto* flow = flowNode->AddComponent<InGamePanel>();
@@ -403,11 +422,11 @@ void BuildGameScene(Scene&) {
     hud->AddComponent<HUDSystem>();
 
     Node* overlay = Node::Create("RewardCanvas");
-    CameraCanvas(overlay, 5);
+    CameraCanvas(overlay, 5)->sortingLayerName = "ShellTop";
     BuildReward(overlay, stickers);
 
     Node* popups = Node::Create("PopUpManager");
-    CameraCanvas(popups, 6);
+    CameraCanvas(popups, 6)->sortingLayerName = "ShellTop";
     BuildPopup(popups);
 
     Node* holderNode = Node::Create("PanelHoldler");
