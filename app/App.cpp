@@ -12,12 +12,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
-#include "game/analytics/GAManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
+#include "game/analytics/GAManager.h"
 
 namespace App {
 
@@ -120,7 +120,8 @@ int Run(const Options& input) {
     size_t nextTap = 0;
     // After a frame: the scripted taps whose time has come (played in the next frame), then the screenshot.
     auto afterFrame = [&] {
-        while (nextTap < options.taps.size() && world.Clock().unscaledTime + 1e-9 >= options.taps[nextTap].second) {
+        while (nextTap < options.taps.size() &&
+               world.Clock().unscaledTime + 1e-9 >= options.taps[nextTap].second) {
             Engine::Vec2 screen;
             if (ScreenPointOf(world, options.taps[nextTap].first, screen)) {
                 auto& events = Engine::Presentation::Of(world).Events();

@@ -251,7 +251,8 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
     Node* maskNode = FullScreen(menuNode, "Mask");
     LayerCanvas(maskNode, "ShellMask");
     auto* mask = maskNode->AddComponent<SpotlightMask>();
-    // At the zoom's end (scale 1.2) the hole rings the chosen item; at its start (scale 8) it clears the screen.
+    // At the zoom's end (scale 1.2) the hole rings the chosen item; at its start (scale 8) it clears the
+    // screen.
     Node* hole = Box(maskNode, "Hole", {0, 0}, {400, 500});
     mask->target = hole;
     menu->mask = mask;

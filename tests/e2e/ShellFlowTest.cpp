@@ -2,6 +2,9 @@
 // reward and the no-connection popup, checked as a child and an analyst would see them.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <cstdlib>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -11,8 +14,11 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
@@ -117,6 +123,18 @@ protected:
     std::vector<int> OwnedOnDisk() const {
         return Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
             .listStickerOwner;
+    }
+
+    // Draws the screen offscreen and returns the pixel (0xRRGGBB) at a screen point, origin bottom-left;
+    // with RT_SHOT_DIR set, also writes the picture there as `name`.png for a person to look at.
+    uint32_t Draw(const std::string& name, Vec2 at) {
+        auto target = RenderTarget::Offscreen(Screen::Width(), Screen::Height());
+        Presentation::Of(world()).RenderTo(*target);
+        if (const char* dir = std::getenv("RT_SHOT_DIR"))
+            target->SavePng(std::string(dir) + "/" + name + ".png");
+        SDL_Surface* s = target->Surface();
+        const int px = static_cast<int>(at.x), py = s->h - 1 - static_cast<int>(at.y);
+        return static_cast<uint32_t*>(s->pixels)[py * (s->pitch / 4) + px] & 0xFFFFFF;
     }
 
     std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
@@ -380,4 +398,36 @@ TEST_F(ShellFlow, AControllersInstanceWithNoLivePanelIsAbsentAndOpensNothing) {
     ToMenu();
     EXPECT_EQ(BathPlaceholder::Instance(), nullptr);
     EXPECT_EQ(InHud<BathPlaceholder>(), nullptr);
+}
+
+TEST_F(ShellFlow, TheRewardOverlayDrawsOverThePanelAndTheAlbumShowsTheStickersWon) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    const Vec2 corner{40, 40};  // away from the medal, on the panel's background
+    const uint32_t panel = Draw("panel", corner);
+    bath->Win();
+    RunFor(1.2);  // the medal has grown in
+    const uint32_t dimmed = Draw("reward", corner);
+    EXPECT_NE(dimmed, panel);
+    EXPECT_LT(dimmed & 0xFF, panel & 0xFF);  // darker under the overlay's dim backing
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    // Eight more stickers owned: the album fills its first page and shows the page buttons.
+    auto& owned = Veko::BinaryData::MyLocalData::Instance()->LocalData().ListStickerOwner();
+    for (int id = 0; owned.size() < 9; ++id) {
+        if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
+    }
+    RunFor(2);
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+    RunFor(1);
+    EXPECT_TRUE(Shown("Screens/Album/LeftButton"));
+    const Vec2 firstSlot = Camera::WorldToScreen(Find("Screens/Album/Page0/Slot0")->Position());
+    const uint32_t slot = Draw("album", firstSlot);
+    const Vec2 frameEdge =
+        Camera::WorldToScreen(Find("Screens/Album/Page0/Frame0")->Position()) + Vec2{0, 80};
+    EXPECT_NE(slot, Draw("album", frameEdge));  // a medal sits in the first slot
+    ASSERT_TRUE(input().Tap("Screens/Album/RightButton"));
+    EXPECT_TRUE(Shown("Screens/Album/Page1/Slot0"));  // the ninth sticker, on the second page
+    EXPECT_FALSE(Shown("Screens/Album/Page1/Slot1"));
 }
