@@ -53,24 +53,20 @@ void ButtonBase::OnPointerClick(Engine::PointerEventData&) {
     invoked = true;
 }
 
-Engine::Routine ButtonBase::StartClick() {
-    const Engine::Vec3 pressed = baseScale * activeScale;
-    for (float t = 0; t < ZoomOutTime;) {
+Engine::Routine ButtonBase::ScaleBetween(Engine::Vec3 from, Engine::Vec3 to, float seconds) {
+    for (float t = 0; t < seconds;) {
         t += Engine::Time::DeltaTime();
-        if (Scales())
-            GetNode()->SetLocalScale(Engine::Vec3::Lerp(baseScale, pressed, std::min(t / ZoomOutTime, 1.0f)));
+        if (Scales()) GetNode()->SetLocalScale(Engine::Vec3::Lerp(from, to, std::min(t / seconds, 1.0f)));
         co_await Engine::NextFrame();
     }
 }
 
+Engine::Routine ButtonBase::StartClick() {
+    return ScaleBetween(baseScale, baseScale * activeScale, ZoomOutTime);
+}
+
 Engine::Routine ButtonBase::StartExit() {
-    const Engine::Vec3 pressed = baseScale * activeScale;
-    for (float t = 0; t < ZoomInTime;) {
-        t += Engine::Time::DeltaTime();
-        if (Scales())
-            GetNode()->SetLocalScale(Engine::Vec3::Lerp(pressed, baseScale, std::min(t / ZoomInTime, 1.0f)));
-        co_await Engine::NextFrame();
-    }
+    return ScaleBetween(baseScale * activeScale, baseScale, ZoomInTime);
 }
 
 Engine::Routine PulseScale(Engine::Ref<Engine::Node> node, Engine::Vec3 from, Engine::Vec3 to, float half) {

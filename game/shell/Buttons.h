@@ -42,6 +42,7 @@ protected:
     virtual bool Scales() const { return isClickScale; }
 
 private:
+    Engine::Routine ScaleBetween(Engine::Vec3 from, Engine::Vec3 to, float seconds);
     Engine::RoutineHandle press_;
 };
 
