@@ -287,6 +287,7 @@ TEST_F(ShellFlow, AWonVisitSendsWinOnceSavesTheStickerAndItFliesInOnceOnTheNextM
     EXPECT_TRUE(Shown("RewardCanvas/Reward"));
     // The overlay takes every touch: the quit button under it cannot be pressed.
     ASSERT_TRUE(input().Tap("HUDSystem/" + bath->GetNode()->name + "/QuitButton"));
+    EXPECT_EQ(Curtain(), nullptr);  // the press went nowhere: no way back has started
     std::vector<int> onDiskAtReturn;
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Reward"); }, 4));
     onDiskAtReturn = OwnedOnDisk();

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/shell/Buttons.h"
+#include "game/shell/LoadScenceManager.h"
 #include "game/shell/Panel.h"
 #include "game/shell/PopUp.h"
 #include "game/shell/SpashScreen.h"
@@ -304,4 +306,20 @@ TEST_F(CurtainTest, RandomPicksEveryThemeWithAboutEqualChance) {
         ++counts[Shown()];
     }
     for (int c : counts) EXPECT_NEAR(c, 100, 35);
+}
+
+// ---- the loading scene's manager
+
+TEST_F(PanelStackTest, ASecondLoadingManagerDoesNotReplaceTheFirstButAppliesTheSettingsAgain) {
+    world().RegisterScene("SampleScene", [](Scene&) { Node::Create("game"); });
+    auto* first = Node::Create("First")->AddComponent<LoadScenceManager>();
+    Application::SetMultiTouchEnabled(true);
+    Application::SetTargetFrameRate(30);
+    auto* second = Node::Create("Second")->AddComponent<LoadScenceManager>();
+    EXPECT_EQ(LoadScenceManager::Instance.Get(), first);
+    EXPECT_NE(second, nullptr);  // kept, not removed
+    EXPECT_FALSE(Application::MultiTouchEnabled());
+    EXPECT_EQ(Application::TargetFrameRate(), 60);
+    EXPECT_TRUE(first->GetNode()->SurvivesSceneLoad());
+    EXPECT_FALSE(second->GetNode()->SurvivesSceneLoad());
 }
