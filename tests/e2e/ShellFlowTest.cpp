@@ -432,3 +432,15 @@ TEST_F(ShellFlow, TheRewardOverlayDrawsOverThePanelAndTheAlbumShowsTheStickersWo
     EXPECT_TRUE(Shown("Screens/Album/Page1/Slot0"));  // the ninth sticker, on the second page
     EXPECT_FALSE(Shown("Screens/Album/Page1/Slot1"));
 }
+
+TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMarkers) {
+    ToMenu();
+    ASSERT_NE(OpenBath(), nullptr);
+    analytics->events.clear();
+    world().Quit();
+    ASSERT_EQ(analytics->Names(), std::vector<std::string>{"level_end"});
+    const auto& end = analytics->events[0].parameters;
+    EXPECT_EQ(Names(end), kEndOrder);
+    EXPECT_EQ(end[1].second, "choose");
+    EXPECT_EQ(end[5].second, "quit");
+}
