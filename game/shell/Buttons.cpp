@@ -1,11 +1,10 @@
 #include "game/shell/Buttons.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Graphic.h"
 
 using Engine::EventTriggerType;
@@ -69,18 +68,6 @@ Engine::Routine ButtonBase::StartExit() {
     return ScaleBetween(baseScale * activeScale, baseScale, ZoomInTime);
 }
 
-Engine::Routine PulseScale(Engine::Ref<Engine::Node> node, Engine::Vec3 from, Engine::Vec3 to, float half) {
-    // A smooth yoyo: the phase runs 0..1..0 over 2 * half seconds.
-    for (double t = 0;; t += Engine::Time::DeltaTime()) {
-        if (!node) co_return;
-        const double cycle = std::fmod(t / half, 2.0);
-        const double phase = cycle <= 1.0 ? cycle : 2.0 - cycle;
-        const float eased = static_cast<float>(0.5 - 0.5 * std::cos(phase * std::numbers::pi));
-        node->SetLocalScale(Engine::Vec3::Lerp(from, to, eased));
-        co_await Engine::NextFrame();
-    }
-}
-
 void ScaleBtn::Awake() {
     if (!scaleBtn) return;
     lastScale = scaleBtn->GetNode()->LocalScale();
@@ -90,15 +77,17 @@ void ScaleBtn::Awake() {
 void ScaleBtn::PlayScale() {
     if (!scaleBtn) return;
     Kill();
-    const Engine::Vec3 top{scaleValue, scaleValue, scaleValue};
-    pulse_ = StartRoutine(PulseScale(scaleBtn->GetNode(), lastScale, top, 0.5f));
+    Engine::Ref<Engine::Node> node = scaleBtn->GetNode();
+    const Engine::Vec3 rest = lastScale;
+    pulse_ = Engine::NodeTweens::Scale(node.Get(), scaleValue, 0.5f)
+                 .SetLoops(-1, Engine::LoopType::Yoyo)
+                 .OnKill([node, rest] {
+                     if (node) node->SetLocalScale(rest);
+                 });
 }
 
 void ScaleBtn::Kill() {
-    if (!pulse_) return;
-    StopRoutine(pulse_);
-    pulse_ = {};
-    if (scaleBtn) scaleBtn->GetNode()->SetLocalScale(lastScale);
+    pulse_.Kill();
 }
 
 namespace Veko::Common {

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/input/EventSystem.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 
 class ButtonBase : public Engine::PointerHandler {
@@ -61,7 +62,7 @@ public:
     float scaleValue = 1.1f;
     Engine::Vec3 lastScale{1, 1, 1};
 
-    bool Pulsing() const { return static_cast<bool>(pulse_); }
+    bool Pulsing() const { return pulse_.IsActive(); }
 
 protected:
     void Awake() override;
@@ -72,11 +73,8 @@ protected:
 private:
     void PlayScale();
     void Kill();
-    Engine::RoutineHandle pulse_;
+    Engine::Tween pulse_;
 };
-
-// Routine: scales `node` from its scale to `to` and back, `half` seconds each way, for ever.
-Engine::Routine PulseScale(Engine::Ref<Engine::Node> node, Engine::Vec3 from, Engine::Vec3 to, float half);
 
 namespace Veko::Common {
 // Sets the node's image to take touches only where its picture's alpha is at least 0.1.

@@ -3,33 +3,30 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Log.h"
+#include "engine/tween/ComponentTweens.h"
 #include "game/framework/CoroutineManager.h"
 #include "game/shell/GameData.h"
-#include "game/shell/Motion.h"
 
 void Lobby::FillImg(float value) {
     if (fillImage) fillImage->fillAmount = value;
 }
 
 void Lobby::PlayTween() {
-    StopRoutine(fillTween);
-    const float from = fillImage ? fillImage->fillAmount : 0;
+    fillTween.Kill();
     Engine::Ref<Lobby> self = this;
-    auto apply = [self, from](float k) {
-        if (self) self->FillImg(from + (FillTarget - from) * k);
-    };
     auto done = [self] {
         if (!self) return;
         Engine::Action<> finish = std::move(self->OnFinish);
         self->OnFinish = nullptr;
         if (finish) finish();
     };
-    fillTween = StartRoutine(Motion::Over(FillSeconds, apply, done));
+    if (!fillImage) return;
+    fillTween =
+        Engine::ComponentTweens::FillAmount(fillImage.Get(), FillTarget, FillSeconds).OnComplete(done);
 }
 
 void Lobby::OnDisable() {
-    StopRoutine(fillTween);
-    fillTween = {};
+    fillTween.Kill();
 }
 
 void LoadScenceManager::Awake() {

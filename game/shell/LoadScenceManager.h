@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 
 // The loading bar: a filled image that runs from 0 to 0.8 over 2 s.
@@ -18,7 +19,7 @@ public:
     static constexpr float FillTarget = 0.8f;
 
     Engine::Ref<Engine::Image> fillImage;
-    Engine::RoutineHandle fillTween;
+    Engine::Tween fillTween;
     Engine::Action<> OnFinish;  // called once when the fill completes, then cleared
 
     void PlayTween();

@@ -1,40 +1,55 @@
 #include "game/shell/SpashScreen.h"
 
 #include "engine/core/Node.h"
+#include "engine/tween/ComponentTweens.h"
 #include "game/framework/CoroutineManager.h"
 #include "game/framework/RandomMaster.h"
-#include "game/shell/Motion.h"
 
 void SpashDefaultTheme::SetAlpha(float alpha) {
     if (image) image->color.a = alpha;
 }
 
-void SpashDefaultTheme::Fade(float to, Engine::Action<> onDone) {
-    StopRoutine(fade_);
-    const float from = image ? image->color.a : to;
-    Engine::Ref<SpashDefaultTheme> self = this;
-    auto apply = [self, from, to](float k) {
-        if (self) self->SetAlpha(from + (to - from) * k);
-    };
-    fade_ = StartRoutine(Motion::Over(FadeSeconds, apply, std::move(onDone)));
+Engine::Tween SpashDefaultTheme::Fade(float to) {
+    KillFades();
+    return image ? Engine::ComponentTweens::Alpha(image.Get(), to, FadeSeconds) : Engine::Tween();
+}
+
+void SpashDefaultTheme::KillFades() {
+    if (image) Engine::Tweens::Kill(image.Get());
 }
 
 void SpashDefaultTheme::OnInit(Engine::Action<> triggerAction) {
-    StopRoutine(fade_);
+    KillFades();
     SetAlpha(0);
     Engine::Ref<SpashDefaultTheme> self = this;
     CoroutineManager::StartNewDelayEndFrame(this, [self, triggerAction] {
-        if (self) self->Fade(1, triggerAction);
+        if (!self) return;
+        Engine::Tween fade = self->Fade(1);
+        if (!fade.IsValid()) {
+            if (triggerAction) triggerAction();
+        } else if (triggerAction) {
+            fade.OnComplete(triggerAction);
+        }
     });
 }
 
 void SpashDefaultTheme::OnFinish(Engine::Action<> triggerAction) {
     if (triggerAction) triggerAction();
     Engine::Ref<SpashDefaultTheme> self = this;
-    // Deactivating the node also stops the fade, which counts as the fade ending.
-    Fade(0, [self] {
+    auto close = [self] {
         if (self) self->GetNode()->SetActive(false);
-    });
+    };
+    Engine::Tween fade = Fade(0);
+    if (!fade.IsValid()) {
+        close();
+        return;
+    }
+    // OnKill also runs after completion, so the node goes in either case.
+    fade.OnKill(close);
+}
+
+void SpashDefaultTheme::OnDisable() {
+    KillFades();
 }
 
 void SpashScreen::HideAllTheme() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/framework/Singleton.h"
 
@@ -31,10 +32,15 @@ public:
     void OnInit(Engine::Action<> triggerAction = nullptr) override;
     void OnFinish(Engine::Action<> triggerAction = nullptr) override;
 
+protected:
+    // A theme switched off mid-fade ends its fades; a fade-out's end still hides the node.
+    void OnDisable() override;
+
 private:
     void SetAlpha(float alpha);
-    void Fade(float to, Engine::Action<> onDone);
-    Engine::RoutineHandle fade_;
+    // Fades the picture's alpha to `to` over FadeSeconds (default ease); an absent tween without a picture.
+    Engine::Tween Fade(float to);
+    void KillFades();
 };
 
 class SpashScreen : public SingletonFreeAlive<SpashScreen> {
