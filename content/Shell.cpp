@@ -163,7 +163,7 @@ void BuildLoadingScene(Scene&) {
     Picture(FullScreen(lobbyNode, "Background"), kCream);
     Label(lobbyNode, "Title", {0, 260}, {1600, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 120,
           kPalette.rude);
-    Picture(Box(lobbyNode, "BarBack", {0, -260}, {1240, 90}), Color::Hex(0xE8D9B5), "Shell/bar");
+    Picture(Box(lobbyNode, "BarBack", {0, -260}, {1240, 90}), Color::Hex(0xC9B68E));
     Image* fill = Picture(Box(lobbyNode, "BarFill", {0, -260}, {1200, 60}), kPalette.leaf, "Shell/bar");
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
