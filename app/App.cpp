@@ -12,10 +12,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Window.h"
-#include "game/analytics/GAManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
+#include "game/analytics/GAManager.h"
 
 namespace App {
 
@@ -31,6 +33,28 @@ bool TakeScreenshot(const std::string& path) {
     const bool ok = target->SavePng(path);
     if (ok) Engine::Log::Info("Screenshot written: " + path);
     return ok;
+}
+
+// The screen point of the node at `path` (scene root name, then child names separated by '/'), its
+// rectangle's centre when it has one; false when there is no such node.
+bool ScreenPointOf(Engine::World& world, const std::string& path, Engine::Vec2& out) {
+    const size_t slash = path.find('/');
+    Engine::Node* node = nullptr;
+    for (Engine::Scene* scene : world.LoadedScenes()) {
+        for (Engine::Node* root : scene->Roots()) {
+            if (node != nullptr || root->IsDestroyed() || root->name != path.substr(0, slash)) continue;
+            node = slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
+        }
+    }
+    if (node == nullptr) return false;
+    Engine::Vec3 world3 = node->Position();
+    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(node)) {
+        const Engine::Rect r = rt->LocalRect();
+        world3 = node->TransformPoint({r.Center().x, r.Center().y, 0});
+    }
+    const Engine::Canvas* canvas = node->GetComponentInParent<Engine::Canvas>();
+    out = canvas != nullptr && canvas->IsOverlay() ? world3.xy() : Engine::Camera::WorldToScreen(world3);
+    return true;
 }
 
 bool ShouldStop(const Options& o, const Engine::World& world) {
@@ -93,8 +117,21 @@ int Run(const Options& input) {
 
     bool screenshotPending = !options.screenshot.empty();
     int exitCode = 0;
-    // After a frame: the screenshot, once its time has come.
+    size_t nextTap = 0;
+    // After a frame: the scripted taps whose time has come (played in the next frame), then the screenshot.
     auto afterFrame = [&] {
+        while (nextTap < options.taps.size() &&
+               world.Clock().unscaledTime + 1e-9 >= options.taps[nextTap].second) {
+            Engine::Vec2 screen;
+            if (ScreenPointOf(world, options.taps[nextTap].first, screen)) {
+                auto& events = Engine::Presentation::Of(world).Events();
+                events.QueuePress(screen);
+                events.QueueRelease(screen);
+            } else {
+                Engine::Log::Warning("No node to tap: " + options.taps[nextTap].first);
+            }
+            ++nextTap;
+        }
         if (!screenshotPending || world.Clock().unscaledTime + 1e-9 < options.screenshotAt) return;
         screenshotPending = false;
         if (!TakeScreenshot(options.screenshot)) exitCode = 1;

@@ -23,17 +23,21 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
-           "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--help]\n"
+           "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
+           "NODE@S] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
            "  --seed N         seed the random generator (a seed replays a run)\n"
            "  --data-dir DIR   keep saved data in DIR instead of the user's data directory\n"
-           "  --scene NAME     start in the named scene (\"gallery\" shows every widget, \"sounds\" plays every sound)\n"
+           "  --scene NAME     start in the named scene (\"gallery\" shows every widget, \"sounds\" plays "
+           "every sound)\n"
            "  --screenshot PATH  write a PNG of the screen to PATH (headless runs stop after it)\n"
            "  --screenshot-at S  take the screenshot after S seconds of game time (default 0)\n"
            "  --audio-out FILE write the audio mix to FILE (WAV, 44100 Hz stereo) instead of the speakers\n"
            "  --offline        behave as if no network were reachable\n"
+           "  --tap NODE@S     tap the node at path NODE (\"Screens/Intro/PlayButton\") after S seconds; "
+           "repeatable\n"
            "  --help           show this text\n";
 }
 
@@ -89,6 +93,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.screenshotAt = s;
         } else if (flag == "--offline") {
             o.offline = true;
+        } else if (flag == "--tap") {
+            std::string v;
+            if (!value(v)) return result;
+            const size_t at = v.rfind('@');
+            double s = 0;
+            if (at == std::string::npos || at == 0 || !ParseSeconds(v.substr(at + 1), s)) {
+                result.error = flag + " needs NODE@SECONDS, not '" + v + "'";
+                return result;
+            }
+            o.taps.emplace_back(v.substr(0, at), s);
         } else if (flag == "--audio-out") {
             if (!value(o.audioOut)) return result;
         } else {

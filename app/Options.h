@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace App {
@@ -20,6 +21,8 @@ struct Options {
     std::string screenshot;         // write a PNG of the screen here (empty: none)
     double screenshotAt = 0;        // game seconds (unscaled) before the screenshot is taken
     std::string audioOut;           // write the audio mix to this WAV file instead of the device
+    // Scripted taps: (node path from a scene root, game seconds, unscaled), in the order given.
+    std::vector<std::pair<std::string, double>> taps;
     int width = 1280;
     int height = 720;
 };

@@ -5,12 +5,14 @@
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/TutorialCanvas.h"
+#include "content/Shell.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/analytics/GAManager.h"
 #include "game/shell/FirstSceneInit.h"
+#include "game/toolkit/TweenPresets.h"
 
 namespace Content {
 
@@ -18,12 +20,13 @@ namespace {
 void BuildFirstScene(Engine::Scene&) {
     Engine::Node* root = Engine::Node::Create("FirstSceneInit");
     auto* init = root->AddComponent<Veko::Common::FirstSceneInit>();
-    // The loading scene and the game scene come with the shell; until then start-up ends here.
-    init->nextScene = "";
+    init->nextScene = kLoadingScene;
     init->onSetup.Add([] { Engine::Log::Info("Rude & Tobbin: started"); });
 }
 
 void RegisterAssets() {
+    Engine::Resources::Register(Veko::Common::TweenPresets::AssetName,
+                                [] { return std::make_shared<Veko::Common::TweenPresets>(); });
     Engine::Resources::Register(GAManager::AssetName, [] {
         auto settings = std::make_shared<GAManager>();
         settings->debug = true;
@@ -42,6 +45,7 @@ void RegisterAll(Engine::World& world) {
     RegisterSoundsScene(world);
     RegisterCharactersScene(world);
     RegisterDragScene(world);
+    RegisterShell(world);
 }
 
 }  // namespace Content

@@ -1,5 +1,7 @@
 #include "game/shell/GameData.h"
 
+#include "game/framework/CoroutineManager.h"
+
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
 
@@ -7,38 +9,47 @@ Engine::Task LoadData::Start(Engine::AssetHandle handle,
                              Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered) {
     Engine::Task task = Engine::Task::Pending();
     pending_ = task;
-    if (!StartRoutine(LoadRoutine(std::move(handle), task, std::move(delivered)))) {
-        // An inactive owner cannot wait; report the failure and let the caller go on.
+    // The wait runs on the persistent manager: the loader works for a hidden owner too (a mini-game panel
+    // loads its data while it is still deactivated behind the curtain).
+    Engine::Component* host = CoroutineManager::Instance();
+    if (host == nullptr ||
+        !host->StartRoutine(LoadRoutine(this, std::move(handle), task, std::move(delivered)))) {
         Engine::Log::Error("Failed to load data with key:" + namePath);
         task.Complete();
     }
     return task;
 }
 
-Engine::Routine LoadData::LoadRoutine(Engine::AssetHandle handle, Engine::Task task,
+Engine::Routine LoadData::LoadRoutine(Engine::Ref<LoadData> self, Engine::AssetHandle handle,
+                                      Engine::Task task,
                                       Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered) {
     auto loaded = [handle] { return handle->isDone; };
     co_await Engine::Until(loaded);
+    // An owner destroyed meanwhile has completed the task already and takes nothing.
+    if (!self) co_return;
     if (handle->succeeded) {
-        HandleLoaded = handle;
+        self->HandleLoaded = handle;
         if (delivered) delivered(handle->asset);
     } else {
-        Engine::Log::Error("Failed to load data with key:" + namePath);
+        Engine::Log::Error("Failed to load data with key:" + self->namePath);
     }
-    Engine::Log::Info("LoadData_____________________________" + Engine::Format("{0}", handle->isDone) + "____" +
-                      (handle->asset ? handle->asset->name : std::string()) + "_________________");
+    Engine::Log::Info("LoadData_____________________________" + Engine::Format("{0}", handle->isDone) +
+                      "____" + (handle->asset ? handle->asset->name : std::string()) + "_________________");
     task.Complete();
 }
 
 void LoadData::RealseHandle() {
     if (!HandleLoaded) return;
     Engine::Log::Info("RealseData_____________________________" +
-                      (HandleLoaded->asset ? HandleLoaded->asset->name : std::string()) + "_________________");
+                      (HandleLoaded->asset ? HandleLoaded->asset->name : std::string()) +
+                      "_________________");
     Engine::AssetLoader::Release(HandleLoaded);
     HandleLoaded.reset();
 }
 
-void LoadData::OnDestroy() { pending_.Complete(); }
+void LoadData::OnDestroy() {
+    pending_.Complete();
+}
 
 Engine::Task ResourceData::LoadData() {
     ::LoadData* loader = InGameDataLoad.Get();

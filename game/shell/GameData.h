@@ -46,8 +46,8 @@ public:
 // Loads one content asset by key for its owner, and releases it when the owner is done.
 class LoadData : public Engine::Component {
 public:
-    std::string namePath;          // the key of the asset to load
-    std::string assetReference;    // the same asset as the scene refers to it; not used for loading
+    std::string namePath;              // the key of the asset to load
+    std::string assetReference;        // the same asset as the scene refers to it; not used for loading
     Engine::AssetHandle HandleLoaded;  // the last successful load; empty until then
 
     // Loads the asset with key `namePath` as a T without blocking the frame loop, calls OndataLoad with it
@@ -64,9 +64,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    Engine::Routine LoadRoutine(Engine::AssetHandle handle, Engine::Task task,
-                                Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered);
-    Engine::Task Start(Engine::AssetHandle handle, Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered);
+    static Engine::Routine LoadRoutine(Engine::Ref<LoadData> self, Engine::AssetHandle handle,
+                                       Engine::Task task,
+                                       Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered);
+    Engine::Task Start(Engine::AssetHandle handle,
+                       Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered);
 
     Engine::Task pending_ = Engine::Task::Completed();
 };

@@ -56,3 +56,14 @@ TEST(Options, ScreenshotFlagsTakeAPathAndGameSeconds) {
               std::string::npos);
     EXPECT_NE(ParseOptions({"--screenshot"}).error.find("--screenshot needs a value"), std::string::npos);
 }
+
+TEST(Options, TapsNameANodeAndAGameTimeInTheOrderGiven) {
+    auto r = ParseOptions({"--tap", "Screens/Intro/PlayButton@3", "--tap", "Screens/Menu/AlbumButton@5.5"});
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.options.taps.size(), 2u);
+    EXPECT_EQ(r.options.taps[0].first, "Screens/Intro/PlayButton");
+    EXPECT_DOUBLE_EQ(r.options.taps[1].second, 5.5);
+    for (const char* bad : {"Screens/Intro/PlayButton", "@3", "Node@soon"}) {
+        EXPECT_NE(ParseOptions({"--tap", bad}).error, "") << bad;
+    }
+}

@@ -1,0 +1,446 @@
+// Whole-game runs from launch: loading, intro, menu, a mini-game visit and back, the album, the sticker
+// reward and the no-connection popup, checked as a child and an analyst would see them.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "content/Content.h"
+#include "content/Shell.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
+#include "game/analytics/GAManager.h"
+#include "game/audio/AudioPlayer.h"
+#include "game/framework/BinaryDataManager.h"
+#include "game/framework/MyLocalData.h"
+#include "game/shell/InGamePanel.h"
+#include "game/shell/IntroMenu.h"
+#include "game/shell/LoadScenceManager.h"
+#include "game/shell/MiniGamePanel.h"
+#include "game/shell/PopUp.h"
+#include "game/shell/SpashScreen.h"
+#include "game/stickers/StickerManager.h"
+#include "tests/support/RecordingAnalytics.h"
+#include "tests/support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+using Params = std::vector<Analytics::Parameter>;
+
+class ShellFlow : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        GAManager::SetService(analytics);
+        Content::RegisterAll(world());
+        world().LoadScene(Content::kFirstScene);
+    }
+    void TearDown() override {
+        Network::SetReachabilityOverride(true);
+        GAManager::SetService(nullptr);
+    }
+
+    // Runs frame by frame until `done` holds; false after `limit` seconds.
+    bool RunUntil(const std::function<bool()>& done, double limit = 10) {
+        const double end = Now() + limit;
+        while (!done()) {
+            if (Now() > end) return false;
+            Step();
+        }
+        return true;
+    }
+    Node* Find(const std::string& path) {
+        for (Scene* scene : world().LoadedScenes()) {
+            for (Node* root : scene->Roots()) {
+                if (root->IsDestroyed()) continue;
+                const size_t slash = path.find('/');
+                if (root->name != path.substr(0, slash)) continue;
+                if (slash == std::string::npos) return root;
+                if (Node* n = root->Find(path.substr(slash + 1))) return n;
+            }
+        }
+        return nullptr;
+    }
+    bool Shown(const std::string& path) {
+        Node* n = Find(path);
+        return n != nullptr && n->ActiveInHierarchy();
+    }
+    // A panel of class P made by the panel stack (the templates under PanelHoldler do not count).
+    template <class P>
+    P* InHud(bool includeInactive = true) {
+        Node* hud = Find("HUDSystem");
+        return hud ? hud->GetComponentInChildren<P>(includeInactive) : nullptr;
+    }
+    InGamePanel* Flow() const { return FindObjectOfType<InGamePanel>(); }
+    SpashDefaultTheme* Curtain() const {
+        SpashScreen* s = FindObjectOfType<SpashScreen>();
+        if (s == nullptr) return nullptr;
+        for (const auto& t : s->listTheme) {
+            if (t && t->GetNode()->ActiveSelf()) return dynamic_cast<SpashDefaultTheme*>(t.Get());
+        }
+        return nullptr;
+    }
+    void ToIntro() {
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Intro"); }));
+    }
+    void ToMenu() {
+        ToIntro();
+        ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    }
+    // Taps the item and runs until its panel is shown and started.
+    BathPlaceholder* OpenBath() {
+        EXPECT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+        RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; });
+        return InHud<BathPlaceholder>(false);
+    }
+    std::vector<Testing::RecordedEvent> Events(const std::string& name) const {
+        std::vector<Testing::RecordedEvent> out;
+        for (const auto& e : analytics->events) {
+            if (e.name == name) out.push_back(e);
+        }
+        return out;
+    }
+    static std::vector<std::string> Names(const Params& params) {
+        std::vector<std::string> out;
+        for (const auto& p : params) out.push_back(p.first);
+        return out;
+    }
+    static bool Playing(const std::vector<Veko::Audio::AudioPtr>& list, const std::string& clip) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const auto& a) { return a && a->NameClip() == clip; });
+    }
+    std::vector<int> OwnedOnDisk() const {
+        return Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
+            .listStickerOwner;
+    }
+
+    // Draws the screen offscreen and returns the pixel (0xRRGGBB) at a screen point, origin bottom-left;
+    // with RT_SHOT_DIR set, also writes the picture there as `name`.png for a person to look at.
+    uint32_t Draw(const std::string& name, Vec2 at) {
+        auto target = RenderTarget::Offscreen(Screen::Width(), Screen::Height());
+        Presentation::Of(world()).RenderTo(*target);
+        if (const char* dir = std::getenv("RT_SHOT_DIR"))
+            target->SavePng(std::string(dir) + "/" + name + ".png");
+        SDL_Surface* s = target->Surface();
+        const int px = static_cast<int>(at.x), py = s->h - 1 - static_cast<int>(at.y);
+        return static_cast<uint32_t*>(s->pixels)[py * (s->pitch / 4) + px] & 0xFFFFFF;
+    }
+
+    std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
+};
+
+const std::vector<std::string> kEndOrder = {"mini_game", "last_step", "level_progress",
+                                            "duration",  "ads_num",   "result"};
+}  // namespace
+
+TEST_F(ShellFlow, TheLoadingScreenLastsAtLeast2point2SecondsAndHandsOverOnce) {
+    ASSERT_TRUE(RunUntil([&] { return log.Count("FristInit_StartLoad") > 0; }));
+    const double started = Now();
+    EXPECT_TRUE(Shown("LoadScenceManager/Lobby"));
+    int handovers = 0;
+    ASSERT_TRUE(RunUntil([&] { return Flow() != nullptr && LoadScenceManager::Instance->OnLoadCompleted; }));
+    auto original = LoadScenceManager::Instance->OnLoadCompleted;
+    LoadScenceManager::Instance->OnLoadCompleted = [&, original] {
+        ++handovers;
+        original();
+    };
+    auto* fill = Find("LoadScenceManager/Lobby/BarFill")->GetComponent<Image>();
+    float fillAt2 = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        if (fillAt2 < 0 && Now() - started >= 1.9) fillAt2 = fill->fillAmount;
+        return Shown("Screens/Intro");
+    }));
+    EXPECT_GE(Now() - started, 2.2);
+    EXPECT_LT(Now() - started, 2.4);
+    EXPECT_GT(fillAt2, 0.75f);  // close to 0.8 near the end of the fill, before the jump to 1
+    EXPECT_LE(fillAt2, 0.8f);
+    EXPECT_EQ(fill->fillAmount, 1.0f);
+    RunFor(5);
+    EXPECT_EQ(handovers, 1);
+    EXPECT_FALSE(Shown("LoadScenceManager/Lobby"));
+    EXPECT_EQ(log.Count("FristInit_StartLoad"), 1);
+    // The catalogue was loaded alongside.
+    ASSERT_NE(ResourceData::Instance()->GameDataSO(), nullptr);
+    EXPECT_EQ(ResourceData::Instance()->GameDataSO()->StickerList.size(), size_t(Content::kStickerCount));
+}
+
+TEST_F(ShellFlow, TheIntroGreetsWithItsVoiceMusicAndHappyLoop) {
+    ToIntro();
+    Step();
+    auto* player = Veko::Audio::AudioPlayer::Instance();
+    EXPECT_TRUE(Playing(player->listCurrentMusic, "Home"));
+    EXPECT_TRUE(Playing(player->listCurrentSound, "Wellcome"));
+    for (auto* who : world().FindObjectsOfType<IntroCharacter>())
+        EXPECT_EQ(who->skeletonController->CurrentAnim(), "happy");
+    // A tap on a character plays one tap animation, then the happy loop comes back.
+    ASSERT_TRUE(input().Tap("Screens/Intro/RudeHolder/Tap"));
+    auto* rude = Find("Screens/Intro/RudeHolder")->GetComponent<IntroCharacter>();
+    const std::string tapped = rude->skeletonController->CurrentAnim();
+    EXPECT_TRUE(tapped == "tap" || tapped == "dance") << tapped;
+    ASSERT_TRUE(RunUntil([&] { return rude->skeletonController->CurrentAnim() == "happy"; }, 5));
+}
+
+TEST_F(ShellFlow, PlayLeadsToTheMenuBehindTheCurtainOnItsTimeline) {
+    ToIntro();
+    analytics->events.clear();
+    ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
+    const double t0 = Now();
+    EXPECT_EQ(analytics->Names(), std::vector<std::string>{"button_click_play"});
+    EXPECT_TRUE(analytics->events[0].parameters.empty());
+    double covered = -1, opening = -1, hidden = -1, menuShown = -1;
+    SpashDefaultTheme* theme = Curtain();
+    ASSERT_NE(theme, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        const float a = theme->image->color.a;
+        if (covered < 0 && a >= 1.0f) covered = Now() - t0;
+        if (covered >= 0 && opening < 0 && a < 1.0f) opening = Now() - t0;
+        if (menuShown < 0 && Shown("Screens/Menu")) menuShown = Now() - t0;
+        if (opening >= 0 && !theme->GetNode()->ActiveSelf()) hidden = Now() - t0;
+        // The curtain swallows touches: a second press on play, still under the fading picture, goes nowhere.
+        if (Now() - t0 > 0.08 && Now() - t0 < 0.1) input().Tap("Screens/Intro/PlayButton");
+        return hidden >= 0;
+    }));
+    const double frame = 1.0 / 60 * 4;  // frame times aside
+    EXPECT_NEAR(covered, 0.2, frame);
+    EXPECT_NEAR(menuShown, 0.2, frame);
+    EXPECT_NEAR(opening, 1.2, frame);
+    EXPECT_NEAR(hidden, 1.4, frame);
+    EXPECT_FALSE(Shown("Screens/Intro"));
+    EXPECT_EQ(Events("button_click_play").size(), 1u);
+}
+
+TEST_F(ShellFlow, AMenuItemLocksTheOthersZoomsTheSpotlightAndOpensItsPanelTwoSecondsLater) {
+    ToMenu();
+    analytics->events.clear();
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    const double t0 = Now();
+    for (const char* other : {"ItemLaundry", "ItemDining", "ItemBedtime"}) {
+        EXPECT_FALSE(Find(std::string("Screens/Menu/") + other)->GetComponent<Button>()->interactable)
+            << other;
+    }
+    EXPECT_TRUE(Shown("Screens/Menu/Mask"));
+    Node* hole = Find("Screens/Menu/Mask/Hole");
+    EXPECT_NEAR(hole->LocalScale().x, 8, 0.5f);
+    RunFor(0.55);
+    EXPECT_NEAR(hole->LocalScale().x, 1.2f, 1e-3f);
+    EXPECT_NEAR(Find("Screens/Menu/ItemBath")->LocalScale().x, 1.2f, 1e-3f);
+    input().Tap("Screens/Menu/ItemDining");  // locked: nothing
+    double opened = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        if (opened < 0 && InHud<BathPlaceholder>() != nullptr) opened = Now() - t0;
+        return opened >= 0;
+    }));
+    EXPECT_NEAR(opened, 2.5, 0.05);
+    EXPECT_EQ(InHud<DiningPlaceholder>(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+    EXPECT_FALSE(Shown("Screens/Menu"));
+    auto* bath = InHud<BathPlaceholder>(false);
+    EXPECT_EQ(bath->title->text, "Bath time");
+    ASSERT_EQ(Events("level_start").size(), 1u);
+    EXPECT_EQ(Events("level_start")[0].parameters, (Params{{"mini_game", "bath"}}));
+}
+
+TEST_F(ShellFlow, QuitComesBackToTheMenuAndEndsTheLevelWithBackOnce) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    RunFor(3.4);
+    Ref<BathPlaceholder> visit = bath;
+    ASSERT_TRUE(input().Tap("HUDSystem/" + bath->GetNode()->name + "/QuitButton"));
+    bath->Quit();  // a second quit in the same visit does nothing
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_FALSE(visit);  // hidden as duplicated, so destroyed
+    const auto ends = Events("level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(Names(ends[0].parameters), kEndOrder);
+    EXPECT_EQ(ends[0].parameters[0].second, "bath");
+    EXPECT_EQ(ends[0].parameters[1].second, "choose");
+    EXPECT_EQ(ends[0].parameters[2].second, "0");
+    EXPECT_EQ(ends[0].parameters[3].second, "3");
+    EXPECT_EQ(ends[0].parameters[5].second, "back");
+    EXPECT_FALSE(Flow()->listComplete[0]);
+    // The menu is usable again, and a second visit is a fresh panel.
+    EXPECT_TRUE(Find("Screens/Menu/ItemLaundry")->GetComponent<Button>()->interactable);
+    EXPECT_EQ(BathPlaceholder::Instance(), nullptr);
+    BathPlaceholder* second = OpenBath();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(Ref<BathPlaceholder>(second).SameTarget(visit));
+}
+
+TEST_F(ShellFlow, AWonVisitSendsWinOnceSavesTheStickerAndItFliesInOnceOnTheNextMenu) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    analytics->events.clear();
+    bath->Win();
+    EXPECT_TRUE(Shown("RewardCanvas/Reward"));
+    // The overlay takes every touch: the quit button under it cannot be pressed.
+    ASSERT_TRUE(input().Tap("HUDSystem/" + bath->GetNode()->name + "/QuitButton"));
+    EXPECT_EQ(Curtain(), nullptr);  // the press went nowhere: no way back has started
+    std::vector<int> onDiskAtReturn;
+    ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Reward"); }, 4));
+    onDiskAtReturn = OwnedOnDisk();
+    ASSERT_EQ(onDiskAtReturn.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_EQ(analytics->Names(), (std::vector<std::string>{"level_end"}));
+    const auto& end = analytics->events[0].parameters;
+    EXPECT_EQ(Names(end), kEndOrder);
+    EXPECT_EQ(end[1].second, "receive_reward");
+    EXPECT_EQ(end[2].second, "100");
+    EXPECT_EQ(end[5].second, "win");
+    EXPECT_TRUE(Flow()->listComplete[0]);
+    // The fly-in: shown on this menu, then gone, and not again on the next one.
+    EXPECT_TRUE(Shown("RewardCanvas/Jump"));
+    ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }, 3));
+    ASSERT_TRUE(input().Tap("Screens/Menu/QuitButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Intro") && Curtain() == nullptr; }));
+    ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_FALSE(Shown("RewardCanvas/Jump"));
+}
+
+TEST_F(ShellFlow, ACallbackAfterThePanelDiedDoesNothingButTheStickerIsSavedAndTheOverlayHides) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    bath->Win();
+    Destroy(bath->GetNode());
+    RunFor(3.5);
+    EXPECT_FALSE(Shown("RewardCanvas/Reward"));
+    EXPECT_EQ(OwnedOnDisk().size(), 1u);
+    EXPECT_FALSE(Flow()->listComplete[0]);  // the dead panel's completion never ran
+    EXPECT_EQ(Curtain(), nullptr);          // nor its way back
+}
+
+TEST_F(ShellFlow, AFailedDataLoadIsLoggedAndGoesBackToTheMenuWithoutStarting) {
+    ToMenu();
+    Find("PanelHoldler")->GetChild(0)->GetComponentInChildren<LoadData>(true)->namePath = "MiniGames/Missing";
+    analytics->events.clear();
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    RunFor(4.5);
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Failed to load data with key:MiniGames/Missing"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "its data did not load"), 1);
+    EXPECT_EQ(InHud<BathPlaceholder>(), nullptr);
+    EXPECT_TRUE(Events("level_start").empty());
+    EXPECT_TRUE(Events("level_end").empty());
+}
+
+TEST_F(ShellFlow, TheAlbumOpensFromTheMenuAndQuitsBackToIt) {
+    ToMenu();
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+    EXPECT_TRUE(Shown("Screens/Menu"));  // stays beneath
+    EXPECT_TRUE(Shown("Screens/Album/Page0"));
+    EXPECT_FALSE(Shown("Screens/Album/Page1"));
+    EXPECT_FALSE(Shown("Screens/Album/LeftButton"));  // no stickers yet
+    // The characters walk in to their places.
+    RunFor(1);
+    EXPECT_NEAR(Find("Screens/Album/RudeWalker")->Position().x, Find("Screens/Album/RudeSpot")->Position().x,
+                1e-3f);
+    ASSERT_TRUE(input().Tap("Screens/Album/QuitButton"));
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Screens/Album") && Curtain() == nullptr; }));
+    EXPECT_TRUE(Shown("Screens/Menu"));
+}
+
+TEST_F(ShellFlow, TheNoConnectionPopupReappearsWhileOfflineAndStaysClosedOnceClosedOnline) {
+    ToMenu();
+    EXPECT_FALSE(Shown("PopUpManager/NoInternet/Holder"));
+    Network::SetReachabilityOverride(false);
+    RunFrames(2);
+    EXPECT_TRUE(Shown("PopUpManager/NoInternet/Holder"));
+    // Frozen time runs no fixed steps, so the close can be seen before the watch shows it again.
+    Time::SetTimeScale(0);
+    ASSERT_TRUE(input().Tap("PopUpManager/NoInternet/Holder/CloseButton"));
+    EXPECT_FALSE(Shown("PopUpManager/NoInternet/Holder"));
+    Time::SetTimeScale(1);
+    RunFrames(2);
+    EXPECT_TRUE(Shown("PopUpManager/NoInternet/Holder"));
+    // Nothing is sent while offline, and nothing is queued for later.
+    analytics->events.clear();
+    InGamePanel::LogLevelStart("bath");
+    InGamePanel::LogLeveEnd("bath", "choose", "0", "1", "0", "back");
+    Network::SetReachabilityOverride(true);
+    RunFrames(2);
+    EXPECT_TRUE(Shown("PopUpManager/NoInternet/Holder"));  // stays up until closed
+    ASSERT_TRUE(input().Tap("PopUpManager/NoInternet/Holder/CloseButton"));
+    RunFor(2);
+    EXPECT_FALSE(Shown("PopUpManager/NoInternet/Holder"));
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(ShellFlow, CompletingAllFourMiniGamesIsLoggedOnceAtTheFourthDistinctCompletion) {
+    ToIntro();
+    analytics->events.clear();
+    const MiniGameName order[] = {MiniGameName::SleepMiniGame,   MiniGameName::SleepMiniGame,
+                                  MiniGameName::BathMiniGame,    MiniGameName::DiningMiniGame,
+                                  MiniGameName::WashingMiniGame, MiniGameName::BathMiniGame};
+    std::vector<size_t> counts;
+    for (MiniGameName m : order) {
+        Flow()->LogCompleteMiniGame(m);
+        counts.push_back(Events("completes_4_mini games").size());
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{0, 0, 0, 0, 1, 1}));
+    EXPECT_TRUE(Events("completes_4_mini games")[0].parameters.empty());
+}
+
+TEST_F(ShellFlow, AControllersInstanceWithNoLivePanelIsAbsentAndOpensNothing) {
+    ToMenu();
+    EXPECT_EQ(BathPlaceholder::Instance(), nullptr);
+    EXPECT_EQ(InHud<BathPlaceholder>(), nullptr);
+}
+
+TEST_F(ShellFlow, TheRewardOverlayDrawsOverThePanelAndTheAlbumShowsTheStickersWon) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    const Vec2 corner{40, 40};  // away from the medal, on the panel's background
+    const uint32_t panel = Draw("panel", corner);
+    bath->Win();
+    RunFor(1.2);  // the medal has grown in
+    const uint32_t dimmed = Draw("reward", corner);
+    EXPECT_NE(dimmed, panel);
+    EXPECT_LT(dimmed & 0xFF, panel & 0xFF);  // darker under the overlay's dim backing
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    // Eight more stickers owned: the album fills its first page and shows the page buttons.
+    auto& owned = Veko::BinaryData::MyLocalData::Instance()->LocalData().ListStickerOwner();
+    for (int id = 0; owned.size() < 9; ++id) {
+        if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
+    }
+    RunFor(2);
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+    RunFor(1);
+    EXPECT_TRUE(Shown("Screens/Album/LeftButton"));
+    const Vec2 firstSlot = Camera::WorldToScreen(Find("Screens/Album/Page0/Slot0")->Position());
+    const uint32_t slot = Draw("album", firstSlot);
+    const Vec2 frameEdge =
+        Camera::WorldToScreen(Find("Screens/Album/Page0/Frame0")->Position()) + Vec2{0, 80};
+    EXPECT_NE(slot, Draw("album", frameEdge));  // a medal sits in the first slot
+    ASSERT_TRUE(input().Tap("Screens/Album/RightButton"));
+    EXPECT_TRUE(Shown("Screens/Album/Page1/Slot0"));  // the ninth sticker, on the second page
+    EXPECT_FALSE(Shown("Screens/Album/Page1/Slot1"));
+}
+
+TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMarkers) {
+    ToMenu();
+    ASSERT_NE(OpenBath(), nullptr);
+    analytics->events.clear();
+    world().Quit();
+    ASSERT_EQ(analytics->Names(), std::vector<std::string>{"level_end"});
+    const auto& end = analytics->events[0].parameters;
+    EXPECT_EQ(Names(end), kEndOrder);
+    EXPECT_EQ(end[1].second, "choose");
+    EXPECT_EQ(end[5].second, "quit");
+}
