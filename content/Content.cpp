@@ -4,6 +4,7 @@
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
+#include "content/PlaceholderArt.h"
 #include "content/TutorialCanvas.h"
 #include "content/Shell.h"
 
@@ -37,6 +38,9 @@ void RegisterAssets() {
 }  // namespace
 
 void RegisterAll(Engine::World& world) {
+    // Skeletons and effects of every scene draw real art by name when the assets have it, else the
+    // painted placeholders of one palette.
+    Engine::SetPictureLookup(ScenePicture);
     RegisterAssets();
     RegisterAudioAssets();
     RegisterTutorialAssets();
