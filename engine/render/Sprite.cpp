@@ -88,6 +88,8 @@ SpritePtr MakePlaceholder(const std::string& name) {
         if (SDL_Surface* text = TTF_RenderUTF8_Blended(face, label.c_str(), SDL_Color{30, 30, 30, 255})) {
             SDL_Rect to{(kPlaceholderSide - text->w) / 2, (kPlaceholderSide - text->h) / 2, text->w, text->h};
             SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+            // Faint: a hint of which picture is missing, not something a child reads over real text.
+            SDL_SetSurfaceAlphaMod(text, 90);
             SDL_BlitSurface(text, nullptr, s, &to);
             SDL_FreeSurface(text);
         }
