@@ -28,7 +28,8 @@ void RunDueFrame(benchmark::State& state, StartAll startAll) {
         Engine::Node* root = Engine::Node::Create("root");
         std::vector<Engine::Component*> hosts;
         for (int i = 0; i < count; ++i) {
-            hosts.push_back(Engine::Node::Create("host" + std::to_string(i), root)->AddComponent<Engine::Component>());
+            hosts.push_back(
+                Engine::Node::Create("host" + std::to_string(i), root)->AddComponent<Engine::Component>());
         }
         startAll(hosts, fired);
         // Up to the frame before they come due; every call must fire in the timed frame.

@@ -65,13 +65,13 @@ private:
 // on a character), except on the scratch card, where the finger rubs the steam off instead. A card
 // wiped clean steams up again a moment later, so it can be rubbed once more.
 class DemoTouch : public Engine::Component {
-  public:
+public:
     std::vector<Engine::Ref<Engine::Node>> characters;  // each with a "Chest" child
     Engine::Ref<Engine::ScratchSurface> card;
     float characterRadius = 1.6f;  // world units around the chest that count as the character
     float steamAgainSeconds = 1.5f;
 
-  protected:
+protected:
     void Awake() override { spot_ = Engine::Node::Create("TapSpot", GetNode()); }
     void Update() override {
         if (card && card->Progress() >= 0.97f) {
@@ -93,7 +93,7 @@ class DemoTouch : public Engine::Component {
         ParticleCall::Instance()->CallObjectParicle(target);
     }
 
-  private:
+private:
     bool OnCard(Engine::Vec2 world) const {
         const Engine::ScratchMask* mask = card->Mask();
         const Engine::Vec2 m = card->ToMask(world);

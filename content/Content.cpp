@@ -5,8 +5,8 @@
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/PlaceholderArt.h"
-#include "content/TutorialCanvas.h"
 #include "content/Shell.h"
+#include "content/TutorialCanvas.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"

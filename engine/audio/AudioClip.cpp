@@ -157,7 +157,9 @@ void AudioClip::SetAssetsDirectory(std::filesystem::path directory) {
     Platform::SetAssetsDirectory(std::move(directory));
 }
 
-std::filesystem::path AudioClip::AssetsDirectory() { return Platform::AssetsDirectory(); }
+std::filesystem::path AudioClip::AssetsDirectory() {
+    return Platform::AssetsDirectory();
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& path,
                                                   const std::string& name) {

@@ -28,7 +28,9 @@ Node* Node::Create(std::string name, Node* parent) {
 
 Node::~Node() = default;
 
-Node* Node::GetChild(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+Node* Node::GetChild(size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
 
 Scene* Node::GetScene() const {
     const Node* n = this;
@@ -183,7 +185,9 @@ Component* Node::AddComponentObject(std::unique_ptr<Component> component, const 
 
 // ---- transform
 
-void Node::TouchTransform() { transformStamp_ = NextTransformStamp(); }
+void Node::TouchTransform() {
+    transformStamp_ = NextTransformStamp();
+}
 
 uint64_t Node::TransformVersion() const {
     uint64_t v = 0;
@@ -213,19 +217,26 @@ void Node::SetLocalScale(Vec3 s) {
     TouchTransform();
 }
 
-Vec3 Node::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Node::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Node::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     TouchTransform();
 }
 
-Quat Node::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Node::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
 
-void Node::SetRotation(Quat world) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * world : world); }
+void Node::SetRotation(Quat world) {
+    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * world : world);
+}
 
 Vec3 Node::EulerAngles() const {
-    if (parent_ == nullptr) return {Repeat(localEuler_.x, 360), Repeat(localEuler_.y, 360), Repeat(localEuler_.z, 360)};
+    if (parent_ == nullptr)
+        return {Repeat(localEuler_.x, 360), Repeat(localEuler_.y, 360), Repeat(localEuler_.z, 360)};
     return Rotation().ToEuler();
 }
 

@@ -9,14 +9,18 @@ uint64_t NextObjectId() {
 }
 }  // namespace
 
-Object::Object() : id_(NextObjectId()), block_(std::make_shared<ObjectBlock>()) { block_->object = this; }
+Object::Object() : id_(NextObjectId()), block_(std::make_shared<ObjectBlock>()) {
+    block_->object = this;
+}
 
 Object::Object(const Object& other)
     : name(other.name), id_(NextObjectId()), block_(std::make_shared<ObjectBlock>()) {
     block_->object = this;
 }
 
-Object::~Object() { block_->object = nullptr; }
+Object::~Object() {
+    block_->object = nullptr;
+}
 
 namespace detail {
 CloneContext*& CurrentCloneContext() {

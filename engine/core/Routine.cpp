@@ -44,7 +44,9 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-std::string Routine::Kind() const { return handle_ ? std::string(handle_.promise().kind) : std::string(); }
+std::string Routine::Kind() const {
+    return handle_ ? std::string(handle_.promise().kind) : std::string();
+}
 
 std::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept {
     promise_type& child = handle_.promise();
@@ -61,9 +63,12 @@ namespace detail {
 bool WaitAwaiter::await_ready() const {
     switch (kind) {
         case WaitKind::Seconds:
-        case WaitKind::RealSeconds: return seconds <= 0;
-        case WaitKind::Until: return !predicate || predicate();
-        default: return false;
+        case WaitKind::RealSeconds:
+            return seconds <= 0;
+        case WaitKind::Until:
+            return !predicate || predicate();
+        default:
+            return false;
     }
 }
 
@@ -75,14 +80,23 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     task->leaf = h;
     task->wait = kind;
     switch (kind) {
-        case WaitKind::NextFrame: task->waitFrame = clock.frameCount + 1; break;
+        case WaitKind::NextFrame:
+            task->waitFrame = clock.frameCount + 1;
+            break;
         case WaitKind::EndOfFrame:
             task->waitFrame = world->Routines().inEndOfFrame_ ? clock.frameCount + 1 : clock.frameCount;
             break;
-        case WaitKind::Seconds: task->until = clock.time + seconds; break;
-        case WaitKind::RealSeconds: task->until = clock.realtime + seconds; break;
-        case WaitKind::Until: task->predicate = predicate; break;
-        case WaitKind::None: break;
+        case WaitKind::Seconds:
+            task->until = clock.time + seconds;
+            break;
+        case WaitKind::RealSeconds:
+            task->until = clock.realtime + seconds;
+            break;
+        case WaitKind::Until:
+            task->predicate = predicate;
+            break;
+        case WaitKind::None:
+            break;
     }
 }
 
@@ -168,9 +182,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) {
-        return !t->stopped && !t->finished;
-    }));
+    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+                                             [](const auto& t) { return !t->stopped && !t->finished; }));
 }
 
 void RoutineScheduler::ResumeUpdateWaits() {
@@ -187,11 +200,20 @@ void RoutineScheduler::ResumeUpdateWaits() {
         }
         bool ready = false;
         switch (task.wait) {
-            case WaitKind::NextFrame: ready = clock.frameCount >= task.waitFrame; break;
-            case WaitKind::Seconds: ready = clock.time + kClockEpsilon >= task.until; break;
-            case WaitKind::RealSeconds: ready = clock.realtime + kClockEpsilon >= task.until; break;
-            case WaitKind::Until: ready = !task.predicate || task.predicate(); break;
-            default: break;
+            case WaitKind::NextFrame:
+                ready = clock.frameCount >= task.waitFrame;
+                break;
+            case WaitKind::Seconds:
+                ready = clock.time + kClockEpsilon >= task.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = clock.realtime + kClockEpsilon >= task.until;
+                break;
+            case WaitKind::Until:
+                ready = !task.predicate || task.predicate();
+                break;
+            default:
+                break;
         }
         if (ready) Resume(*tasks_[i]);
     }

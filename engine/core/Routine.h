@@ -100,13 +100,21 @@ struct WaitAwaiter {
 }  // namespace detail
 
 // Resume at the routine point of the next frame.
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, nullptr}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, nullptr};
+}
 // Resume at the end of this frame (after drawing); awaited during the end of a frame, the next one's.
-inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, nullptr}; }
+inline detail::WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, nullptr};
+}
 // Resume once `seconds` of scaled game time have passed; 0 or less does not wait.
-inline detail::WaitAwaiter Seconds(double seconds) { return {WaitKind::Seconds, seconds, nullptr}; }
+inline detail::WaitAwaiter Seconds(double seconds) {
+    return {WaitKind::Seconds, seconds, nullptr};
+}
 // Resume once `seconds` of real time have passed; 0 or less does not wait.
-inline detail::WaitAwaiter RealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds, nullptr}; }
+inline detail::WaitAwaiter RealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds, nullptr};
+}
 // Resume at the first routine point where `predicate` holds; does not wait if it holds already.
 inline detail::WaitAwaiter Until(std::function<bool()> predicate) {
     return {WaitKind::Until, 0, std::move(predicate)};
@@ -118,8 +126,8 @@ struct RoutineTask {
     Routine::Handle root;
     std::coroutine_handle<> leaf;  // innermost routine, the one to resume
     WaitKind wait = WaitKind::None;
-    double until = 0;         // Seconds / RealSeconds: the clock value to reach
-    uint64_t waitFrame = 0;   // NextFrame / EndOfFrame: the frame to reach
+    double until = 0;        // Seconds / RealSeconds: the clock value to reach
+    uint64_t waitFrame = 0;  // NextFrame / EndOfFrame: the frame to reach
     std::function<bool()> predicate;
     bool running = false;
     bool finished = false;

@@ -7,16 +7,16 @@
 namespace Engine {
 
 struct TimeState {
-    double time = 0;             // scaled game time since the world started
-    double unscaledTime = 0;     // unscaled time since the world started
-    double realtime = 0;         // real time since the world started (equals unscaledTime headless)
-    float deltaTime = 0;         // scaled duration of this frame
-    float unscaledDeltaTime = 0; // unscaled duration of this frame
+    double time = 0;              // scaled game time since the world started
+    double unscaledTime = 0;      // unscaled time since the world started
+    double realtime = 0;          // real time since the world started (equals unscaledTime headless)
+    float deltaTime = 0;          // scaled duration of this frame
+    float unscaledDeltaTime = 0;  // unscaled duration of this frame
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.1f;  // a longer frame (a stall, a breakpoint) counts as this long
-    double fixedTime = 0;        // scaled time reached by the fixed steps
-    uint64_t frameCount = 0;     // frames begun; the first frame is 1
+    double fixedTime = 0;           // scaled time reached by the fixed steps
+    uint64_t frameCount = 0;        // frames begun; the first frame is 1
     int targetFrameRate = 60;
 };
 

@@ -62,15 +62,18 @@ World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
 // ---- frame loop
 
 void World::Step(double realDeltaSeconds) {
     assert(buildDepth_ == 0 && "a build scope must not span frames");
     gCurrent = this;
-    double unscaled = config_.headless ? config_.fixedFrameTime
-                                       : std::min(realDeltaSeconds, static_cast<double>(time_.maximumDeltaTime));
+    double unscaled = config_.headless
+                          ? config_.fixedFrameTime
+                          : std::min(realDeltaSeconds, static_cast<double>(time_.maximumDeltaTime));
     if (unscaled < 0) unscaled = 0;
     time_.frameCount++;
     time_.unscaledDeltaTime = static_cast<float>(unscaled);
@@ -216,7 +219,9 @@ void World::OnNodeDeactivated(Node& node) {
     }
 }
 
-void World::BeginBuild() { ++buildDepth_; }
+void World::BeginBuild() {
+    ++buildDepth_;
+}
 
 void World::EndBuild() {
     if (buildDepth_ <= 0) return;
@@ -238,7 +243,9 @@ BuildScope::~BuildScope() {
 
 // ---- nodes
 
-Scene* World::SceneForNewRoot() { return activeScene_; }
+Scene* World::SceneForNewRoot() {
+    return activeScene_;
+}
 
 Node* World::CreateNode(std::string name, Node* parent) {
     auto owned = std::unique_ptr<Node>(new Node());
@@ -341,7 +348,8 @@ std::unique_ptr<Node> World::Detach(Node& node) {
 
 std::unique_ptr<Component> World::DetachComponent(Component& component) {
     auto& list = component.node_->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&component](const auto& p) { return p.get() == &component; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&component](const auto& p) { return p.get() == &component; });
     if (it == list.end()) return nullptr;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
@@ -397,8 +405,8 @@ Node* World::CloneTree(const Node& original, Node* parent, detail::CloneContext&
         if (component->IsDestroyed()) continue;
         Component* cloned = component->clone_ ? component->clone_(*component) : nullptr;
         if (cloned == nullptr) {
-            Log::Error("Component " + component->TypeName() + " cannot be copied; the copy of " + original.name +
-                       " goes without it");
+            Log::Error("Component " + component->TypeName() + " cannot be copied; the copy of " +
+                       original.name + " goes without it");
             continue;
         }
         context.map[component->Block().get()] = cloned;
@@ -439,7 +447,9 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder, double 
     sceneRegistry_[name] = SceneEntry{std::move(builder), simulatedLoadSeconds};
 }
 
-bool World::HasScene(const std::string& name) const { return sceneRegistry_.count(name) != 0; }
+bool World::HasScene(const std::string& name) const {
+    return sceneRegistry_.count(name) != 0;
+}
 
 void World::LoadScene(const std::string& name) {
     pendingLoads_.push_back({name, nullptr, 0, time_.frameCount});
@@ -575,19 +585,45 @@ TimeState& Clock() {
 }
 }  // namespace
 
-float Time::DeltaTime() { return Clock().deltaTime; }
-float Time::UnscaledDeltaTime() { return Clock().unscaledDeltaTime; }
-double Time::TimeSinceStart() { return Clock().time; }
-double Time::UnscaledTime() { return Clock().unscaledTime; }
-double Time::RealtimeSinceStartup() { return Clock().realtime; }
-float Time::TimeScale() { return Clock().timeScale; }
-void Time::SetTimeScale(float scale) { Clock().timeScale = scale < 0 ? 0 : scale; }
-float Time::FixedDeltaTime() { return Clock().fixedDeltaTime; }
-uint64_t Time::FrameCount() { return Clock().frameCount; }
+float Time::DeltaTime() {
+    return Clock().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return Clock().unscaledDeltaTime;
+}
+double Time::TimeSinceStart() {
+    return Clock().time;
+}
+double Time::UnscaledTime() {
+    return Clock().unscaledTime;
+}
+double Time::RealtimeSinceStartup() {
+    return Clock().realtime;
+}
+float Time::TimeScale() {
+    return Clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Clock().timeScale = scale < 0 ? 0 : scale;
+}
+float Time::FixedDeltaTime() {
+    return Clock().fixedDeltaTime;
+}
+uint64_t Time::FrameCount() {
+    return Clock().frameCount;
+}
 
-void Application::SetTargetFrameRate(int framesPerSecond) { Clock().targetFrameRate = framesPerSecond; }
-int Application::TargetFrameRate() { return Clock().targetFrameRate; }
-void Application::SetMultiTouchEnabled(bool enabled) { gMultiTouch = enabled; }
-bool Application::MultiTouchEnabled() { return gMultiTouch; }
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    Clock().targetFrameRate = framesPerSecond;
+}
+int Application::TargetFrameRate() {
+    return Clock().targetFrameRate;
+}
+void Application::SetMultiTouchEnabled(bool enabled) {
+    gMultiTouch = enabled;
+}
+bool Application::MultiTouchEnabled() {
+    return gMultiTouch;
+}
 
 }  // namespace Engine

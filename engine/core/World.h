@@ -146,7 +146,7 @@ private:
     struct PendingLoad {
         std::string name;
         std::shared_ptr<AsyncOperation> operation;  // null for a synchronous load
-        double readyAt = 0;                          // unscaled time
+        double readyAt = 0;                         // unscaled time
         uint64_t readyFrame = 0;
     };
 

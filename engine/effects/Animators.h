@@ -24,7 +24,7 @@ struct FrameClip {
 };
 
 class FrameAnimationPlayer : public Component {
-  public:
+public:
     // Plays the named clip from its first frame; an unknown name logs an error and changes nothing.
     bool Play(std::string_view clipName);
     void Stop();  // holds the current frame
@@ -37,10 +37,10 @@ class FrameAnimationPlayer : public Component {
     std::vector<FrameClip> clips;
     Event<const std::string&> OnClipEnd;  // a one-shot clip reached its last frame
 
-  protected:
+protected:
     void Update() override;
 
-  private:
+private:
     std::string current_;
     float time_ = 0;
     int frame_ = 0;
@@ -65,7 +65,7 @@ struct AnimatorState {
 };
 
 class StateAnimator : public Component {
-  public:
+public:
     // Plays the named state from its start; an unknown name logs an error and changes nothing.
     bool Play(std::string_view stateName);
     const std::string& CurrentState() const { return current_; }
@@ -77,11 +77,11 @@ class StateAnimator : public Component {
     std::vector<AnimatorState> states;
     std::string defaultState;  // played when first enabled, if set
 
-  protected:
+protected:
     void Start() override;
     void Update() override;
 
-  private:
+private:
     void Apply();
     const AnimatorState* Find(std::string_view stateName) const;
     std::string current_;

@@ -36,15 +36,15 @@ void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads);
 
 // Each draws the component of its name on the same node.
 class SkeletonDrawer : public Renderer {
-  public:
+public:
     void Draw(DrawList& list) override;
 };
 class ParticleDrawer : public Renderer {
-  public:
+public:
     void Draw(DrawList& list) override;
 };
 class LineDrawer : public Renderer {
-  public:
+public:
     void Draw(DrawList& list) override;
 };
 
@@ -52,14 +52,14 @@ class LineDrawer : public Renderer {
 // the canvas's sorting), faded by the canvas groups above and clipped by the rect masks above, like an
 // image. Not a raycast target unless set to be one (then its rectangle is hit).
 class UISkeletonDrawer : public Graphic {
-  public:
+public:
     UISkeletonDrawer() { raycastTarget = false; }
     void Draw(DrawList& list, float alpha) override;
 };
 
 // Draws the surface's masked picture (ScratchSurface::SyncPicture) as a world picture.
 class ScratchDrawer : public Renderer {
-  public:
+public:
     void Draw(DrawList& list) override;
 };
 

@@ -10,7 +10,7 @@
 namespace Engine {
 
 class LineRenderer : public Component {
-  public:
+public:
     void SetPositions(std::vector<Vec3> points) { positions = std::move(points); }
     size_t PositionCount() const { return positions.size(); }
     Vec3 GetPosition(size_t i) const { return positions[i]; }

@@ -88,7 +88,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-  public:
+public:
     ParticleSystem() = default;
     // A copy has the same settings, no particles, no listeners and is not playing.
     ParticleSystem(const ParticleSystem& other) : Component(other), def(other.def) {}
@@ -114,11 +114,11 @@ class ParticleSystem : public Component {
 
     Event<> OnSystemStopped;
 
-  protected:
+protected:
     void Awake() override;
     void Update() override { Simulate(Time::DeltaTime()); }
 
-  private:
+private:
     void EmitOne();
     Vec2 NodeOrigin() const;
 

@@ -20,7 +20,7 @@ struct PixelRect {
 enum class ScratchBrushMode { Erase, Restore };
 
 class ScratchMask {
-  public:
+public:
     ScratchMask(int width, int height);
 
     int Width() const { return width_; }
@@ -46,7 +46,7 @@ class ScratchMask {
     const PixelRect& Dirty() const { return dirty_; }
     PixelRect TakeDirty();
 
-  private:
+private:
     int width_, height_;
     std::vector<uint8_t> pixels_;
     uint64_t coverage_ = 0;  // sum of all pixels

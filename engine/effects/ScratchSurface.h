@@ -22,7 +22,7 @@ namespace Engine {
 class Node;
 
 class ScratchSurface : public Component {
-  public:
+public:
     ScratchSurface() = default;
     ScratchSurface(const ScratchSurface& other);
 
@@ -65,10 +65,10 @@ class ScratchSurface : public Component {
     bool autoScratch = false;
     Ref<Node> follow;
 
-  protected:
+protected:
     void LateUpdate() override;
 
-  private:
+private:
     void Report();
     Vec2 size_{1, 1};
     std::shared_ptr<ScratchMask> mask_;

@@ -39,7 +39,7 @@ struct PointerEventData {
 
 // A component that receives pointer events of the types it handles.
 class PointerHandler : public Component {
-  public:
+public:
     virtual bool Handles(EventTriggerType type) const = 0;
     virtual void OnPointerEvent(EventTriggerType type, PointerEventData& data) = 0;
 };
@@ -47,7 +47,7 @@ class PointerHandler : public Component {
 // Typed entries, each with a listener list. Handles a type when it has an entry for it; a disabled
 // trigger (or one on an inactive node) delivers nothing and lets the event go to its ancestors.
 class EventTrigger : public PointerHandler {
-  public:
+public:
     using Listener = std::function<void(PointerEventData&)>;
     struct Entry {
         EventTriggerType eventID;
@@ -68,12 +68,12 @@ class EventTrigger : public PointerHandler {
     bool Handles(EventTriggerType type) const override;
     void OnPointerEvent(EventTriggerType type, PointerEventData& data) override;
 
-  private:
+private:
     Entry* Find(EventTriggerType type);
 };
 
 class EventSystem {
-  public:
+public:
     // Finds the topmost raycast target under a screen point (nullptr for none).
     using Raycaster = std::function<Node*(Vec2 screen)>;
     // Screen points a touch must travel before dragging begins.
@@ -110,7 +110,7 @@ class EventSystem {
     // The frame whose input phase is running, for the this-frame queries.
     void SetFrame(uint64_t frame) { frame_ = frame; }
 
-  private:
+private:
     enum class Kind { Press, Move, Release };
     struct Raw {
         Kind kind;
@@ -130,7 +130,7 @@ class EventSystem {
 
 // Static queries for game code, on the current world's event system.
 class Input {
-  public:
+public:
     static bool TouchBeganThisFrame();
     static bool TouchEndedThisFrame();
     static bool PointerHeld();

@@ -24,16 +24,25 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Log: return "log";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Log:
+            return "log";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "log";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Log, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Log, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
@@ -41,9 +50,15 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (state.echo) {
         const int category = SDL_LOG_CATEGORY_APPLICATION;
         switch (level) {
-            case LogLevel::Log: SDL_LogInfo(category, "%s", line.text.c_str()); break;
-            case LogLevel::Warning: SDL_LogWarn(category, "%s", line.text.c_str()); break;
-            case LogLevel::Error: SDL_LogError(category, "%s", line.text.c_str()); break;
+            case LogLevel::Log:
+                SDL_LogInfo(category, "%s", line.text.c_str());
+                break;
+            case LogLevel::Warning:
+                SDL_LogWarn(category, "%s", line.text.c_str());
+                break;
+            case LogLevel::Error:
+                SDL_LogError(category, "%s", line.text.c_str());
+                break;
         }
     }
     // A sink may add or remove sinks; iterate over a copy.
@@ -63,7 +78,11 @@ void Log::RemoveSink(uint64_t token) {
     std::erase_if(sinks, [token](const SinkEntry& e) { return e.token == token; });
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
-bool Log::Echo() { return State().echo; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+bool Log::Echo() {
+    return State().echo;
+}
 
 }  // namespace Engine

@@ -40,7 +40,9 @@ std::filesystem::path Platform::DataDirectory() {
     return dir;
 }
 
-void Platform::SetDataDirectory(std::filesystem::path directory) { DataDirOverride() = std::move(directory); }
+void Platform::SetDataDirectory(std::filesystem::path directory) {
+    DataDirOverride() = std::move(directory);
+}
 
 std::filesystem::path Platform::AssetsDirectory() {
     if (!AssetsDirOverride().empty()) return AssetsDirOverride();
@@ -54,12 +56,16 @@ std::filesystem::path Platform::AssetsDirectory() {
     return std::filesystem::path(RT_SOURCE_DIR) / "assets";
 }
 
-void Platform::SetAssetsDirectory(std::filesystem::path directory) { AssetsDirOverride() = std::move(directory); }
+void Platform::SetAssetsDirectory(std::filesystem::path directory) {
+    AssetsDirOverride() = std::move(directory);
+}
 
 double Platform::RealClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
 
-std::string Platform::Name() { return SDL_GetPlatform(); }
+std::string Platform::Name() {
+    return SDL_GetPlatform();
+}
 
 }  // namespace Engine

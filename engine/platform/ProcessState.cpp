@@ -11,7 +11,9 @@ std::vector<std::function<void()>>& Resets() {
 }
 }  // namespace
 
-void ProcessState::OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void ProcessState::OnReset(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 void ProcessState::ResetAll() {
     auto resets = std::move(Resets());

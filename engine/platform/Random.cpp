@@ -39,9 +39,15 @@ Generator& Gen() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().Reseed(seed); }
-uint64_t Random::CurrentSeed() { return Gen().seed; }
-uint64_t Random::Next() { return Gen().Next(); }
+void Random::Seed(uint64_t seed) {
+    Gen().Reseed(seed);
+}
+uint64_t Random::CurrentSeed() {
+    return Gen().seed;
+}
+uint64_t Random::Next() {
+    return Gen().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

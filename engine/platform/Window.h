@@ -16,7 +16,7 @@ struct Color;
 struct Vec2;
 
 class Window {
-  public:
+public:
     // Opens a resizable window; nullptr (with the reason in `error`) when no display can be had.
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error);
     ~Window();
@@ -35,7 +35,7 @@ class Window {
     SDL_Renderer* Renderer() const { return renderer_; }
     SDL_Window* Handle() const { return window_; }
 
-  private:
+private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

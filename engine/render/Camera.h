@@ -10,14 +10,14 @@ namespace Engine {
 
 // The drawable area in pixels. The window sets it each frame; headless runs keep 1280 x 720 unless told.
 class Screen {
-  public:
+public:
     static int Width();
     static int Height();
     static void SetSize(int width, int height);
 };
 
 class Camera : public Component {
-  public:
+public:
     float orthographicSize = 5;  // half the view's height, world units
     Color backgroundColor = Color::Hex(0xFFF4D6);
 

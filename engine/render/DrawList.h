@@ -84,7 +84,7 @@ struct UvRect {
 };
 
 class DrawList {
-  public:
+public:
     struct Command {
         TexturePtr texture;
         SortKey key;
@@ -127,7 +127,7 @@ class DrawList {
     const std::vector<uint32_t>& Indices() const { return indices_; }
     const std::vector<Rect>& Clips() const { return clips_; }  // pixels
 
-  private:
+private:
     void Push(const TexturePtr& texture, uint32_t firstVertex, uint32_t firstIndex);
 
     Affine2 view_;
@@ -142,7 +142,7 @@ class DrawList {
 
 // Named sorting layers and their drawing order ("Default" is 0). Unknown names read as 0.
 class SortingLayers {
-  public:
+public:
     static void Define(const std::string& name, int value);
     static int Value(const std::string& name);
     static void Reset();  // only "Default" remains

@@ -12,7 +12,7 @@ struct _TTF_Font;
 namespace Engine {
 
 class Font {
-  public:
+public:
     // The face at `pixelSize`, or nullptr (logged once) when the font file cannot be opened.
     static _TTF_Font* Get(int pixelSize);
     static void SetPath(std::filesystem::path path);

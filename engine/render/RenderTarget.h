@@ -23,7 +23,7 @@ struct RenderStats {
 };
 
 class RenderTarget {
-  public:
+public:
     // Draws through a renderer someone else owns (the window's).
     static std::unique_ptr<RenderTarget> ForRenderer(SDL_Renderer* renderer);
     // A new `width` x `height` pixel surface drawn by our rasteriser (SoftwareRaster.h), or with
@@ -47,7 +47,7 @@ class RenderTarget {
     // Waits until everything drawn so far is in the pixels (SDL renderers queue their work).
     void Flush();
 
-  private:
+private:
     RenderTarget() = default;
     SDL_Texture* Upload(const TexturePtr& texture);
 

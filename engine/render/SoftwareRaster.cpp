@@ -240,7 +240,7 @@ void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, 
 // Runs `job(band)` for bands 0..count-1 on a small pool of worker threads (the caller works too) and
 // returns when all are done. Only the rasteriser uses it; no game code runs off the main thread.
 class BandPool {
-  public:
+public:
     static BandPool& Get() {
         static BandPool pool;
         return pool;
@@ -272,7 +272,7 @@ class BandPool {
         for (auto& t : threads_) t.join();
     }
 
-  private:
+private:
     BandPool() {
         const unsigned hw = std::thread::hardware_concurrency();
         const int extra = std::clamp(static_cast<int>(hw) - 1, 0, 7);

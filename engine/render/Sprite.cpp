@@ -112,7 +112,9 @@ void Sprites::SetAssetsDirectory(std::filesystem::path directory) {
     ClearCache();
 }
 
-std::filesystem::path Sprites::AssetsDirectory() { return Platform::AssetsDirectory(); }
+std::filesystem::path Sprites::AssetsDirectory() {
+    return Platform::AssetsDirectory();
+}
 
 Color Sprites::PlaceholderColor(const std::string& name) {
     const uint32_t h = HashName(name);

@@ -31,7 +31,7 @@ struct Sprite {
 using SpritePtr = std::shared_ptr<Sprite>;
 
 class Sprites {
-  public:
+public:
     // The picture called `name`, loaded or made on first use and shared afterwards. Never null.
     static SpritePtr Get(const std::string& name);
     // A whole texture as a sprite (not cached by name).

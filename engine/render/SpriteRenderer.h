@@ -8,7 +8,7 @@
 namespace Engine {
 
 class SpriteRenderer : public Renderer {
-  public:
+public:
     SpritePtr sprite;
     Color color = Color::White();
     bool flipX = false;

@@ -17,7 +17,7 @@ struct SDL_Surface;
 namespace Engine {
 
 class Texture {
-  public:
+public:
     // Takes ownership of `surface`, converted to RGBA32 if needed; nullptr when `surface` is null.
     static TexturePtr FromSurface(SDL_Surface* surface, std::string name);
     // A blank (transparent) texture of `width` x `height` pixels.
@@ -43,7 +43,7 @@ class Texture {
     // The opacity (0..1) at texture coordinates (u, v), v down; 0 outside.
     float AlphaAt(float u, float v) const;
 
-  private:
+private:
     Texture() = default;
     SDL_Surface* surface_ = nullptr;
     std::string name_;

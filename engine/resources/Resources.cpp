@@ -83,7 +83,9 @@ Node* NodeTemplate::Instantiate(Node* parent) const {
     return build_(parent);
 }
 
-void Resources::Register(const std::string& path, Factory factory) { Registry()[path] = Entry{std::move(factory), {}}; }
+void Resources::Register(const std::string& path, Factory factory) {
+    Registry()[path] = Entry{std::move(factory), {}};
+}
 
 void Resources::RegisterTemplate(const std::string& path, NodeTemplate::Builder builder) {
     Register(path, [path, builder]() {
@@ -93,9 +95,15 @@ void Resources::RegisterTemplate(const std::string& path, NodeTemplate::Builder 
     });
 }
 
-void Resources::Unregister(const std::string& path) { Registry().erase(path); }
-bool Resources::Has(const std::string& path) { return Registry().count(path) != 0; }
-void Resources::Clear() { Registry().clear(); }
+void Resources::Unregister(const std::string& path) {
+    Registry().erase(path);
+}
+bool Resources::Has(const std::string& path) {
+    return Registry().count(path) != 0;
+}
+void Resources::Clear() {
+    Registry().clear();
+}
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path) {
     auto it = Registry().find(path);
@@ -125,7 +133,9 @@ void AssetLoader::Clear() {
     state.hookedWorld = 0;
 }
 
-void AssetLoader::SetLatencyFrames(int frames) { Loader().latencyFrames = frames < 1 ? 1 : frames; }
+void AssetLoader::SetLatencyFrames(int frames) {
+    Loader().latencyFrames = frames < 1 ? 1 : frames;
+}
 
 AssetHandle AssetLoader::LoadAsyncChecked(const std::string& key,
                                           std::function<bool(const std::shared_ptr<Asset>&)> typeCheck) {

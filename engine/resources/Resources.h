@@ -78,9 +78,8 @@ public:
     // A key that is not registered, or whose asset is not a T, completes as failed.
     template <class T>
     static AssetHandle LoadAsync(const std::string& key) {
-        return LoadAsyncChecked(key, [](const std::shared_ptr<Asset>& a) {
-            return std::dynamic_pointer_cast<T>(a) != nullptr;
-        });
+        return LoadAsyncChecked(
+            key, [](const std::shared_ptr<Asset>& a) { return std::dynamic_pointer_cast<T>(a) != nullptr; });
     }
     // Releases a load; once every load of a key is released, the loader drops its copy of the asset.
     static void Release(const AssetHandle& handle);

@@ -14,7 +14,7 @@
 namespace Engine {
 
 class TrackEntry {
-  public:
+public:
     const AnimationData& Animation() const { return *animation_; }
     const std::string& Name() const { return animation_->name; }
     int TrackIndex() const { return track_; }
@@ -29,7 +29,7 @@ class TrackEntry {
     bool loop = false;
     float timeScale = 1;
 
-  private:
+private:
     friend class AnimationState;
     const AnimationData* animation_ = nullptr;
     int track_ = 0;
@@ -40,7 +40,7 @@ class TrackEntry {
 };
 
 class AnimationState {
-  public:
+public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
     // Plays the named animation on `track`, replacing what played there (End is raised for it, then Start
@@ -62,7 +62,7 @@ class AnimationState {
     Event<TrackEntry&> Complete;  // reached its end: once for a one-shot, every cycle for a loop
     Event<TrackEntry&, const EventKey&> EventFired;
 
-  private:
+private:
     void EndEntry(int track);
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;

@@ -36,7 +36,7 @@ struct Slot {
 };
 
 class Skeleton {
-  public:
+public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
     const SkeletonData& Data() const { return *data_; }
@@ -60,7 +60,7 @@ class Skeleton {
 
     void UpdateWorldTransform();
 
-  private:
+private:
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;

@@ -14,7 +14,7 @@
 namespace Engine {
 
 class SkeletonComponent : public Component {
-  public:
+public:
     SkeletonComponent() = default;
     SkeletonComponent(const SkeletonComponent& other);  // a fresh instance of the same data and settings
 
@@ -34,10 +34,10 @@ class SkeletonComponent : public Component {
     SortingKey sorting;
     bool freeze = false;  // when set, Update neither advances nor re-poses
 
-  protected:
+protected:
     void Update() override;
 
-  private:
+private:
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
@@ -47,7 +47,7 @@ class SkeletonComponent : public Component {
 class WorldSkeleton : public SkeletonComponent {};
 
 class UISkeleton : public SkeletonComponent {
-  public:
+public:
     // Re-poses now instead of waiting for the next frame (after a skin change, for instance).
     void Redraw() { Pose(); }
 };

@@ -95,7 +95,7 @@ struct AnimationData {
 };
 
 class SkeletonData {
-  public:
+public:
     std::string name;
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;  // in draw order, back to front
@@ -119,7 +119,7 @@ class SkeletonData {
 
 // Skeleton data as a named resource ("Skeletons/Rude").
 class SkeletonDataAsset : public Asset {
-  public:
+public:
     explicit SkeletonDataAsset(std::shared_ptr<const SkeletonData> d) : data(std::move(d)) {}
     std::shared_ptr<const SkeletonData> data;
 };

@@ -66,7 +66,7 @@ struct Keyframe {
 // A curve through keyframes, cubic Hermite between neighbouring keys, constant before the first key and
 // after the last. An empty curve reads 0. Used as an ease it is evaluated at t in [0, 1].
 class AnimationCurve {
-  public:
+public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys);
 
@@ -80,7 +80,7 @@ class AnimationCurve {
     const std::vector<Keyframe>& Keys() const { return keys_; }
     float Evaluate(float time) const;
 
-  private:
+private:
     std::vector<Keyframe> keys_;
 };
 

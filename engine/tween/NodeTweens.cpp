@@ -12,18 +12,18 @@ namespace {
 
 // Base of the node tween kinds: the node held weakly, read only while it lives.
 class NodeTweener : public detail::TweenCore {
-  public:
+public:
     explicit NodeTweener(Node* node) : node_(node) { SetOwner(node != nullptr ? node->Block() : nullptr); }
 
-  protected:
+protected:
     Node* Target() const { return node_.Get(); }
 
-  private:
+private:
     Ref<Node> node_;
 };
 
 class RotateTweener final : public NodeTweener {
-  public:
+public:
     RotateTweener(Node* node, Vec3 to, RotateMode mode, Space space)
         : NodeTweener(node), to_(to), mode_(mode), space_(space) {}
 
@@ -75,7 +75,7 @@ class RotateTweener final : public NodeTweener {
         }
     }
 
-  private:
+private:
     Vec3 to_;
     RotateMode mode_;
     Space space_;
@@ -94,7 +94,7 @@ void WritePosition(Node& node, Space space, Vec3 p) {
 }
 
 class JumpTweener final : public NodeTweener {
-  public:
+public:
     JumpTweener(Node* node, Vec3 to, float power, int jumps, Space space)
         : NodeTweener(node), to_(to), power_(power), jumps_(std::max(1, jumps)), space_(space) {}
 
@@ -119,7 +119,7 @@ class JumpTweener final : public NodeTweener {
         WritePosition(*node, space_, p);
     }
 
-  private:
+private:
     Vec3 to_;
     float power_;
     int jumps_;
@@ -128,7 +128,7 @@ class JumpTweener final : public NodeTweener {
 };
 
 class ShakeTweener final : public NodeTweener {
-  public:
+public:
     ShakeTweener(Node* node, float strength, int vibrato, float randomness, bool snapping, bool fadeOut)
         : NodeTweener(node),
           strength_(strength),
@@ -169,7 +169,7 @@ class ShakeTweener final : public NodeTweener {
         node->SetLocalPosition(p);
     }
 
-  private:
+private:
     float strength_;
     int vibrato_;
     float randomness_;

@@ -21,7 +21,7 @@ enum class RotateMode {
 };
 
 class NodeTweens {
-  public:
+public:
     // Position to `to` over `duration` seconds.
     static Tween Move(Node* node, Vec3 to, float duration, Space space = Space::Local);
     // One axis of the position to `to`; the other axes are left as they are at each step.

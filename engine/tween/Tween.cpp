@@ -20,7 +20,7 @@ void NoteEnded();
 constexpr double kTimeEpsilon = 1e-5;
 
 class SequenceCore final : public TweenCore {
-  public:
+public:
     struct Item {
         std::shared_ptr<TweenCore> tween;  // or, for a callback item, null
         Action<> callback;

@@ -33,7 +33,7 @@ class Sequence;
 // A handle to one tween (or, through Sequence, to a sequence). Empty handles and handles to tweens that
 // have ended accept every call and do nothing.
 class Tween {
-  public:
+public:
     Tween() = default;
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
 
@@ -83,7 +83,7 @@ class Tween {
     const std::shared_ptr<detail::TweenCore>& Core() const { return core_; }
     bool operator==(const Tween& other) const { return core_ == other.core_; }
 
-  protected:
+protected:
     std::shared_ptr<detail::TweenCore> core_;
 };
 
@@ -94,7 +94,7 @@ class Tween {
 // Restart and incremental loops rewind the children to their start values; yoyo plays the timeline
 // backwards (backwards, callbacks of children do not run).
 class Sequence : public Tween {
-  public:
+public:
     Sequence() = default;
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
 
@@ -116,7 +116,7 @@ struct TweenSettings {
 
 // The library's entry points. All act on the current world's tweens; main thread only.
 class Tweens {
-  public:
+public:
     // ---- set-up
     // Reserves room and sets logging. Safe to call again; later calls change the settings.
     static void Init(const TweenSettings& settings = {});

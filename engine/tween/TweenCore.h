@@ -40,7 +40,7 @@ struct TweenExtras {
 };
 
 class TweenCore {
-  public:
+public:
     virtual ~TweenCore() = default;
 
     // ---- state read every frame (kept first, together)
@@ -139,7 +139,7 @@ inline void SyncElapsed(TweenCore& core) {
 // in a register and keeps a small callable inline; it is built once and never copied.
 template <class T>
 class ValueSink {
-  public:
+public:
     ValueSink() = default;
     ValueSink(const ValueSink&) = delete;
     ValueSink& operator=(const ValueSink&) = delete;
@@ -161,7 +161,7 @@ class ValueSink {
     }
     void operator()(T value) const { call_(target_, value); }
 
-  private:
+private:
     static void Nothing(void*, T) {}
     void Reset() {
         if (destroy_ != nullptr) destroy_(target_);
@@ -193,7 +193,7 @@ struct ValueMath<Color> {
 
 template <class T>
 class ValueTweener final : public TweenCore {
-  public:
+public:
     ValueTweener() { hot.isFloatValue = std::is_same_v<T, float>; }
 
     // What every frame reads comes first, next to the base's state.
@@ -220,7 +220,7 @@ class ValueTweener final : public TweenCore {
 
 // A tween that changes nothing: the body of delayed calls and sequence intervals.
 class EmptyTweener final : public TweenCore {
-  public:
+public:
     bool Startup() override { return !OwnerGone(); }
     void Apply(float) override {}
 };

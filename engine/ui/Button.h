@@ -13,9 +13,9 @@ namespace Engine {
 class Graphic;
 
 class Button : public PointerHandler {
-  public:
+public:
     class ClickedEvent {
-      public:
+    public:
         uint64_t AddListener(std::function<void()> listener) { return event_.Add(std::move(listener)); }
         // The listener lives as long as `owner`.
         uint64_t AddListener(const Object* owner, std::function<void()> listener) {
@@ -26,7 +26,7 @@ class Button : public PointerHandler {
         size_t ListenerCount() const { return event_.Count(); }
         void Invoke() { event_.Invoke(); }
 
-      private:
+    private:
         Event<> event_;
     };
 
@@ -43,10 +43,10 @@ class Button : public PointerHandler {
     bool Handles(EventTriggerType type) const override;
     void OnPointerEvent(EventTriggerType type, PointerEventData& data) override;
 
-  protected:
+protected:
     void OnDisable() override;
 
-  private:
+private:
     void SetPressed(bool pressed);
 };
 

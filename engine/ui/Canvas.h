@@ -16,7 +16,7 @@ namespace Engine {
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
-  public:
+public:
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
@@ -36,11 +36,11 @@ class Canvas : public Component {
     SortKey Key() const;
     bool IsOverlay() const { return RootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay; }
 
-  protected:
+protected:
     void Awake() override;
     void OnEnable() override;
 
-  private:
+private:
     float scaleFactor_ = 1;
 };
 
@@ -51,7 +51,7 @@ Vec3 ScreenToCanvasSpace(const Node* node, Vec2 screen);
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class CanvasScaler : public Component {
-  public:
+public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{800, 600};  // canvas units the screen is taken to have
     float matchWidthOrHeight = 0;        // 0 matches the width, 1 the height, between: a blend of both
@@ -62,7 +62,7 @@ class CanvasScaler : public Component {
 };
 
 class CanvasGroup : public Component {
-  public:
+public:
     float alpha = 1;             // multiplies the opacity of everything below
     bool interactable = true;    // buttons below react only when every group above says so
     bool blocksRaycasts = true;  // false: nothing below can be hit

@@ -18,13 +18,13 @@ namespace Engine {
 
 // One content of a bank; banks derive their own with whatever the boxes need.
 class ScrollContent {
-  public:
+public:
     virtual ~ScrollContent() = default;
     int Value = 0;  // the content's index
 };
 
 class ScrollBank {
-  public:
+public:
     virtual ~ScrollBank() = default;
     virtual int GetContentCount() = 0;
     virtual std::shared_ptr<ScrollContent> GetListContent(int index) = 0;
@@ -33,7 +33,7 @@ class ScrollBank {
 // A box of the list. Derived boxes override SetUp (once, when the list first takes the box) and
 // ShowContent (each time a content scrolls into view under the box).
 class ScrollBox : public Component {
-  public:
+public:
     virtual void SetUp() {}
     virtual void ShowContent(const ScrollContent& content) { shownIndex = content.Value; }
     int shownIndex = -1;
@@ -41,7 +41,7 @@ class ScrollBox : public Component {
 };
 
 class CircularScrollList : public PointerHandler {
-  public:
+public:
     enum class Axis { Horizontal, Vertical };
 
     Axis axis = Axis::Horizontal;
@@ -68,10 +68,10 @@ class CircularScrollList : public PointerHandler {
     bool Handles(EventTriggerType type) const override;
     void OnPointerEvent(EventTriggerType type, PointerEventData& data) override;
 
-  protected:
+protected:
     void Update() override;
 
-  private:
+private:
     // A screen point in the list's canvas space.
     Vec2 FromScreen(Vec2 screen) const;
     void Layout(bool force);

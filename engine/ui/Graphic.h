@@ -18,7 +18,7 @@ class RectTransform;
 class Node;
 
 class Graphic : public Component {
-  public:
+public:
     Color color = Color::White();
     bool raycastTarget = true;
     // A multiplier set by buttons for press feedback, kept apart from `color` so tweens of the colour
@@ -31,7 +31,7 @@ class Graphic : public Component {
     // Whether a world point (in the canvas's space) hits this graphic; the rectangle by default.
     virtual bool HitTest(Vec3 world) const;
 
-  protected:
+protected:
     void Awake() override;
     Color DrawColor(float alpha) const;
 };
@@ -47,7 +47,7 @@ struct Material {
 using MaterialPtr = std::shared_ptr<Material>;
 
 class Image : public Graphic {
-  public:
+public:
     SpritePtr sprite;  // none: a flat rectangle of `color`
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -78,7 +78,7 @@ enum class TextAnchor {
 // One line of text, or several separated by '\n', laid out in the rectangle. Rich text: <color=#RRGGBB>,
 // <color=#RRGGBBAA> or <color=name> (red, green, blue, white, black, yellow, orange) ... </color>.
 class Text : public Graphic {
-  public:
+public:
     std::string text;
     int fontSize = 36;  // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -93,7 +93,7 @@ class Text : public Graphic {
     // The coloured runs of each line, tags removed.
     static std::vector<std::vector<Run>> Parse(const std::string& text, bool rich, Color base);
 
-  private:
+private:
     struct Cached {
         TexturePtr texture;
         Color color;
@@ -115,7 +115,7 @@ class RectMask : public Component {};
 // A full-screen dark overlay with a see-through hole around `target`'s rectangle: the overlay swallows
 // touches, the hole lets them through to what lies below.
 class SpotlightMask : public Graphic {
-  public:
+public:
     Ref<Node> target;  // the hole follows this node's rectangle (its position and scale)
     bool elliptical = true;
 

@@ -18,7 +18,7 @@ class Graphic;
 class RenderTarget;
 
 class Presentation {
-  public:
+public:
     static Presentation& Of(World& world);
 
     EventSystem& Events() { return events_; }
@@ -38,7 +38,7 @@ class Presentation {
     Node* Raycast(Vec2 screen);
     void RefreshCanvases();
 
-  private:
+private:
     Presentation();
     struct Drawn {
         Graphic* graphic;

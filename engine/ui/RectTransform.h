@@ -12,7 +12,7 @@
 namespace Engine {
 
 class RectTransform : public Component {
-  public:
+public:
     Vec2 AnchorMin() const { return anchorMin_; }
     Vec2 AnchorMax() const { return anchorMax_; }
     Vec2 Pivot() const { return pivot_; }
@@ -49,7 +49,7 @@ class RectTransform : public Component {
     static RectTransform* Of(const Node* node);
     static RectTransform* Ensure(Node* node);
 
-  private:
+private:
     Rect ParentRect() const;
     Vec2 AnchorReference() const;
     template <class F>

@@ -33,7 +33,8 @@ void JsonLinesService::LogEvent(const std::string& name, const std::vector<Param
     if (!collecting_) return;
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& [key, value] : parameters) params[key] = value;
-    nlohmann::ordered_json line = {{"time", Engine::Time::RealtimeSinceStartup()}, {"name", name}, {"params", params}};
+    nlohmann::ordered_json line = {
+        {"time", Engine::Time::RealtimeSinceStartup()}, {"name", name}, {"params", params}};
     Append(line.dump());
 }
 

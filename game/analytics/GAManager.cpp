@@ -46,7 +46,9 @@ void GAManager::SetService(std::shared_ptr<Analytics::Service> service) {
     if (GA().instance && !GA().instance->inert_ && GA().service) GA().service->SetCollectionEnabled(true);
 }
 
-Analytics::Service* GAManager::Service() { return GA().service.get(); }
+Analytics::Service* GAManager::Service() {
+    return GA().service.get();
+}
 
 void GAManager::LogEvent(const std::string& name, const std::vector<Analytics::Parameter>& parameters) {
     if (inert_) return;

@@ -7,7 +7,8 @@
 
 #include "game/framework/DelayCallMaster.h"
 
-Engine::RoutineHandle CoroutineManager::Start_New_Coroutine(Engine::Routine routine, Engine::Component* mono) {
+Engine::RoutineHandle CoroutineManager::Start_New_Coroutine(Engine::Routine routine,
+                                                            Engine::Component* mono) {
     if (mono == nullptr || mono->IsDestroyed()) mono = Instance();
     if (mono == nullptr || !routine.Valid()) return {};
     std::string name = routine.Kind() + " Name: " + mono->GetNode()->name;
@@ -63,13 +64,15 @@ Engine::Routine CoroutineManager::ExecuteCoroutine(Engine::Routine routine, std:
 }
 
 Engine::RoutineHandle CoroutineManager::StartNewDelayTime(float time, Engine::Component* mono,
-                                                          Engine::Action<> onComplete, bool isUsingUnscaleTime) {
+                                                          Engine::Action<> onComplete,
+                                                          bool isUsingUnscaleTime) {
     if (mono == nullptr) mono = Instance();
     return Start_New_Coroutine(
         Veko::Common::DelayCallMaster::WaitAndDoIE(time, std::move(onComplete), isUsingUnscaleTime), mono);
 }
 
-Engine::RoutineHandle CoroutineManager::StartNewDelayEndFrame(Engine::Component* mono, Engine::Action<> onComplete) {
+Engine::RoutineHandle CoroutineManager::StartNewDelayEndFrame(Engine::Component* mono,
+                                                              Engine::Action<> onComplete) {
     if (mono == nullptr) mono = Instance();
     return Start_New_Coroutine(Veko::Common::DelayCallMaster::WaitForEndOfFrame(std::move(onComplete)), mono);
 }
@@ -131,10 +134,12 @@ std::vector<std::string> StackFunctionNames() {
         std::string line = symbols[i];
         size_t open = line.find('(');
         size_t plus = line.find('+', open);
-        std::string mangled =
-            open == std::string::npos || plus == std::string::npos ? "" : line.substr(open + 1, plus - open - 1);
+        std::string mangled = open == std::string::npos || plus == std::string::npos
+                                  ? ""
+                                  : line.substr(open + 1, plus - open - 1);
         int status = 0;
-        char* demangled = mangled.empty() ? nullptr : abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+        char* demangled =
+            mangled.empty() ? nullptr : abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
         names.push_back(demangled != nullptr && status == 0 ? demangled : mangled);
         std::free(demangled);
     }
@@ -142,7 +147,8 @@ std::vector<std::string> StackFunctionNames() {
     return names;
 }
 bool DeclaredHere(const std::string& name) {
-    return name.find("CoroutineManager::") != std::string::npos || name.find("RunningCoroutine::") != std::string::npos;
+    return name.find("CoroutineManager::") != std::string::npos ||
+           name.find("RunningCoroutine::") != std::string::npos;
 }
 }  // namespace
 

@@ -27,7 +27,8 @@ public:
     static Engine::RoutineHandle Start_New_Coroutine(Engine::Routine routine, Engine::Component* mono);
     // Calls onComplete one frame plus `time` seconds after this call; an absent `mono` hands the wait to
     // the persistent manager.
-    static Engine::RoutineHandle StartNewDelayTime(float time, Engine::Component* mono, Engine::Action<> onComplete,
+    static Engine::RoutineHandle StartNewDelayTime(float time, Engine::Component* mono,
+                                                   Engine::Action<> onComplete,
                                                    bool isUsingUnscaleTime = false);
     // Calls onComplete at the end of the frame after this call.
     static Engine::RoutineHandle StartNewDelayEndFrame(Engine::Component* mono, Engine::Action<> onComplete);

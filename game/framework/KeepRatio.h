@@ -2,7 +2,6 @@
 // ratio: covering the sample, fitting inside it, or matching its width or height.
 #pragma once
 
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"

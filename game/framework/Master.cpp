@@ -73,7 +73,6 @@ bool Master::IsAndroid() {
     return Engine::Platform::Name() != "iOS";
 }
 
-
 uint64_t Master::AddEventTriggerListener(Engine::EventTrigger* trigger, Engine::EventTriggerType eventType,
                                          Engine::EventTrigger::Listener callback) {
     return trigger != nullptr ? trigger->AddListener(eventType, std::move(callback)) : 0;
@@ -125,6 +124,5 @@ Engine::Canvas* Master::GetTopmostCanvas(const Engine::Component* component) {
 void Master::SetPivot(Engine::RectTransform* rect, Engine::Vec2 pivot) {
     if (rect != nullptr) rect->SetPivotKeepingRect(pivot);
 }
-
 
 }  // namespace Veko::Common

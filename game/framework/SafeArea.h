@@ -3,7 +3,6 @@
 // rectangle's anchors then span the screen. Applied once, when the component is created.
 #pragma once
 
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"

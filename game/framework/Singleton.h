@@ -55,8 +55,8 @@ protected:
         if (!instance) {
             instance = static_cast<T*>(this);
         } else if (instance.Get() != static_cast<T*>(this)) {
-            Engine::Log::Warning(
-                Engine::Format("[MonoSingleton] Class {0} is initialized multiple times", Engine::FullTypeName<T>()));
+            Engine::Log::Warning(Engine::Format("[MonoSingleton] Class {0} is initialized multiple times",
+                                                Engine::FullTypeName<T>()));
             Engine::DestroyImmediate(GetNode());
             return;
         }
@@ -86,8 +86,8 @@ public:
     static T* Instance() {
         T* found = SingletonMono<T>::FindInScenes();
         if (found == nullptr) {
-            Engine::Log::Error(
-                Engine::Format("[Singleton] Class {0} must be added to scene before run!", Engine::FullTypeName<T>()));
+            Engine::Log::Error(Engine::Format("[Singleton] Class {0} must be added to scene before run!",
+                                              Engine::FullTypeName<T>()));
         }
         return found;
     }
@@ -111,8 +111,8 @@ class SingletonFree : public SingletonMono<T> {
 public:
     static T* Instance() {
         if (T* found = SingletonMono<T>::FindInScenes()) return found;
-        Engine::Log::Warning(
-            Engine::Format("[Singleton] Class {0} not found! Create empty instance", Engine::FullTypeName<T>()));
+        Engine::Log::Warning(Engine::Format("[Singleton] Class {0} not found! Create empty instance",
+                                            Engine::FullTypeName<T>()));
         Engine::Node* node = Engine::Node::Create(Engine::ShortTypeName<T>());
         if (node == nullptr) return nullptr;
         T* created = node->AddComponent<T>();

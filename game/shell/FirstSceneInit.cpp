@@ -34,7 +34,8 @@ Engine::Routine FirstSceneInit::WaitForCheck() {
     const auto status = static_cast<Analytics::DependencyStatus>(check->status.load());
     Engine::Log::Info(std::string("Analytics dependency status: ") + Analytics::ToString(status));
     if (status != Analytics::DependencyStatus::Available) {
-        Engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") + Analytics::ToString(status));
+        Engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") +
+                           Analytics::ToString(status));
     }
     GAManager::Instance()->Preload();
     if (!nextScene.empty()) Engine::World::Current()->LoadScene(nextScene);

@@ -3,7 +3,9 @@
 #include "engine/core/Time.h"
 
 namespace {
-float Now() { return static_cast<float>(Engine::Time::RealtimeSinceStartup()); }
+float Now() {
+    return static_cast<float>(Engine::Time::RealtimeSinceStartup());
+}
 }  // namespace
 
 void GameTracker::Update() {

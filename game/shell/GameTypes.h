@@ -4,6 +4,11 @@
 
 enum class CharacterEnum : int { Rude = 0, Tobbin = 1 };
 
-enum class MiniGameName : int { BathMiniGame = 0, WashingMiniGame = 1, DiningMiniGame = 2, SleepMiniGame = 3 };
+enum class MiniGameName : int {
+    BathMiniGame = 0,
+    WashingMiniGame = 1,
+    DiningMiniGame = 2,
+    SleepMiniGame = 3
+};
 
 inline constexpr int kMiniGameCount = 4;

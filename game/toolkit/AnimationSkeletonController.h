@@ -14,7 +14,7 @@
 namespace Veko::Animation {
 
 class AnimationSkeletonController : public Engine::Component {
-  public:
+public:
     struct SkeletonAnim {
         std::string animName;
         std::vector<float> eventTime;  // seconds from the animation's start, ascending
@@ -51,7 +51,7 @@ class AnimationSkeletonController : public Engine::Component {
     void SetAnimOrder(const std::string& layerName, int sortingOrder);
     void SetAnimOrder(const std::string& layerName);
 
-  private:
+private:
     Engine::SkeletonComponent* SkeletonSource() const;
     static Engine::Routine WaitEventAnim(Engine::Ref<AnimationSkeletonController> self,
                                          std::vector<float> animTime, std::string animName);

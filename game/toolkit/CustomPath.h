@@ -13,7 +13,7 @@
 namespace Veko::ActionLib {
 
 class CustomPath : public Engine::Component {
-  public:
+public:
     struct PointInPath {
         int pathOrder = 0;  // segment index
         float delta = 0;    // 0..1 within the segment
@@ -43,7 +43,7 @@ class CustomPath : public Engine::Component {
 };
 
 class DrawPath : public Engine::Component {
-  public:
+public:
     Engine::Ref<Engine::LineRenderer> line;
     Engine::Ref<CustomPath> path;
     int pointNumb = 10;

@@ -15,14 +15,14 @@
 namespace Veko::ActionLib {
 
 class PointDir : public Engine::Component {
-  public:
+public:
     enum class DirOption { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
     DirOption dir = DirOption::None;
     DirOption Dir() const { return dir; }
 };
 
 class DragFollowPath : public Engine::Component {
-  public:
+public:
     Engine::Action<float> OnProgress;
     Engine::Ref<Engine::Node> dragObject;
     Engine::Ref<CustomPath> movePath;
@@ -53,10 +53,10 @@ class DragFollowPath : public Engine::Component {
     void OnPointerDown(Engine::Vec3 pointerWorld);
     void OnDrag(Engine::Vec3 pointerWorld);
 
-  protected:
+protected:
     void OnDestroy() override;
 
-  private:
+private:
     void SetUpStep();
     bool Allowed(Engine::Vec3 drag) const;
     Engine::Vec3 AlongStep(Engine::Vec3 drag) const;

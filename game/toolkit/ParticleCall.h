@@ -15,7 +15,7 @@ enum class ParticleObjectName { Start1 = 0, Start2 = 1, Start3 = 2, Start4 = 3, 
 enum class ParticleAimNonMoveName { Sao = 0, Confeti = 1 };
 
 class ParticleCall : public SingletonFreeAlive<ParticleCall> {
-  public:
+public:
     std::vector<Engine::Ref<Engine::Node>> listObjParticle;           // by ParticleObjectName
     std::vector<Engine::Ref<Engine::Node>> listScreenStaticParticle;  // by ParticleAimNonMoveName
     Engine::Vec3 starPos;                                             // world units
@@ -30,9 +30,9 @@ class ParticleCall : public SingletonFreeAlive<ParticleCall> {
     Veko::Effect::ParticleObj* CallNonMovingParticle(ParticleAimNonMoveName _namePar,
                                                      Engine::Node* parentPos = nullptr);
 
-  protected:
+protected:
     void OnAwake() override;
 
-  private:
+private:
     Engine::Tween moveX_;
 };

@@ -16,7 +16,7 @@
 namespace Veko::Effect {
 
 class ParticleObj : public Engine::Component {
-  public:
+public:
     Engine::Action<> OnStop;
     Engine::Ref<Engine::Node> Sample;
     bool able = false;
@@ -26,12 +26,12 @@ class ParticleObj : public Engine::Component {
     // The instance's particle system, found on first use; its stop is then reported to OnStop.
     Engine::ParticleSystem* Par();
 
-  private:
+private:
     Engine::Ref<Engine::ParticleSystem> par;
 };
 
 class ParticleSystemCallMaster : public Engine::Component {
-  public:
+public:
     class ParticleHolder {
     public:
         ParticleHolder(Engine::Ref<Engine::Node> sample, Engine::Ref<Engine::Node> trans,
@@ -61,7 +61,7 @@ class ParticleSystemCallMaster : public Engine::Component {
 
     std::vector<std::unique_ptr<ParticleHolder>> parHolders;
 
-  private:
+private:
     ParticleHolder* FindHolder(const Engine::Ref<Engine::Node>& sample) const;
     static inline Engine::Ref<ParticleSystemCallMaster> instance;
 };

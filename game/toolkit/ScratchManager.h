@@ -13,7 +13,7 @@
 #include "game/framework/Singleton.h"
 
 class ScratchManager : public SingletonFreeAlive<ScratchManager> {
-  public:
+public:
     enum class ScratchMode { Erase = 0, Restore = 1 };
 
     // Set-ups: a node holding the surface (its card); the meter is the card's progress event.
@@ -56,11 +56,11 @@ class ScratchManager : public SingletonFreeAlive<ScratchManager> {
     void ScratchLine(Engine::Vec2 start, Engine::Vec2 end);
     void ResetProgress();
 
-  protected:
+protected:
     void OnAwake() override;
     void Start() override;
 
-  private:
+private:
     // One surface's fields, so both surfaces share the same steps.
     struct Surface {
         Engine::Ref<Engine::Node>& setup;

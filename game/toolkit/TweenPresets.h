@@ -29,7 +29,7 @@ using Engine::Vec3;
 namespace CT = Engine::ComponentTweens;
 
 class TweenPresets : public Engine::Asset {
-  public:
+public:
     static constexpr const char* AssetName = "Tween manager";
 
     // The asset; runs the set-up first when it is absent. Never null.
@@ -328,7 +328,7 @@ class TweenPresets : public Engine::Asset {
     // (and is reported), since it would never arrive.
     static float DurationFor(float distance, float velocity);
 
-  private:
+private:
     static Tween Timed(Tween tween, bool isUsingUnscaleTime) {
         tween.SetUnscaled(isUsingUnscaleTime);
         return tween;

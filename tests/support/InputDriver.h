@@ -15,7 +15,7 @@ class Node;
 namespace Testing {
 
 class InputDriver {
-  public:
+public:
     explicit InputDriver(Engine::World& world) : world_(world) {}
 
     void PressAt(Engine::Vec3 world);
@@ -41,7 +41,7 @@ class InputDriver {
     // Screen point of a world point, for the canvas the point belongs to: overlay nodes use screen points.
     static Engine::Vec2 ScreenOf(Engine::Vec3 world);
 
-  private:
+private:
     Engine::Vec2 ScreenOfNode(const std::string& path, bool& found) const;
     Engine::World& world_;
 };

@@ -1,7 +1,7 @@
 #include "tests/support/TestWorld.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/ProcessState.h"
@@ -13,11 +13,14 @@ namespace Testing {
 LogRecorder::LogRecorder() {
     token_ = Engine::Log::AddSink([this](const Engine::LogLine& line) { lines_.push_back(line); });
 }
-LogRecorder::~LogRecorder() { Engine::Log::RemoveSink(token_); }
+LogRecorder::~LogRecorder() {
+    Engine::Log::RemoveSink(token_);
+}
 
 int LogRecorder::Count(Engine::LogLevel level, const std::string& text) const {
     int n = 0;
-    for (const auto& line : lines_) n += (line.level == level && line.text.find(text) != std::string::npos) ? 1 : 0;
+    for (const auto& line : lines_)
+        n += (line.level == level && line.text.find(text) != std::string::npos) ? 1 : 0;
     return n;
 }
 

@@ -25,8 +25,8 @@ TEST_F(LifecycleTest, OneComponentSeesTheFrameInOrder) {
     Step();
     Destroy(node);
     Step();
-    EXPECT_EQ(journal, (Journal{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "EndOfFrame", "OnDisable",
-                                "OnDestroy"}));
+    EXPECT_EQ(journal, (Journal{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "EndOfFrame",
+                                "OnDisable", "OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveNodeDefersAwakeUntilFirstActivation) {

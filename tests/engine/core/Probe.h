@@ -10,7 +10,8 @@ namespace Testing {
 
 class Probe : public Engine::Component {
 public:
-    explicit Probe(std::vector<std::string>* journal = nullptr, std::string tag = "") : journal_(journal), tag_(std::move(tag)) {}
+    explicit Probe(std::vector<std::string>* journal = nullptr, std::string tag = "")
+        : journal_(journal), tag_(std::move(tag)) {}
     int updates = 0;
     int fixedUpdates = 0;
     int value = 0;

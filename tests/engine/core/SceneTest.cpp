@@ -10,7 +10,8 @@ class SceneTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         world().RegisterScene("A", [](Scene&) { Node::Create("a-root"); });
-        world().RegisterScene("B", [](Scene&) { Node::Create("b-root"); }, 1.0);
+        world().RegisterScene(
+            "B", [](Scene&) { Node::Create("b-root"); }, 1.0);
     }
     static bool HasRoot(Scene* scene, const std::string& name) {
         for (Node* n : scene->Roots()) {

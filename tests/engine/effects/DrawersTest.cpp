@@ -15,7 +15,7 @@
 using namespace Engine;
 
 class DrawersTest : public Testing::TestWorld {
-  protected:
+protected:
     ~DrawersTest() override {
         SetPictureLookup(nullptr);
         SortingLayers::Reset();

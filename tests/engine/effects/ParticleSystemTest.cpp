@@ -7,7 +7,7 @@
 using namespace Engine;
 
 class ParticleSystemTest : public Testing::TestWorld {
-  protected:
+protected:
     ParticleSystem* Make(ParticleDef def) {
         auto* ps = Node::Create("Effect")->AddComponent<ParticleSystem>();
         ps->def = std::move(def);

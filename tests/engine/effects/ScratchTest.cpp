@@ -59,7 +59,7 @@ TEST(ScratchMask, ALongStrokeLeavesNoGapAlongItsPath) {
 }
 
 class ScratchSurfaceTest : public Testing::TestWorld {
-  protected:
+protected:
     // A 4 x 2 unit picture at the origin over a 200 x 100 mask: 50 pixels per unit.
     ScratchSurface* Make() {
         auto* s = Node::Create("Surface")->AddComponent<ScratchSurface>();

@@ -121,7 +121,9 @@ struct Case {
     Journal expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Vec3 Offset(Node* n, Vec2 canvasUnits) {
     return n->Position() + Vec3(canvasUnits) * n->GetParent()->LocalScale().x;
@@ -254,7 +256,7 @@ const Case kCases[] = {
 };
 
 class PointerTest : public Testing::TestWorld, public ::testing::WithParamInterface<Case> {
-  protected:
+protected:
     PointerTest() { Screen::SetSize(1280, 720); }
 };
 

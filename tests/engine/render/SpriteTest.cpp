@@ -12,7 +12,7 @@
 using namespace Engine;
 
 class SpriteTest : public Testing::TestWorld {
-  protected:
+protected:
     ~SpriteTest() override { Sprites::SetAssetsDirectory({}); }
 };
 

@@ -12,7 +12,7 @@
 using namespace Engine;
 
 class SkeletonTest : public Testing::TestWorld {
-  protected:
+protected:
     std::shared_ptr<SkeletonData> data = Testing::TestSkeletonData();
 };
 
@@ -121,7 +121,7 @@ TEST_F(SkeletonTest, TheModelSurvivesARoundTripThroughJson) {
 // ---- animation state
 
 class AnimationStateTest : public SkeletonTest {
-  protected:
+protected:
     AnimationState state{data};
     std::vector<std::string> notes;
     void Record() {

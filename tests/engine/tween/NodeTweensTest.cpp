@@ -8,7 +8,7 @@
 using namespace Engine;
 
 class NodeTweensTest : public Testing::TestWorld {
-  protected:
+protected:
     // A parent moved and scaled so that local and world coordinates differ.
     Node* Child() {
         Node* parent = Node::Create("parent");

@@ -14,7 +14,7 @@ constexpr double kFrame = 1.0 / 60.0;
 }
 
 class SequenceTest : public Testing::TestWorld {
-  protected:
+protected:
     std::map<std::string, double> endedAt;
     Tween Step(const std::string& name, float duration) {
         return Tweens::DelayedCall(duration, [this, name] { endedAt[name] = Now(); });

@@ -15,7 +15,7 @@ constexpr double kFrame = 1.0 / 60.0;
 }
 
 class TweenTest : public Testing::TestWorld {
-  protected:
+protected:
     float value = 0;
     Tween FloatTo(float end, float duration) {
         return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration);

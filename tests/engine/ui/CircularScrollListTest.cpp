@@ -17,7 +17,7 @@ using namespace Engine;
 
 namespace {
 class CountBank : public ScrollBank {
-  public:
+public:
     explicit CountBank(int n) : count(n) {}
     int GetContentCount() override { return count; }
     std::shared_ptr<ScrollContent> GetListContent(int index) override {
@@ -29,7 +29,7 @@ class CountBank : public ScrollBank {
 };
 
 class RecordingBox : public ScrollBox {
-  public:
+public:
     std::vector<int>* shown = nullptr;
     int setUps = 0;
     void SetUp() override { ++setUps; }
@@ -41,7 +41,7 @@ class RecordingBox : public ScrollBox {
 }  // namespace
 
 class CircularScrollListTest : public Testing::TestWorld {
-  protected:
+protected:
     CircularScrollList* Make(int boxes, int contents) {
         bank = std::make_unique<CountBank>(contents);
         Node* node = Node::Create("List");
@@ -145,7 +145,7 @@ TEST_F(CircularScrollListTest, AVerticalListScrollsAlongY) {
 // The list on a camera canvas at one canvas unit per screen pixel, played with touches: a 500 x 100 strip
 // at the screen centre with a see-through background, five boxes 100 apart, each with an 80 x 80 picture.
 class ScrollListTouchTest : public CircularScrollListTest {
-  protected:
+protected:
     void MakeOnCanvas(CircularScrollList::Axis axis, bool picturesDrag) {
         Node* canvas = Node::Create("Canvas");
         canvas->AddComponent<Canvas>();

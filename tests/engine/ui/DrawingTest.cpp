@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kBackground = 0x000000;
 
 class DrawingTest : public Testing::TestWorld {
-  protected:
+protected:
     DrawingTest() {
         Screen::SetSize(200, 100);
         Node* cam = Node::Create("Camera");

@@ -15,7 +15,7 @@ namespace {
 constexpr float kEps = 1e-3f;
 
 class LayoutTest : public Testing::TestWorld {
-  protected:
+protected:
     LayoutTest() { Screen::SetSize(1280, 720); }
     ~LayoutTest() override { Screen::SetSize(1280, 720); }
 

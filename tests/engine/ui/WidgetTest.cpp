@@ -27,7 +27,7 @@ TEST(Text, ColourTagsSplitRunsAndLinesSplitOnNewlines) {
 }
 
 class ButtonTest : public Testing::TestWorld {
-  protected:
+protected:
     ButtonTest() {
         Screen::SetSize(1280, 720);
         Node* ui = Node::Create("UI");

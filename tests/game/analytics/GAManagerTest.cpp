@@ -72,7 +72,8 @@ TEST_F(GAManagerTest, TheFileServiceWritesOneOrderedJsonLinePerEventAndChecksOff
     });
     UseSettings(true, true);
     GAManager::SetService(fileService);
-    GAManager::Instance()->LogEvent("level_end", {{"mini_game", "bath"}, {"last_step", "choose"}, {"result", "back"}});
+    GAManager::Instance()->LogEvent("level_end",
+                                    {{"mini_game", "bath"}, {"last_step", "choose"}, {"result", "back"}});
     GAManager::Instance()->LogEvent("button_click_play");
     fileService.reset();
     GAManager::SetService(nullptr);  // joins the worker

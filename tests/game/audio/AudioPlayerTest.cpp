@@ -21,7 +21,7 @@ AudioClipPtr ClipOf(const std::string& name, double seconds) {
 }
 
 class AudioPlayerTest : public Testing::TestWorld {
-  protected:
+protected:
     void SetUp() override {
         Content::RegisterAudioAssets();
         player = AudioPlayer::Instance();

@@ -39,7 +39,7 @@ MyData WithStickers(std::vector<int> ids) {
 }
 
 class PersistenceTest : public Testing::TestWorld {
-  protected:
+protected:
     std::filesystem::path DataFile() const { return DataDir() / "data.veko"; }
     static void RegisterStore() {
         Engine::Resources::Register(MyLocalData::fileNameSO, [] { return std::make_shared<MyLocalData>(); });

@@ -42,7 +42,8 @@ TEST_F(SchedulingTest, AnUnscaledDelayRunsWhileTheGameIsFrozen) {
     Component* host = Host();
     Time::SetTimeScale(0);
     CoroutineManager::StartNewDelayTime(0.5f, host, [&] { ++scaled; });
-    CoroutineManager::StartNewDelayTime(0.5f, host, [&] { ++unscaled; }, true);
+    CoroutineManager::StartNewDelayTime(
+        0.5f, host, [&] { ++unscaled; }, true);
     RunFor(1);
     EXPECT_EQ(scaled, 0);
     EXPECT_EQ(unscaled, 1);
@@ -58,7 +59,8 @@ TEST_F(SchedulingTest, AnEndOfFrameCallRunsAtTheEndOfTheFrameAfterTheCall) {
     late->log = &log;
     Step();
     log.clear();
-    CoroutineManager::StartNewDelayEndFrame(late, [&] { log.push_back("end " + std::to_string(Time::FrameCount())); });
+    CoroutineManager::StartNewDelayEndFrame(
+        late, [&] { log.push_back("end " + std::to_string(Time::FrameCount())); });
     RunFrames(2);
     const std::string f = std::to_string(Frame() - 1);
     EXPECT_EQ(log, (std::vector<std::string>{"late " + f, "end " + f, "late " + std::to_string(Frame())}));

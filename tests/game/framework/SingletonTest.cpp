@@ -58,8 +58,8 @@ TEST_F(SingletonTest, AFreeSingletonIsCreatedOnceOnAnEmptyNodeNamedAfterItsType)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetNode()->name, "FreeManager");
-    EXPECT_EQ(log.Count(LogLevel::Warning,
-                        "[Singleton] Class " + FullTypeName<FreeManager>() + " not found! Create empty instance"),
+    EXPECT_EQ(log.Count(LogLevel::Warning, "[Singleton] Class " + FullTypeName<FreeManager>() +
+                                               " not found! Create empty instance"),
               1);
     EXPECT_EQ(log.Count("not found!"), 1);
     EXPECT_FALSE(a->GetNode()->SurvivesSceneLoad());

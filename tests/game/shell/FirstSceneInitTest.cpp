@@ -47,7 +47,7 @@ TEST_F(FirstSceneInitTest, WaitsForTheAnalyticsCheckThenLoadsTheNextScene) {
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(Application::TargetFrameRate(), 60);
     EXPECT_EQ(world().PersistentScene()->Roots().size(), 1u);  // DDOL
-    EXPECT_EQ(world().ActiveScene()->Name(), "Untitled");  // still waiting
+    EXPECT_EQ(world().ActiveScene()->Name(), "Untitled");      // still waiting
     service->FinishOnWorker(Analytics::DependencyStatus::Available);
     RunFrames(2);
     EXPECT_EQ(world().ActiveScene()->Name(), "Loading");

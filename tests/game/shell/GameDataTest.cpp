@@ -33,7 +33,8 @@ TEST_F(GameDataTest, ALoadHandsOverTheAssetOnceAndCompletesItsTask) {
     EXPECT_TRUE(task.IsDone());
     EXPECT_EQ(delivered, 1);
     EXPECT_TRUE(loader->HandleLoaded);
-    EXPECT_EQ(log.Count(LogLevel::Log, "LoadData_____________________________True____Bath_________________"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Log, "LoadData_____________________________True____Bath_________________"),
+              1);
     // Loading again completes at once without handing the asset over again.
     Task again = loader->LoadAssestData<BathItemsSO>([&](std::shared_ptr<BathItemsSO>) { ++delivered; });
     EXPECT_TRUE(again.IsDone());

@@ -11,7 +11,7 @@ using Veko::Animation::AnimationSkeletonController;
 using Anim = AnimationSkeletonController::SkeletonAnim;
 
 class ControllerTest : public Testing::TestWorld {
-  protected:
+protected:
     ControllerTest() {
         Node* node = Node::Create("Tester");
         skel = node->AddComponent<WorldSkeleton>();

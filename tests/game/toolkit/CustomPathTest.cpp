@@ -11,7 +11,7 @@ using Veko::ActionLib::CustomPath;
 using Veko::ActionLib::DrawPath;
 
 class CustomPathTest : public Testing::TestWorld {
-  protected:
+protected:
     // A path through `points` whose handles sit a third of the way to the neighbours, so each segment is a
     // straight line travelled at even speed.
     CustomPath* Straight(std::vector<Vec3> points) {

@@ -14,7 +14,7 @@ using Veko::ActionLib::PointDir;
 using Dir = PointDir::DirOption;
 
 class DragFollowPathTest : public Testing::TestWorld {
-  protected:
+protected:
     // A straight path from `a` to `b` (handles a third of the way along), its first point marked `dir`.
     // The dragged object is `object`, or a new plain node.
     DragFollowPath* Make(Vec3 a, Vec3 b, Dir dir, int breakPoint, Node* object = nullptr) {

@@ -10,7 +10,7 @@ using Veko::Effect::ParticleObj;
 using Veko::Effect::ParticleSystemCallMaster;
 
 class ParticleCallTest : public Testing::TestWorld {
-  protected:
+protected:
     // An inactive template: a short burst that dies out within 0.5 s.
     Node* Template(const char* name) {
         Node* t = Node::Create(name);

@@ -11,7 +11,7 @@
 using namespace Engine;
 
 class ScratchManagerTest : public Testing::TestWorld {
-  protected:
+protected:
     ScratchManagerTest() {
         manager = ScratchManager::Instance();
         manager->maskResolution = 200;

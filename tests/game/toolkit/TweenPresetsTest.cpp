@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
-#include "engine/resources/Resources.h"
-#include "game/toolkit/TweenPresets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/toolkit/TweenPresets.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -18,7 +18,7 @@ constexpr double kFrame = 1.0 / 60.0;
 }
 
 class TweenPresetsTest : public Testing::TestWorld {
-  protected:
+protected:
     TweenPresets& presets() { return *TweenPresets::Instance(); }
     Node* Child() {
         Node* parent = Node::Create("parent");
