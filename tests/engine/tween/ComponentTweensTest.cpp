@@ -10,22 +10,18 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/UiCanvas.h"
 
 using namespace Engine;
 namespace CT = Engine::ComponentTweens;
 
 class ComponentTweensTest : public Testing::TestWorld {
 protected:
-    ComponentTweensTest() {
-        Screen::SetSize(1280, 720);
-        ui = Node::Create("UI");
-        ui->AddComponent<Canvas>()->Refresh();
-    }
     template <class T>
     T* Widget(const char* name) {
-        return Node::Create(name, ui)->AddComponent<T>();
+        return canvas.Add<T>(name);
     }
-    Node* ui;
+    Testing::UiCanvas canvas;
 };
 
 TEST_F(ComponentTweensTest, EachAdapterDrivesItsComponent) {

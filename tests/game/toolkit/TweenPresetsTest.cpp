@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/toolkit/TweenPresets.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/UiCanvas.h"
 
 using namespace Engine;
 using Veko::Common::TweenPresets;
@@ -225,17 +226,12 @@ TEST_F(TweenPresetsTest, ScaleYKeepsXAndZFromTheCallAndRotateSetsItsStartFirst) 
 // The interface presets on the real components, under one camera canvas.
 class TweenPresetsWidgetTest : public TweenPresetsTest {
 protected:
-    TweenPresetsWidgetTest() {
-        Screen::SetSize(1280, 720);
-        ui = Node::Create("UI");
-        ui->AddComponent<Canvas>()->Refresh();
-    }
     template <class T>
     T* Widget(const char* name) {
-        return Node::Create(name, ui)->AddComponent<T>();
+        return canvas.Add<T>(name);
     }
     static RectTransform* Rect(Component* c) { return RectTransform::Of(c->GetNode()); }
-    Node* ui;
+    Testing::UiCanvas canvas;
 };
 
 TEST_F(TweenPresetsWidgetTest, UserInterfaceStartOverloadsSetOnlyWhatTheyNameAtOnce) {
