@@ -145,10 +145,12 @@ Engine::Routine FileLib::Download(std::string url, Engine::Action<float> onProgr
                                   std::function<void(bool ok, std::string& body)> finish) {
     CancelOnExit guard{Engine::Http::Get(url)};
     const std::shared_ptr<Engine::HttpRequest>& request = guard.request;
-    while (!request->done) {
+    // At least one frame passes, so completion never runs inside the call that asked, however fast
+    // the transfer.
+    do {
         if (onProgress) onProgress(request->progress);
         co_await Engine::NextFrame();
-    }
+    } while (!request->done);
     if (!request->succeeded) Engine::Log::Error("Error: " + request->error);
     finish(request->succeeded, request->body);
 }
