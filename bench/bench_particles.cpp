@@ -1,22 +1,35 @@
-// 5,000 live particles (ten systems of 500, long lifetimes, gravity, colour and size over life) simulated
-// and turned into quads each frame. Prints ms_per_frame (target: under 3 ms including drawing, which the
-// renderer adds later; this measures simulation and quad building).
+// 5,000 live particles (ten systems of 500, long lifetimes, gravity, colour and size over life). Two
+// figures, each ms_per_frame: simulated and turned into quads; and the same drawn through the draw list
+// into a 1280x720 offscreen target (the target: under 3 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/effects/Drawers.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/ui/Presentation.h"
 
 namespace {
 
-void BM_Update5000Particles(benchmark::State& state) {
+void Run5000Particles(benchmark::State& state, bool draw) {
     Engine::Log::SetEcho(false);
     Engine::World world;
+    std::unique_ptr<Engine::RenderTarget> target;
+    if (draw) {
+        Engine::Screen::SetSize(1280, 720);
+        target = Engine::RenderTarget::Offscreen(1280, 720);
+        Engine::Presentation::Of(world).SetTarget(target.get());
+    }
     std::vector<Engine::ParticleSystem*> systems;
     for (int i = 0; i < 10; ++i) {
-        auto* ps = Engine::Node::Create("fx")->AddComponent<Engine::ParticleSystem>();
+        Engine::Node* fx = Engine::Node::Create("fx");
+        auto* ps = fx->AddComponent<Engine::ParticleSystem>();
+        if (draw) fx->AddComponent<Engine::ParticleDrawer>();
         ps->def.rateOverTime = 0;
         ps->def.maxParticles = 500;
         ps->def.startLifetime = 1e6f;
@@ -42,13 +55,31 @@ void BM_Update5000Particles(benchmark::State& state) {
         benchmark::DoNotOptimize(quads);
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    for (auto* ps : systems) live += ps->ParticleCount();
+    // Pixels the quads cover at 1280x720 with the camera's 10 world units of height: what drawing costs.
+    double pixels = 0;
+    const double pixelsPerUnit = 720.0 / 10.0;
+    for (auto* ps : systems) {
+        live += ps->ParticleCount();
+        for (const auto& q : ps->Quads()) {
+            const Engine::Vec2 a = q.corners[1] - q.corners[0], b = q.corners[3] - q.corners[0];
+            pixels += std::fabs(a.x * b.y - a.y * b.x) * pixelsPerUnit * pixelsPerUnit;
+        }
+    }
+    state.counters["covered_pixels"] = pixels;
     state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
     state.counters["live_particles"] = static_cast<double>(live);
+}
+
+void BM_Update5000Particles(benchmark::State& state) {
+    Run5000Particles(state, false);
+}
+void BM_UpdateAndDraw5000Particles(benchmark::State& state) {
+    Run5000Particles(state, true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Update5000Particles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAndDraw5000Particles)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

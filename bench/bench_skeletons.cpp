@@ -1,14 +1,18 @@
-// 64 skeletons of 30 bones, each playing a looping animation that keys every bone, advanced and posed
-// into world-space quads in one frame. Prints ms_per_frame (target: under 2 ms including drawing, which
-// the renderer adds later; this measures animation, world transforms and posing).
+// 64 skeletons of 30 bones, each playing a looping animation that keys every bone. Two figures, each
+// ms_per_frame: animated and posed into world-space quads; and the same posed and drawn through the draw
+// list into a 1280x720 offscreen target (the target: under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "engine/core/World.h"
+#include "engine/effects/Drawers.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/skeleton/SkeletonComponent.h"
+#include "engine/ui/Presentation.h"
 
 namespace {
 
@@ -39,14 +43,21 @@ std::shared_ptr<Engine::SkeletonData> ThirtyBones() {
     return d;
 }
 
-void BM_Pose64SkeletonsOf30Bones(benchmark::State& state) {
+void Run64Skeletons(benchmark::State& state, bool draw) {
     Engine::Log::SetEcho(false);
     Engine::World world;
+    std::unique_ptr<Engine::RenderTarget> target;
+    if (draw) {
+        Engine::Screen::SetSize(1280, 720);
+        target = Engine::RenderTarget::Offscreen(1280, 720);
+        Engine::Presentation::Of(world).SetTarget(target.get());
+    }
     auto data = ThirtyBones();
     for (int i = 0; i < 64; ++i) {
         Engine::Node* n = Engine::Node::Create("s");
         n->SetPosition({static_cast<float>(i % 8), static_cast<float>(i / 8), 0});
         auto* s = n->AddComponent<Engine::WorldSkeleton>();
+        if (draw) n->AddComponent<Engine::SkeletonDrawer>();
         s->SetData(data);
         s->GetAnimationState()->SetAnimation(0, "move", true);
     }
@@ -63,8 +74,16 @@ void BM_Pose64SkeletonsOf30Bones(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(quads);
 }
 
+void BM_Pose64SkeletonsOf30Bones(benchmark::State& state) {
+    Run64Skeletons(state, false);
+}
+void BM_PoseAndDraw64SkeletonsOf30Bones(benchmark::State& state) {
+    Run64Skeletons(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Pose64SkeletonsOf30Bones)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoseAndDraw64SkeletonsOf30Bones)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

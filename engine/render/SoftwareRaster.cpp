@@ -373,6 +373,14 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         ++stats.drawCalls;
         stats.triangles += static_cast<int>((run.endIndex - run.firstIndex) / 3);
     }
+    // Each triangle's row range, so a band passes over the triangles it cannot touch without setting
+    // them up (many small triangles over many bands would otherwise cost more than their pixels).
+    std::vector<std::pair<float, float>> rows(indices.size() / 3);
+    for (size_t t = 0; t < rows.size(); ++t) {
+        const float a = vertices[indices[3 * t]].y, b = vertices[indices[3 * t + 1]].y,
+                    c = vertices[indices[3 * t + 2]].y;
+        rows[t] = {std::min({a, b, c}), std::max({a, b, c})};
+    }
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     // Horizontal bands drawn in parallel: each band sees every triangle in order, clipped to its rows,
     // so the result is the same as drawing in one pass.
@@ -388,6 +396,10 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             if (clip.y0 >= clip.y1 || clip.x0 >= clip.x1) continue;
             const Sampler* tex = run.textured ? &run.sampler : nullptr;
             for (size_t k = run.firstIndex; k + 2 < run.endIndex; k += 3) {
+                // One row of margin each way covers the rounding DrawTriangle applies; NaN falls through.
+                const auto& [minY, maxY] = rows[k / 3];
+                if (maxY + 1 < static_cast<float>(clip.y0) || minY - 1 >= static_cast<float>(clip.y1))
+                    continue;
                 DrawTriangle(target, clip, tex, vertices[indices[k]], vertices[indices[k + 1]],
                              vertices[indices[k + 2]]);
             }
