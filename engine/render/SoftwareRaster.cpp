@@ -152,13 +152,16 @@ void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, 
     const RasterVertex* P[3] = {&p0, &p1, &p2};
     // Edge i runs from P[i] to P[i+1]; A*x + B*y + C is the cross product (edge, point - start), which
     // is positive inside now that the area is positive.
-    float A[3], B[3], C[3];
+    float A[3], B[3], C[3], invA[3];
     for (int i = 0; i < 3; ++i) {
         const RasterVertex& s = *P[i];
         const RasterVertex& e = *P[(i + 1) % 3];
         A[i] = s.y - e.y;
         B[i] = e.x - s.x;
         C[i] = s.x * e.y - e.x * s.y;
+        // Rows multiply by the reciprocal instead of dividing. Exact negation keeps a shared edge's bound
+        // the same for the two triangles on either side of it: 1/(-a) is -(1/a).
+        invA[i] = A[i] != 0 ? 1.0f / A[i] : 0.0f;
     }
 
     const bool flat = p0.r == p1.r && p1.r == p2.r && p0.g == p1.g && p1.g == p2.g && p0.b == p1.b &&
@@ -185,9 +188,9 @@ void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, 
         for (int i = 0; i < 3; ++i) {
             const float rest = B[i] * cy + C[i];
             if (A[i] > 0) {
-                lo = std::max(lo, -rest / A[i]);  // centre x >= bound
+                lo = std::max(lo, -rest * invA[i]);  // centre x >= bound
             } else if (A[i] < 0) {
-                hi = std::min(hi, -rest / A[i]);  // centre x < bound
+                hi = std::min(hi, -rest * invA[i]);  // centre x < bound
             } else if (rest < 0 || (rest == 0 && B[i] < 0)) {
                 empty = true;  // a horizontal edge: the row is outside (ties go to one side only)
             }
@@ -275,7 +278,7 @@ public:
 private:
     BandPool() {
         const unsigned hw = std::thread::hardware_concurrency();
-        const int extra = std::clamp(static_cast<int>(hw) - 1, 0, 7);
+        const int extra = std::clamp(static_cast<int>(hw) - 1, 0, 15);
         for (int i = 0; i < extra; ++i) threads_.emplace_back([this] { Loop(); });
     }
     void Loop() {
