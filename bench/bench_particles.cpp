@@ -3,28 +3,21 @@
 // into a 1280x720 offscreen target (the target: under 3 ms).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench/FrameBench.h"
+
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/effects/Drawers.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/ui/Presentation.h"
 
 namespace {
 
 void Run5000Particles(benchmark::State& state, bool draw) {
     Engine::Log::SetEcho(false);
     Engine::World world;
-    std::unique_ptr<Engine::RenderTarget> target;
-    if (draw) {
-        Engine::Screen::SetSize(1280, 720);
-        target = Engine::RenderTarget::Offscreen(1280, 720);
-        Engine::Presentation::Of(world).SetTarget(target.get());
-    }
+    auto target = Bench::DrawOffscreen(world, draw);
     std::vector<Engine::ParticleSystem*> systems;
     for (int i = 0; i < 10; ++i) {
         Engine::Node* fx = Engine::Node::Create("fx");
@@ -45,16 +38,14 @@ void Run5000Particles(benchmark::State& state, bool draw) {
         systems.push_back(ps);
     }
     world.Step();
-    double ms = 0;
-    size_t live = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        world.Step();
+    // Building the quads is part of the frame's work whether or not they are drawn.
+    auto buildQuads = [&systems] {
         size_t quads = 0;
         for (auto* ps : systems) quads += ps->Quads().size();
         benchmark::DoNotOptimize(quads);
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
+    };
+    const double ms = Bench::TimeFrames(state, world, buildQuads);
+    size_t live = 0;
     // Pixels the quads cover at 1280x720 with the camera's 10 world units of height: what drawing costs.
     double pixels = 0;
     const double pixelsPerUnit = 720.0 / 10.0;
@@ -66,7 +57,7 @@ void Run5000Particles(benchmark::State& state, bool draw) {
         }
     }
     state.counters["covered_pixels"] = pixels;
-    state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = ms;
     state.counters["live_particles"] = static_cast<double>(live);
 }
 

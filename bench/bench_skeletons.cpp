@@ -3,16 +3,13 @@
 // list into a 1280x720 offscreen target (the target: under 2 ms).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench/FrameBench.h"
 
 #include "engine/core/World.h"
 #include "engine/effects/Drawers.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/skeleton/SkeletonComponent.h"
-#include "engine/ui/Presentation.h"
 
 namespace {
 
@@ -46,12 +43,7 @@ std::shared_ptr<Engine::SkeletonData> ThirtyBones() {
 void Run64Skeletons(benchmark::State& state, bool draw) {
     Engine::Log::SetEcho(false);
     Engine::World world;
-    std::unique_ptr<Engine::RenderTarget> target;
-    if (draw) {
-        Engine::Screen::SetSize(1280, 720);
-        target = Engine::RenderTarget::Offscreen(1280, 720);
-        Engine::Presentation::Of(world).SetTarget(target.get());
-    }
+    auto target = Bench::DrawOffscreen(world, draw);
     auto data = ThirtyBones();
     for (int i = 0; i < 64; ++i) {
         Engine::Node* n = Engine::Node::Create("s");
@@ -62,15 +54,10 @@ void Run64Skeletons(benchmark::State& state, bool draw) {
         s->GetAnimationState()->SetAnimation(0, "move", true);
     }
     world.Step();
-    double ms = 0;
+    const double ms = Bench::TimeFrames(state, world);
     size_t quads = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        world.Step();
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
     for (auto* s : world.FindObjectsOfType<Engine::WorldSkeleton>()) quads += s->Posed().size();
-    state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = ms;
     state.counters["quads"] = static_cast<double>(quads);
 }
 
