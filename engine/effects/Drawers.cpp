@@ -58,7 +58,16 @@ TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& 
 }
 
 void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads) {
-    for (const SpriteQuad& q : quads) AddQuad(list, FindPicture(q.picture), q);
+    // Neighbouring quads often show the same picture (every particle of a system does): look it up once.
+    const std::string* name = nullptr;
+    PictureRef picture;
+    for (const SpriteQuad& q : quads) {
+        if (name == nullptr || *name != q.picture) {
+            name = &q.picture;
+            picture = FindPicture(q.picture);
+        }
+        AddQuad(list, picture, q);
+    }
 }
 
 namespace {

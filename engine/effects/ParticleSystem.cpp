@@ -38,6 +38,7 @@ void ParticleSystem::Clear() {
     playing_ = false;
     notifyPending_ = false;
     particles_.clear();
+    ++version_;
 }
 
 Vec2 ParticleSystem::NodeOrigin() const {
@@ -84,10 +85,12 @@ void ParticleSystem::EmitOne() {
     p.angularVelocity = def.angularVelocity.Sample();
     p.color = def.startColor.Sample();
     particles_.push_back(p);
+    ++version_;
 }
 
 void ParticleSystem::Simulate(float deltaSeconds) {
     if (deltaSeconds < 0) deltaSeconds = 0;
+    ++version_;
     // Age and move first, so a particle born this frame shows at its birth point.
     for (Particle& p : particles_) {
         p.age += deltaSeconds;
@@ -134,7 +137,6 @@ void ParticleSystem::Simulate(float deltaSeconds) {
 }
 
 const std::vector<SpriteQuad>& ParticleSystem::Quads() {
-    quads_.resize(particles_.size());
     Vec3 origin, ex{1, 0, 0}, ey{0, 1, 0};
     Node* node = GetNode();
     if (node != nullptr && def.space == SimulationSpace::Local) {
@@ -142,6 +144,18 @@ const std::vector<SpriteQuad>& ParticleSystem::Quads() {
         ex = node->TransformPoint({1, 0, 0}) - origin;
         ey = node->TransformPoint({0, 1, 0}) - origin;
     }
+    Posed now{version_,
+              origin,
+              ex,
+              ey,
+              def.picture,
+              def.colorOverLifetimeStart,
+              def.colorOverLifetimeEnd,
+              def.sizeOverLifetimeStart,
+              def.sizeOverLifetimeEnd};
+    if (now == posed_) return quads_;
+    posed_ = std::move(now);
+    quads_.resize(particles_.size());
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
         const float life = p.age / p.lifetime;

@@ -109,7 +109,8 @@ public:
 
     // Advances by `deltaSeconds`; Update calls it with the scaled frame time.
     void Simulate(float deltaSeconds);
-    // World-space quads of the live particles (recomputed on each call).
+    // World-space quads of the live particles. Posed again only when the particles, the node's
+    // placement or the settings that shape them have changed since the last call.
     const std::vector<SpriteQuad>& Quads();
 
     Event<> OnSystemStopped;
@@ -124,6 +125,16 @@ private:
 
     std::vector<Particle> particles_;
     std::vector<SpriteQuad> quads_;
+    // What quads_ were posed from.
+    struct Posed {
+        uint64_t version = ~0ull;
+        Vec3 origin, ex, ey;
+        std::string picture;
+        Color colorStart, colorEnd;
+        float sizeStart = 0, sizeEnd = 0;
+        bool operator==(const Posed&) const = default;
+    } posed_;
+    uint64_t version_ = 0;  // bumped whenever particles_ changes
     bool playing_ = false;
     bool notifyPending_ = false;
     float cycleTime_ = 0;  // seconds into the current cycle (after the start delay)

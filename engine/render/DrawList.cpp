@@ -59,8 +59,11 @@ void DrawList::AddQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Colo
     const auto v0 = static_cast<uint32_t>(vertices_.size());
     const auto i0 = static_cast<uint32_t>(indices_.size());
     const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
-    for (int i = 0; i < 4; ++i) vertices_.push_back({view_.Apply(corners[i]), tint, uvs[i]});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(i);
+    vertices_.resize(v0 + 4);
+    for (int i = 0; i < 4; ++i) vertices_[v0 + i] = {view_.Apply(corners[i]), tint, uvs[i]};
+    indices_.resize(i0 + 6);
+    constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    std::copy(std::begin(kQuad), std::end(kQuad), indices_.begin() + i0);
     Push(texture, v0, i0);
 }
 
@@ -105,8 +108,10 @@ void DrawList::AddTriangles(const TexturePtr& texture, std::span<const DrawVerte
 }
 
 void DrawList::Sort() {
-    std::stable_sort(commands_.begin(), commands_.end(),
-                     [](const Command& x, const Command& y) { return x.key.Before(y.key); });
+    // Often already in order (one layer, or renderers met in drawing order): then there is nothing to do.
+    const auto before = [](const Command& x, const Command& y) { return x.key.Before(y.key); };
+    if (std::is_sorted(commands_.begin(), commands_.end(), before)) return;
+    std::stable_sort(commands_.begin(), commands_.end(), before);
 }
 
 void DrawList::Clear() {

@@ -90,10 +90,13 @@ void RenderTarget::Flush() {
     if (renderer_ != nullptr) SDL_RenderFlush(renderer_);
 }
 
+uint32_t RenderTarget::ClearPixel(Color c) const {
+    return SDL_MapRGBA(surface_->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+}
+
 void RenderTarget::Clear(Color c) {
     if (raster_) {
-        SDL_FillRect(surface_, nullptr,
-                     SDL_MapRGBA(surface_->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255));
+        SDL_FillRect(surface_, nullptr, ClearPixel(c));
         return;
     }
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
@@ -112,8 +115,13 @@ SDL_Texture* RenderTarget::Upload(const TexturePtr& texture) {
     return u.texture;
 }
 
-RenderStats RenderTarget::Draw(const DrawList& list, bool batched) {
-    if (raster_) return RasterizeDrawList(surface_, list, batched);
+RenderStats RenderTarget::Draw(const DrawList& list, bool batched, std::optional<Color> clearFirst) {
+    if (raster_) {
+        std::optional<uint32_t> clearTo;
+        if (clearFirst) clearTo = ClearPixel(*clearFirst);
+        return RasterizeDrawList(surface_, list, batched, clearTo);
+    }
+    if (clearFirst) Clear(*clearFirst);
     RenderStats stats;
     // Textures nobody holds any more are dropped once the cache has doubled since the last look.
     if (uploads_.size() > 2 * uploadsAtLastPrune_ + 16) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -37,8 +38,10 @@ public:
     int Height() const;
     void Clear(Color color);
     // Draws the commands in list order. Batched: consecutive commands that share a texture and a clip go
-    // in one call; otherwise one call per command (the benchmark's comparison).
-    RenderStats Draw(const DrawList& list, bool batched = true);
+    // in one call; otherwise one call per command (the benchmark's comparison). With `clearFirst`, the
+    // same as Clear then Draw (the rasteriser clears each row just before drawing it, in parallel).
+    RenderStats Draw(const DrawList& list, bool batched = true,
+                     std::optional<Color> clearFirst = std::nullopt);
     // Writes what the target shows as a PNG. False (logged) on failure.
     bool SavePng(const std::filesystem::path& path);
     // The offscreen surface (nullptr for a window target).
@@ -50,6 +53,7 @@ public:
 private:
     RenderTarget() = default;
     SDL_Texture* Upload(const TexturePtr& texture);
+    uint32_t ClearPixel(Color color) const;  // the offscreen surface's opaque pixel for `color`
 
     struct Uploaded {
         std::weak_ptr<Texture> source;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -29,11 +30,6 @@ struct ClipBox {
     int x0, y0, x1, y1;  // pixels, half-open
 };
 
-// One vertex in pixels with its attributes.
-struct RasterVertex {
-    float x, y, u, v, r, g, b, a;
-};
-
 inline uint32_t Blend(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t a) {
     // a in 0..256; channels 0..255; dst is ARGB8888.
     const uint32_t ia = 256 - a;
@@ -44,48 +40,60 @@ inline uint32_t Blend(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint3
     return 0xFF000000u | rb | g;
 }
 
-// Plane equation of one attribute over the triangle: f(x, y) = f0 + dx * (x - x0) + dy * (y - y0).
+// A whole pixel coordinate as an int, held just outside the clip so that far-off geometry converts safely.
+int RowOf(float y, const ClipBox& clip) {
+    return static_cast<int>(std::clamp(y, static_cast<float>(clip.y0 - 1), static_cast<float>(clip.y1 + 1)));
+}
+int ColumnOf(float x, const ClipBox& clip) {
+    return static_cast<int>(std::clamp(x, static_cast<float>(clip.x0 - 1), static_cast<float>(clip.x1 + 1)));
+}
+
+// Plane equation of one attribute over the polygon: f(x, y) = base + dx * x + dy * y.
 struct Plane {
     float dx, dy, base;
     float At(float x, float y) const { return base + dx * x + dy * y; }
 };
 
-Plane MakePlane(const RasterVertex& p0, const RasterVertex& p1, const RasterVertex& p2, float f0, float f1,
-                float f2, float invArea) {
+Plane MakePlane(Vec2 p0, Vec2 p1, Vec2 p2, float f0, float f1, float f2, float invArea) {
     const float dx = ((f1 - f0) * (p2.y - p0.y) - (f2 - f0) * (p1.y - p0.y)) * invArea;
     const float dy = ((f2 - f0) * (p1.x - p0.x) - (f1 - f0) * (p2.x - p0.x)) * invArea;
     return {dx, dy, f0 - dx * p0.x - dy * p0.y};
 }
 
-// One row of a textured triangle with one tint (channels 0..256): sample, tint, blend. Four pixels at a
-// time with SSE2 where the compiler targets it; the blend divides by 255 exactly, so opaque texels
-// replace and transparent ones leave the target as it was.
-void TexturedSpan(uint32_t* row, int xs, int xe, int32_t fu, int32_t fv, int32_t du, int32_t dv,
-                  const Sampler& tex, int tr, int tg, int tb, int ta) {
+// A texture tint, channels 0..256.
+struct Tint {
+    int r, g, b, a;
+};
+
+// One row of a textured polygon with one tint: sample, tint, blend. Four pixels at a time with SSE2 where
+// the compiler targets it, the last group masked (its lanes past the span read as transparent, which
+// leaves the target as it was); the blend divides by 255 exactly, so opaque texels replace and
+// transparent ones change nothing. `rowEnd` is the row's width: groups never reach past it.
+void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int32_t fu, int32_t fv, int32_t du, int32_t dv,
+                  const Sampler& tex, Tint tint) {
     const int maxU = tex.width - 1, maxV = tex.height - 1;
     auto texel = [&](int32_t u, int32_t v) {
         return tex.pixels[std::clamp(v >> 16, 0, maxV) * tex.pitch + std::clamp(u >> 16, 0, maxU)];
     };
     int x = xs;
 #if defined(__SSE2__)
-    // Coordinates change linearly along the row, so when both ends of the four-pixel groups are inside the
-    // texture every step is; then the texels are read without clamping.
-    const int groups = (xe - xs) / 4;
-    const int64_t lastU = fu + static_cast<int64_t>(du) * (groups * 4 - 1);
-    const int64_t lastV = fv + static_cast<int64_t>(dv) * (groups * 4 - 1);
+    // Coordinates change linearly along the row, so when both ends of the span are inside the texture
+    // every step is; then the texels are read without clamping.
+    const int64_t lastU = fu + static_cast<int64_t>(du) * (xe - xs - 1);
+    const int64_t lastV = fv + static_cast<int64_t>(dv) * (xe - xs - 1);
     const int64_t limU = static_cast<int64_t>(maxU + 1) << 16, limV = static_cast<int64_t>(maxV + 1) << 16;
-    const bool inside = groups > 0 && fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU &&
-                        fv < limV && lastU < limU && lastV < limV;
-    const __m128i tint =
-        _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg), static_cast<int16_t>(tb),
-                       static_cast<int16_t>(ta), static_cast<int16_t>(tr), static_cast<int16_t>(tg),
-                       static_cast<int16_t>(tb), static_cast<int16_t>(ta));
+    const bool inside = fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV &&
+                        lastU < limU && lastV < limV;
+    const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
+                                         static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a),
+                                         static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
+                                         static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a));
     const __m128i zero = _mm_setzero_si128();
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i one = _mm_set1_epi16(1);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     auto blendHalf = [&](__m128i src, __m128i dst) {
-        src = _mm_srli_epi16(_mm_mullo_epi16(src, tint), 8);
+        src = _mm_srli_epi16(_mm_mullo_epi16(src, tints), 8);
         // Texels are R, G, B, A in memory; the target is B, G, R, A.
         src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
         const __m128i a =
@@ -96,125 +104,157 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int32_t fu, int32_t fv, int32_t
     };
     const uint32_t* px = tex.pixels;
     const int pitch = tex.pitch;
+    auto blendGroup = [&](int at, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
+        if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) return;
+        const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2),
+                                         static_cast<int>(t3));
+        auto* p = reinterpret_cast<__m128i*>(row + at);
+        const __m128i d = _mm_loadu_si128(p);
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    };
     for (; x + 4 <= xe; x += 4) {
-        uint32_t t0, t1, t2, t3;
         if (inside) {
-            t0 = px[(fv >> 16) * pitch + (fu >> 16)];
-            t1 = px[((fv + dv) >> 16) * pitch + ((fu + du) >> 16)];
-            t2 = px[((fv + 2 * dv) >> 16) * pitch + ((fu + 2 * du) >> 16)];
-            t3 = px[((fv + 3 * dv) >> 16) * pitch + ((fu + 3 * du) >> 16)];
+            blendGroup(x, px[(fv >> 16) * pitch + (fu >> 16)],
+                       px[((fv + dv) >> 16) * pitch + ((fu + du) >> 16)],
+                       px[((fv + 2 * dv) >> 16) * pitch + ((fu + 2 * du) >> 16)],
+                       px[((fv + 3 * dv) >> 16) * pitch + ((fu + 3 * du) >> 16)]);
         } else {
-            t0 = texel(fu, fv);
-            t1 = texel(fu + du, fv + dv);
-            t2 = texel(fu + 2 * du, fv + 2 * dv);
-            t3 = texel(fu + 3 * du, fv + 3 * dv);
+            blendGroup(x, texel(fu, fv), texel(fu + du, fv + dv), texel(fu + 2 * du, fv + 2 * dv),
+                       texel(fu + 3 * du, fv + 3 * dv));
         }
         fu += 4 * du;
         fv += 4 * dv;
-        if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) continue;
-        const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2),
-                                         static_cast<int>(t3));
-        auto* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i d = _mm_loadu_si128(at);
-        const __m128i lo = blendHalf(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blendHalf(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
+    if (x < xe && x + 4 <= rowEnd) {
+        // The last one to three pixels as one group; the lanes past the span are transparent.
+        const int lanes = xe - x;
+        const uint32_t t1 = lanes > 1 ? texel(fu + du, fv + dv) : 0;
+        const uint32_t t2 = lanes > 2 ? texel(fu + 2 * du, fv + 2 * dv) : 0;
+        blendGroup(x, texel(fu, fv), t1, t2, 0);
+        return;
+    }
+#else
+    (void)rowEnd;
 #endif
     for (; x < xe; ++x, fu += du, fv += dv) {
         const uint32_t t = texel(fu, fv);
-        const uint32_t a = (((t >> 24) & 0xFF) * static_cast<uint32_t>(ta)) >> 8;
+        const uint32_t a = (((t >> 24) & 0xFF) * static_cast<uint32_t>(tint.a)) >> 8;
         if (a == 0) continue;
-        const uint32_t r = ((t & 0xFF) * static_cast<uint32_t>(tr)) >> 8;
-        const uint32_t g = (((t >> 8) & 0xFF) * static_cast<uint32_t>(tg)) >> 8;
-        const uint32_t b = (((t >> 16) & 0xFF) * static_cast<uint32_t>(tb)) >> 8;
+        const uint32_t r = ((t & 0xFF) * static_cast<uint32_t>(tint.r)) >> 8;
+        const uint32_t g = (((t >> 8) & 0xFF) * static_cast<uint32_t>(tint.g)) >> 8;
+        const uint32_t b = (((t >> 16) & 0xFF) * static_cast<uint32_t>(tint.b)) >> 8;
         row[x] = a >= 255 ? (0xFF000000u | (r << 16) | (g << 8) | b) : Blend(row[x], r, g, b, a + (a >> 7));
     }
 }
 
-void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, RasterVertex p0,
-                  RasterVertex p1, RasterVertex p2) {
-    if (!std::isfinite(p0.x + p0.y + p1.x + p1.y + p2.x + p2.y)) return;
-    const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
-    const float minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
-    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)) + 1);
-    const int xClip0 = std::max(clip.x0, static_cast<int>(std::floor(minX)));
-    const int xClip1 = std::min(clip.x1, static_cast<int>(std::ceil(maxX)) + 1);
+// Fills the convex polygon `p[0..n)` (a triangle, or a quad whose colour is one and whose texture
+// coordinates one affine map gives) clipped to `clip`: the pixels whose centres are inside, with a fill
+// rule that gives a pixel on an edge shared by two polygons to exactly one of them.
+void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, const DrawVertex* const* p,
+                 int n) {
+    float minX = p[0]->position.x, maxX = minX, minY = p[0]->position.y, maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, p[i]->position.x), maxX = std::max(maxX, p[i]->position.x);
+        minY = std::min(minY, p[i]->position.y), maxY = std::max(maxY, p[i]->position.y);
+    }
+    if (!std::isfinite(minX + maxX + minY + maxY)) return;
+    const int y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
+    const int y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
+    const int xClip0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
+    const int xClip1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
     if (y0 >= y1 || xClip0 >= xClip1) return;
-    float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    const DrawVertex* P[4] = {p[0], p[1], p[2], n > 3 ? p[3] : nullptr};
+    const Vec2 a0 = P[0]->position, a1 = P[1]->position, a2 = P[2]->position;
+    float area = (a1.x - a0.x) * (a2.y - a0.y) - (a2.x - a0.x) * (a1.y - a0.y);
     if (!(area != 0) || !std::isfinite(area)) return;
     if (area < 0) {
-        std::swap(p1, p2);
+        // Walk the other way round: (a, b, c) becomes (a, c, b), and (a, b, c, d) becomes (a, d, c, b).
+        std::swap(P[1], P[n - 1]);
         area = -area;
     }
     const float invArea = 1.0f / area;
-    const RasterVertex* P[3] = {&p0, &p1, &p2};
     // Edge i runs from P[i] to P[i+1]; A*x + B*y + C is the cross product (edge, point - start), which
-    // is positive inside now that the area is positive.
-    float A[3], B[3], C[3], invA[3];
-    for (int i = 0; i < 3; ++i) {
-        const RasterVertex& s = *P[i];
-        const RasterVertex& e = *P[(i + 1) % 3];
-        A[i] = s.y - e.y;
-        B[i] = e.x - s.x;
-        C[i] = s.x * e.y - e.x * s.y;
-        // Rows multiply by the reciprocal instead of dividing. Exact negation keeps a shared edge's bound
-        // the same for the two triangles on either side of it: 1/(-a) is -(1/a).
-        invA[i] = A[i] != 0 ? 1.0f / A[i] : 0.0f;
+    // is positive inside now that the area is positive. An edge with A > 0 bounds each row's span on the
+    // left (centre x >= its bound), one with A < 0 on the right (centre x < its bound), where the bound is
+    // slope * y + offset. The two polygons on either side of an edge see A, B and C exactly negated, so
+    // they compute the very same bound and a pixel on it goes to exactly one of them.
+    struct Bound {
+        float slope, offset;
+        float At(float y) const { return slope * y + offset; }
+    };
+    Bound left[4], right[4];
+    float flatB[4], flatC[4];  // horizontal edges: the row is inside where B*y + C > 0
+    int lefts = 0, rights = 0, flats = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 s = P[i]->position;
+        const Vec2 e = P[(i + 1) % n]->position;
+        const float A = s.y - e.y, B = e.x - s.x, C = s.x * e.y - e.x * s.y;
+        if (A == 0) {
+            flatB[flats] = B;
+            flatC[flats++] = C;
+            continue;
+        }
+        const float invA = 1.0f / A;
+        (A > 0 ? left[lefts++] : right[rights++]) = {-(B * invA), -(C * invA)};
     }
 
-    const bool flat = p0.r == p1.r && p1.r == p2.r && p0.g == p1.g && p1.g == p2.g && p0.b == p1.b &&
-                      p1.b == p2.b && p0.a == p1.a && p1.a == p2.a;
-    const Plane pu = MakePlane(p0, p1, p2, p0.u, p1.u, p2.u, invArea);
-    const Plane pv = MakePlane(p0, p1, p2, p0.v, p1.v, p2.v, invArea);
+    const Color c0 = P[0]->color;
+    bool flat = true;
+    for (int i = 1; i < n; ++i) flat = flat && P[i]->color == c0;
+    const Vec2 q0 = P[0]->position, q1 = P[1]->position, q2 = P[2]->position;
+    const Plane pu = MakePlane(q0, q1, q2, P[0]->uv.x, P[1]->uv.x, P[2]->uv.x, invArea);
+    const Plane pv = MakePlane(q0, q1, q2, P[0]->uv.y, P[1]->uv.y, P[2]->uv.y, invArea);
     Plane pr{}, pg{}, pb{}, pa{};
     if (!flat) {
-        pr = MakePlane(p0, p1, p2, p0.r, p1.r, p2.r, invArea);
-        pg = MakePlane(p0, p1, p2, p0.g, p1.g, p2.g, invArea);
-        pb = MakePlane(p0, p1, p2, p0.b, p1.b, p2.b, invArea);
-        pa = MakePlane(p0, p1, p2, p0.a, p1.a, p2.a, invArea);
+        pr = MakePlane(q0, q1, q2, P[0]->color.r, P[1]->color.r, P[2]->color.r, invArea);
+        pg = MakePlane(q0, q1, q2, P[0]->color.g, P[1]->color.g, P[2]->color.g, invArea);
+        pb = MakePlane(q0, q1, q2, P[0]->color.b, P[1]->color.b, P[2]->color.b, invArea);
+        pa = MakePlane(q0, q1, q2, P[0]->color.a, P[1]->color.a, P[2]->color.a, invArea);
     }
-    const int tr = static_cast<int>(Clamp01(p0.r) * 256), tg = static_cast<int>(Clamp01(p0.g) * 256),
-              tb = static_cast<int>(Clamp01(p0.b) * 256), ta = static_cast<int>(Clamp01(p0.a) * 256);
+    const Tint tint{static_cast<int>(Clamp01(c0.r) * 256), static_cast<int>(Clamp01(c0.g) * 256),
+                    static_cast<int>(Clamp01(c0.b) * 256), static_cast<int>(Clamp01(c0.a) * 256)};
+    if (flat && tint.a == 0) return;
     const float texW = tex ? static_cast<float>(tex->width) : 0,
                 texH = tex ? static_cast<float>(tex->height) : 0;
+    const auto du = static_cast<int32_t>(pu.dx * texW * 65536.0f),
+               dv = static_cast<int32_t>(pv.dx * texH * 65536.0f);
     auto* dstBase = static_cast<uint8_t*>(target->pixels);
 
+    // The spans' bounds are never below 0.5 here, so truncation gives their ceilings.
+    auto ceilPositive = [](float v) {
+        const int t = static_cast<int>(v);
+        return t + (static_cast<float>(t) < v ? 1 : 0);
+    };
+    const float loStart = static_cast<float>(xClip0) + 0.5f, hiStart = static_cast<float>(xClip1) + 0.5f;
     for (int y = y0; y < y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
-        float lo = static_cast<float>(xClip0) + 0.5f, hi = static_cast<float>(xClip1) + 0.5f;
-        bool empty = false;
-        for (int i = 0; i < 3; ++i) {
-            const float rest = B[i] * cy + C[i];
-            if (A[i] > 0) {
-                lo = std::max(lo, -rest * invA[i]);  // centre x >= bound
-            } else if (A[i] < 0) {
-                hi = std::min(hi, -rest * invA[i]);  // centre x < bound
-            } else if (rest < 0 || (rest == 0 && B[i] < 0)) {
-                empty = true;  // a horizontal edge: the row is outside (ties go to one side only)
-            }
+        bool outside = false;
+        for (int i = 0; i < flats; ++i) {
+            const float rest = flatB[i] * cy + flatC[i];
+            outside = outside || rest < 0 || (rest == 0 && flatB[i] < 0);  // ties go to one side only
         }
-        if (empty) continue;
-        int xs = static_cast<int>(std::ceil(lo - 0.5f));
-        int xe = static_cast<int>(std::ceil(hi - 0.5f));  // exclusive
-        xs = std::max(xs, xClip0);
-        xe = std::min(xe, xClip1);
+        if (outside) continue;
+        float lo = loStart, hi = hiStart;
+        for (int i = 0; i < lefts; ++i) lo = std::max(lo, left[i].At(cy));
+        for (int i = 0; i < rights; ++i) hi = std::min(hi, right[i].At(cy));
+        if (!(lo < hi)) continue;
+        const int xs = std::max(ceilPositive(lo - 0.5f), xClip0);
+        const int xe = std::min(ceilPositive(hi - 0.5f), xClip1);  // exclusive
         if (xs >= xe) continue;
         auto* row = reinterpret_cast<uint32_t*>(dstBase + y * target->pitch);
         const float cx = static_cast<float>(xs) + 0.5f;
         if (tex != nullptr && flat) {
             // Texel coordinates in 16.16 fixed point, stepped along the row.
             const float u = pu.At(cx, cy) * texW, v = pv.At(cx, cy) * texH;
-            TexturedSpan(row, xs, xe, static_cast<int32_t>(u * 65536.0f), static_cast<int32_t>(v * 65536.0f),
-                         static_cast<int32_t>(pu.dx * texW * 65536.0f),
-                         static_cast<int32_t>(pv.dx * texH * 65536.0f), *tex, tr, tg, tb, ta);
+            TexturedSpan(row, xs, xe, target->w, static_cast<int32_t>(u * 65536.0f),
+                         static_cast<int32_t>(v * 65536.0f), du, dv, *tex, tint);
         } else if (tex == nullptr && flat) {
-            const auto r = static_cast<uint32_t>(std::min(tr, 255)),
-                       g = static_cast<uint32_t>(std::min(tg, 255)),
-                       b = static_cast<uint32_t>(std::min(tb, 255));
-            const auto a = static_cast<uint32_t>(ta);
-            if (a == 0) continue;
+            const auto r = static_cast<uint32_t>(std::min(tint.r, 255)),
+                       g = static_cast<uint32_t>(std::min(tint.g, 255)),
+                       b = static_cast<uint32_t>(std::min(tint.b, 255));
+            const auto a = static_cast<uint32_t>(tint.a);
             for (int x = xs; x < xe; ++x)
                 row[x] = a >= 256 ? (0xFF000000u | (r << 16) | (g << 8) | b) : Blend(row[x], r, g, b, a);
         } else {
@@ -242,27 +282,30 @@ void DrawTriangle(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, 
 
 // Runs `job(band)` for bands 0..count-1 on a small pool of worker threads (the caller works too) and
 // returns when all are done. Only the rasteriser uses it; no game code runs off the main thread.
+// Bands are handed out through one atomic word holding the job's generation and the next band, so a
+// worker still finishing an earlier job can never take a band of a newer one; only waking the workers
+// and the last band's completion take the lock.
 class BandPool {
 public:
     static BandPool& Get() {
         static BandPool pool;
         return pool;
     }
-    int Workers() const { return static_cast<int>(threads_.size()) + 1; }
 
     void Run(int count, const std::function<void(int)>& job) {
+        uint32_t generation;
         {
             std::lock_guard lock(mutex_);
+            generation = ++generation_;
             job_ = &job;
             count_ = count;
-            next_ = 0;
-            pending_ = count;
-            ++generation_;
+            pending_.store(count);
+            next_.store(static_cast<uint64_t>(generation) << 32);
         }
         wake_.notify_all();
-        Work();
+        Work(generation, job, count);
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
+        done_.wait(lock, [this] { return pending_.load() == 0; });
         job_ = nullptr;
     }
 
@@ -282,30 +325,32 @@ private:
         for (int i = 0; i < extra; ++i) threads_.emplace_back([this] { Loop(); });
     }
     void Loop() {
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
             if (stop_) return;
             seen = generation_;
+            const std::function<void(int)>* job = job_;
+            const int count = count_;
             lock.unlock();
-            Work();
+            Work(seen, *job, count);
             lock.lock();
         }
     }
-    void Work() {
+    void Work(uint32_t generation, const std::function<void(int)>& job, int count) {
         for (;;) {
+            uint64_t word = next_.load();
             int band;
-            const std::function<void(int)>* job;
-            {
+            do {
+                band = static_cast<int>(word & 0xFFFFFFFFu);
+                if (static_cast<uint32_t>(word >> 32) != generation || band >= count) return;
+            } while (!next_.compare_exchange_weak(word, word + 1));
+            job(band);
+            if (pending_.fetch_sub(1) == 1) {
                 std::lock_guard lock(mutex_);
-                if (job_ == nullptr || next_ >= count_) return;
-                band = next_++;
-                job = job_;
+                done_.notify_all();
             }
-            (*job)(band);
-            std::lock_guard lock(mutex_);
-            if (--pending_ == 0) done_.notify_all();
         }
     }
 
@@ -313,29 +358,89 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0, next_ = 0, pending_ = 0;
-    uint64_t generation_ = 0;
+    int count_ = 0;
+    uint32_t generation_ = 0;
+    std::atomic<uint64_t> next_{0};
+    std::atomic<int> pending_{0};
     bool stop_ = false;
 };
 
+// What a run of commands draws with.
 struct Run {
     ClipBox clip;
     Sampler sampler;
     bool textured;
-    size_t firstIndex, endIndex;
+};
+
+// One polygon to fill: three or four corners (indices into the list's vertices), its run, and the
+// bands its rows reach.
+struct Prim {
+    uint32_t v[4];
+    uint32_t run;
+    uint32_t corners;
+    uint32_t firstBand, endBand;
+};
+
+// Triangles (a, b, c) and (a, c, d) fill as one quad when that gives the same pixels: one colour, and
+// both the corners and the texture coordinates parallelograms (so one affine map gives the texture
+// coordinates over both halves). Sprites, pictures, glyphs, skeleton parts and particles all are.
+bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const DrawVertex& d) {
+    if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+    const Vec2 gap = a.position + c.position - b.position - d.position;
+    const Vec2 uvGap = a.uv + c.uv - b.uv - d.uv;
+    return std::fabs(gap.x) <= 1e-3f && std::fabs(gap.y) <= 1e-3f && std::fabs(uvGap.x) <= 1e-6f &&
+           std::fabs(uvGap.y) <= 1e-6f;
+}
+
+constexpr int kBandRows = 8;
+
+struct Scratch {
+    std::vector<Run> runs;
+    std::vector<Prim> prims;
+    std::vector<uint32_t> bandStart, binned, fill;
 };
 
 }  // namespace
 
-RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool batched) {
+RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool batched,
+                              std::optional<uint32_t> clearTo) {
     RenderStats stats;
     if (target == nullptr || target->format->format != SDL_PIXELFORMAT_ARGB8888) return stats;
     const auto& commands = list.Commands();
-    std::vector<RasterVertex> vertices;
-    std::vector<uint32_t> indices;
-    std::vector<Run> runs;
-    vertices.reserve(list.Vertices().size());
-    indices.reserve(list.Indices().size());
+    const std::vector<DrawVertex>& vertices = list.Vertices();
+    const std::vector<uint32_t>& indices = list.Indices();
+    const int bandCount = (target->h + kBandRows - 1) / kBandRows;
+    // Reused from frame to frame by the thread that draws; the band workers read them through these
+    // references (a thread-local named inside the band job would be the worker's own, empty one).
+    static thread_local Scratch scratch;
+    std::vector<Run>& runs = scratch.runs;
+    std::vector<Prim>& prims = scratch.prims;
+    std::vector<uint32_t>& bandStart = scratch.bandStart;
+    std::vector<uint32_t>& binned = scratch.binned;
+    runs.clear();
+    prims.clear();
+    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+
+    auto addPrim = [&](uint32_t run, int corners, const uint32_t* v, const ClipBox& clip) {
+        float minY = vertices[v[0]].position.y, maxY = minY;
+        for (int i = 1; i < corners; ++i) {
+            minY = std::min(minY, vertices[v[i]].position.y);
+            maxY = std::max(maxY, vertices[v[i]].position.y);
+        }
+        if (!std::isfinite(minY + maxY)) return;
+        // The rows DrawPolygon may touch, with the clip's rows, in bands.
+        const int top = std::max(clip.y0, RowOf(std::floor(minY), clip));
+        const int bottom = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
+        if (top >= bottom) return;
+        Prim prim{{v[0], v[1], v[2], corners > 3 ? v[3] : 0},
+                  run,
+                  static_cast<uint32_t>(corners),
+                  static_cast<uint32_t>(top / kBandRows),
+                  static_cast<uint32_t>((bottom - 1) / kBandRows + 1)};
+        for (uint32_t b = prim.firstBand; b < prim.endBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
+        prims.push_back(prim);
+    };
+
     size_t i = 0;
     while (i < commands.size()) {
         const DrawList::Command& first = commands[i];
@@ -345,20 +450,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                    commands[j].clip == first.clip)
                 ++j;
         }
-        Run run{{0, 0, target->w, target->h}, {}, false, indices.size(), 0};
-        for (size_t k = i; k < j; ++k) {
-            const DrawList::Command& c = commands[k];
-            const auto base = static_cast<uint32_t>(vertices.size());
-            for (uint32_t n = 0; n < c.vertexCount; ++n) {
-                const DrawVertex& d = list.Vertices()[c.firstVertex + n];
-                vertices.push_back(
-                    {d.position.x, d.position.y, d.uv.x, d.uv.y, d.color.r, d.color.g, d.color.b, d.color.a});
-            }
-            for (uint32_t n = 0; n < c.indexCount; ++n)
-                indices.push_back(base + list.Indices()[c.firstIndex + n]);
-        }
-        run.endIndex = indices.size();
-        i = j;
+        Run run{{0, 0, target->w, target->h}, {}, false};
         if (first.clip >= 0) {
             const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
             run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
@@ -368,50 +460,78 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         }
         if (first.texture) {
             SDL_Surface* s = first.texture->Surface();
-            if (s == nullptr) continue;
+            if (s == nullptr) {
+                i = j;
+                continue;
+            }
             run.sampler = {static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
             run.textured = true;
         }
+        const auto runIndex = static_cast<uint32_t>(runs.size());
         runs.push_back(run);
         ++stats.drawCalls;
-        stats.triangles += static_cast<int>((run.endIndex - run.firstIndex) / 3);
+        for (size_t k = i; k < j; ++k) {
+            const DrawList::Command& c = commands[k];
+            const uint32_t* idx = indices.data() + c.firstIndex;
+            const uint32_t count = c.indexCount - c.indexCount % 3;
+            stats.triangles += static_cast<int>(count / 3);
+            if (run.clip.x0 >= run.clip.x1) continue;
+            for (uint32_t t = 0; t < count; t += 3) {
+                const uint32_t v[4] = {c.firstVertex + idx[t], c.firstVertex + idx[t + 1],
+                                       c.firstVertex + idx[t + 2],
+                                       t + 5 < count ? c.firstVertex + idx[t + 5] : 0};
+                if (t + 5 < count && idx[t + 3] == idx[t] && idx[t + 4] == idx[t + 2] &&
+                    OneQuad(vertices[v[0]], vertices[v[1]], vertices[v[2]], vertices[v[3]])) {
+                    addPrim(runIndex, 4, v, run.clip);
+                    t += 3;
+                } else {
+                    addPrim(runIndex, 3, v, run.clip);
+                }
+            }
+        }
+        i = j;
     }
-    // Each triangle's row range, so a band passes over the triangles it cannot touch without setting
-    // them up (many small triangles over many bands would otherwise cost more than their pixels).
-    std::vector<std::pair<float, float>> rows(indices.size() / 3);
-    for (size_t t = 0; t < rows.size(); ++t) {
-        const float a = vertices[indices[3 * t]].y, b = vertices[indices[3 * t + 1]].y,
-                    c = vertices[indices[3 * t + 2]].y;
-        rows[t] = {std::min({a, b, c}), std::max({a, b, c})};
+    // Each band's polygons, in drawing order.
+    for (int b = 0; b < bandCount; ++b)
+        bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
+    binned.resize(bandStart.back());
+    {
+        std::vector<uint32_t>& fill = scratch.fill;
+        fill.assign(bandStart.begin(), bandStart.end() - 1);
+        for (uint32_t p = 0; p < prims.size(); ++p) {
+            for (uint32_t b = prims[p].firstBand; b < prims[p].endBand; ++b)
+                binned[fill[static_cast<size_t>(b)]++] = p;
+        }
     }
+
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    // Horizontal bands drawn in parallel: each band sees every triangle in order, clipped to its rows,
-    // so the result is the same as drawing in one pass.
-    BandPool& pool = BandPool::Get();
-    const int bands = stats.triangles > 64 ? std::min(pool.Workers() * 4, std::max(1, target->h / 16)) : 1;
-    const int rowsPerBand = (target->h + bands - 1) / bands;
+    // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
+    // result is the same as drawing in one pass.
     auto drawBand = [&](int band) {
-        const int top = band * rowsPerBand, bottom = std::min(target->h, top + rowsPerBand);
-        for (const Run& run : runs) {
+        const int top = band * kBandRows, bottom = std::min(target->h, top + kBandRows);
+        if (clearTo) {
+            for (int y = top; y < bottom; ++y) {
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+                std::fill_n(row, target->w, *clearTo);
+            }
+        }
+        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < bandStart[static_cast<size_t>(band) + 1];
+             ++k) {
+            const Prim& prim = prims[binned[k]];
+            const Run& run = runs[prim.run];
             ClipBox clip = run.clip;
             clip.y0 = std::max(clip.y0, top);
             clip.y1 = std::min(clip.y1, bottom);
-            if (clip.y0 >= clip.y1 || clip.x0 >= clip.x1) continue;
-            const Sampler* tex = run.textured ? &run.sampler : nullptr;
-            for (size_t k = run.firstIndex; k + 2 < run.endIndex; k += 3) {
-                // One row of margin each way covers the rounding DrawTriangle applies; NaN falls through.
-                const auto& [minY, maxY] = rows[k / 3];
-                if (maxY + 1 < static_cast<float>(clip.y0) || minY - 1 >= static_cast<float>(clip.y1))
-                    continue;
-                DrawTriangle(target, clip, tex, vertices[indices[k]], vertices[indices[k + 1]],
-                             vertices[indices[k + 2]]);
-            }
+            const DrawVertex* corners[4] = {&vertices[prim.v[0]], &vertices[prim.v[1]], &vertices[prim.v[2]],
+                                            &vertices[prim.v[3]]};
+            DrawPolygon(target, clip, run.textured ? &run.sampler : nullptr, corners, prim.corners);
         }
     };
-    if (bands == 1) {
-        drawBand(0);
+    if (prims.size() <= 64) {
+        for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
-        pool.Run(bands, drawBand);
+        BandPool::Get().Run(bandCount, drawBand);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return stats;

@@ -1,8 +1,12 @@
-// Our own triangle rasteriser for the offscreen target: textured, tinted, alpha-blended triangles into
-// an ARGB8888 surface, nearest sampling, pixel-centre coverage with a fill rule so that the two halves
-// of a quad never blend a pixel twice. SDL's software renderer takes tens of milliseconds for a frame
-// of rotated sprites; this path keeps screenshots and benchmarks fast and needs no display.
+// Our own rasteriser for the offscreen target: textured, tinted, alpha-blended triangles into an ARGB8888
+// surface, nearest sampling, pixel-centre coverage with a fill rule so that a pixel on an edge shared by
+// two triangles is drawn once. A quad of two triangles that one affine map textures is filled as one
+// polygon. Bands of rows are drawn in parallel. SDL's software renderer takes tens of milliseconds for a
+// frame of rotated sprites; this path keeps screenshots and benchmarks fast and needs no display.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
@@ -12,7 +16,9 @@ struct SDL_Surface;
 namespace Engine {
 
 // Draws `list` in command order into `target` (ARGB8888). Batched: consecutive commands that share a
-// texture and a clip are set up and drawn as one run of triangles.
-RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool batched);
+// texture and a clip count as one draw call. With `clearTo` (a pixel of the target's format), every row
+// is first set to it, by the same threads that then draw the row.
+RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool batched,
+                              std::optional<uint32_t> clearTo = std::nullopt);
 
 }  // namespace Engine

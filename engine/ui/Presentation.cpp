@@ -124,8 +124,7 @@ void Presentation::BuildDrawList(DrawList& list) {
 
 void Presentation::RenderTo(RenderTarget& target) {
     BuildDrawList(list_);
-    target.Clear(Camera::Background());
-    target.Draw(list_, batched_);
+    target.Draw(list_, batched_, Camera::Background());
 }
 
 Node* Presentation::Raycast(Vec2 screen) {

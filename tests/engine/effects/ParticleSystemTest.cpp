@@ -176,3 +176,38 @@ TEST_F(ParticleSystemTest, ColourAndSizeChangeOverLifetime) {
     EXPECT_NEAR(q.color.a, 0.5f, 0.02f);
     EXPECT_NEAR(Vec2::Distance(q.corners[0], q.corners[1]), 0.5f, 0.02f);
 }
+
+// The quads are posed once and kept while nothing that shapes them changes; each such change shows in
+// the next call.
+TEST_F(ParticleSystemTest, QuadsFollowEveryChangeThatShapesThem) {
+    ParticleDef def;
+    def.rateOverTime = 0;
+    def.startSpeed = 0;
+    def.startSize = 1;
+    def.startLifetime = 10;
+    auto* ps = Make(def);
+    ps->Emit(1);
+    auto centre = [&] {
+        const SpriteQuad& q = ps->Quads()[0];
+        return (q.corners[0] + q.corners[2]) * 0.5f;
+    };
+    EXPECT_NEAR(centre().x, 0, 1e-5);
+    EXPECT_EQ(ps->Quads().front().color, Color::White());
+
+    ps->GetNode()->SetPosition({2, 0, 0});
+    EXPECT_NEAR(centre().x, 2, 1e-5);  // the node moved
+    ps->def.colorOverLifetimeEnd = Color(1, 1, 1, 0);
+    ps->Simulate(5);  // half its life
+    EXPECT_NEAR(ps->Quads().front().color.a, 0.5f, 1e-4);
+    ps->def.colorOverLifetimeStart = Color(0, 0, 0, 1);
+    EXPECT_NEAR(ps->Quads().front().color.r, 0.5f, 1e-4);  // a setting changed, nothing else
+    ps->def.sizeOverLifetimeEnd = 3;                       // half way: twice the start size
+    const SpriteQuad& q = ps->Quads().front();
+    EXPECT_NEAR(Vec2::Distance(q.corners[0], q.corners[1]), 2, 1e-4);
+    ps->def.picture = "Star";
+    EXPECT_EQ(ps->Quads().front().picture, "Star");
+    ps->Emit(1);
+    EXPECT_EQ(ps->Quads().size(), 2u);
+    ps->Clear();
+    EXPECT_TRUE(ps->Quads().empty());
+}

@@ -117,3 +117,95 @@ TEST(RenderTargets, SdlGeometryPathAndOurRasteriserShowTheSamePicture) {
         EXPECT_EQ(PixelAt(ours->Surface(), 60, 28), 0x00FF00u);
     }
 }
+
+namespace {
+// A fixed pseudo-random sequence, so the scene is the same in every run.
+struct Lcg {
+    uint32_t state = 12345;
+    float Next() {  // 0..1
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+std::vector<uint32_t> Pixels(SDL_Surface* s) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) out.push_back(PixelAt(s, x, y));
+    return out;
+}
+}  // namespace
+
+// Hundreds of overlapping, turned, half-transparent quads in one list are filled as whole quads by the
+// band threads; the same shapes given as separate triangles, a few at a time (each call small enough to
+// be drawn on this thread alone), must give exactly the same picture: no pixel of a quad's inside
+// diagonal or of a band boundary is blended twice or missed, and the order of drawing is kept.
+TEST(SoftwareRaster, ParallelQuadsMatchTheSameTrianglesDrawnOneByOne) {
+    constexpr int kW = 203, kH = 157;  // not multiples of the band height or of four
+    const Color background(0.2f, 0.3f, 0.4f, 1);
+    DrawList whole;
+    std::vector<DrawList> pieces(1);
+    Lcg rng;
+    for (int i = 0; i < 400; ++i) {
+        const Vec2 centre{rng.Next() * (kW + 20) - 10, rng.Next() * (kH + 20) - 10};
+        // Some mirrored, so both windings are drawn.
+        const Vec2 size{(2 + rng.Next() * 30) * (rng.Next() < 0.3f ? -1.0f : 1.0f), 2 + rng.Next() * 30};
+        const Color tint(rng.Next(), rng.Next(), rng.Next(), 0.3f + 0.7f * rng.Next());
+        const float degrees = rng.Next() * 360;
+        whole.AddSprite(nullptr, centre, size, degrees, tint);
+        // The same corners, as two triangles in separate commands.
+        DrawList one;
+        one.AddSprite(nullptr, centre, size, degrees, tint);
+        const DrawVertex* v = one.Vertices().data();
+        const uint32_t first[3] = {0, 1, 2}, second[3] = {0, 2, 3};
+        if (pieces.back().Commands().size() >= 60) pieces.emplace_back();
+        pieces.back().AddTriangles(nullptr, std::span(v, 4), first);
+        pieces.back().AddTriangles(nullptr, std::span(v, 4), second);
+    }
+    auto fast = RenderTarget::Offscreen(kW, kH);
+    auto reference = RenderTarget::Offscreen(kW, kH);
+    ASSERT_TRUE(fast && reference);
+    fast->Clear(Color::White());  // the clear given to Draw replaces it
+    fast->Draw(whole, true, background);
+    reference->Clear(background);
+    for (const DrawList& piece : pieces) reference->Draw(piece);
+    const std::vector<uint32_t> a = Pixels(fast->Surface()), b = Pixels(reference->Surface());
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 0);
+    // And the scene really drew: most pixels are no longer the background.
+    auto blank = RenderTarget::Offscreen(1, 1);
+    ASSERT_TRUE(blank);
+    blank->Clear(background);
+    const uint32_t clear = PixelAt(blank->Surface(), 0, 0);
+    int changed = 0;
+    for (uint32_t p : a) changed += p != clear;
+    EXPECT_GT(changed, kW * kH / 2);
+}
+
+// Short spans are drawn four pixels at a time with the lanes past the span left alone; at the right
+// edge of the target the last pixels are drawn one by one. Spans of every short width, in the middle and
+// against the edge, cover exactly their pixels.
+TEST(SoftwareRaster, ShortTexturedSpansCoverExactlyTheirPixels) {
+    TexturePtr red = Texture::Create(1, 1, "red");
+    auto* p = static_cast<uint8_t*>(red->Surface()->pixels);
+    p[0] = 255, p[3] = 255;
+    constexpr int kW = 30;
+    for (int width = 1; width <= 6; ++width) {
+        for (int left : {3, 12, kW - width}) {
+            auto target = RenderTarget::Offscreen(kW, 4);
+            ASSERT_TRUE(target);
+            DrawList list;
+            const auto x0 = static_cast<float>(left), x1 = static_cast<float>(left + width);
+            const Vec2 quad[4] = {{x0, 1}, {x1, 1}, {x1, 2}, {x0, 2}};
+            list.AddQuad(red, quad, Color::White());
+            target->Draw(list, true, Color(0, 0, 1, 1));
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = x >= left && x < left + width;
+                EXPECT_EQ(PixelAt(target->Surface(), x, 1), inside ? 0xFF0000u : 0x0000FFu)
+                    << "width " << width << " at " << left << ", pixel " << x;
+                EXPECT_EQ(PixelAt(target->Surface(), x, 0), 0x0000FFu);
+            }
+        }
+    }
+}
