@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "engine/render/Texture.h"
 
@@ -48,6 +51,19 @@ int ColumnOf(float x, const ClipBox& clip) {
     return static_cast<int>(std::clamp(x, static_cast<float>(clip.x0 - 1), static_cast<float>(clip.x1 + 1)));
 }
 
+// Texel coordinates in 16.16 fixed point. Wild values (a broken mesh) are held where stepping along a
+// row cannot overflow; the texture lookup clamps them to its edge anyway.
+int64_t ToFixed(float texels) {
+    if (!(texels == texels)) return 0;  // NaN
+    return static_cast<int64_t>(std::clamp(texels, -1e9f, 1e9f) * 65536.0f);
+}
+
+// The texel a coordinate falls in, clamped to the texture (NaN reads the first).
+int TexelIndex(float texels, int size) {
+    if (!(texels >= 0)) return 0;
+    return static_cast<int>(std::min(texels, static_cast<float>(size - 1)));
+}
+
 // Plane equation of one attribute over the polygon: f(x, y) = base + dx * x + dy * y.
 struct Plane {
     float dx, dy, base;
@@ -69,19 +85,20 @@ struct Tint {
 // the compiler targets it, the last group masked (its lanes past the span read as transparent, which
 // leaves the target as it was); the blend divides by 255 exactly, so opaque texels replace and
 // transparent ones change nothing. `rowEnd` is the row's width: groups never reach past it.
-void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int32_t fu, int32_t fv, int32_t du, int32_t dv,
+void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t fv, int64_t du, int64_t dv,
                   const Sampler& tex, Tint tint) {
-    const int maxU = tex.width - 1, maxV = tex.height - 1;
-    auto texel = [&](int32_t u, int32_t v) {
-        return tex.pixels[std::clamp(v >> 16, 0, maxV) * tex.pitch + std::clamp(u >> 16, 0, maxU)];
+    const int64_t maxU = tex.width - 1, maxV = tex.height - 1;
+    auto texel = [&](int64_t u, int64_t v) {
+        return tex.pixels[std::clamp(v >> 16, int64_t{0}, maxV) * tex.pitch +
+                          std::clamp(u >> 16, int64_t{0}, maxU)];
     };
     int x = xs;
 #if defined(__SSE2__)
     // Coordinates change linearly along the row, so when both ends of the span are inside the texture
     // every step is; then the texels are read without clamping.
-    const int64_t lastU = fu + static_cast<int64_t>(du) * (xe - xs - 1);
-    const int64_t lastV = fv + static_cast<int64_t>(dv) * (xe - xs - 1);
-    const int64_t limU = static_cast<int64_t>(maxU + 1) << 16, limV = static_cast<int64_t>(maxV + 1) << 16;
+    const int64_t lastU = fu + du * (xe - xs - 1);
+    const int64_t lastV = fv + dv * (xe - xs - 1);
+    const int64_t limU = (maxU + 1) << 16, limV = (maxV + 1) << 16;
     const bool inside = fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV &&
                         lastU < limU && lastV < limV;
     const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
@@ -218,8 +235,7 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
     if (flat && tint.a == 0) return;
     const float texW = tex ? static_cast<float>(tex->width) : 0,
                 texH = tex ? static_cast<float>(tex->height) : 0;
-    const auto du = static_cast<int32_t>(pu.dx * texW * 65536.0f),
-               dv = static_cast<int32_t>(pv.dx * texH * 65536.0f);
+    const int64_t du = ToFixed(pu.dx * texW), dv = ToFixed(pv.dx * texH);
     auto* dstBase = static_cast<uint8_t*>(target->pixels);
 
     // The spans' bounds are never below 0.5 here, so truncation gives their ceilings.
@@ -248,8 +264,7 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
         if (tex != nullptr && flat) {
             // Texel coordinates in 16.16 fixed point, stepped along the row.
             const float u = pu.At(cx, cy) * texW, v = pv.At(cx, cy) * texH;
-            TexturedSpan(row, xs, xe, target->w, static_cast<int32_t>(u * 65536.0f),
-                         static_cast<int32_t>(v * 65536.0f), du, dv, *tex, tint);
+            TexturedSpan(row, xs, xe, target->w, ToFixed(u), ToFixed(v), du, dv, *tex, tint);
         } else if (tex == nullptr && flat) {
             const auto r = static_cast<uint32_t>(std::min(tint.r, 255)),
                        g = static_cast<uint32_t>(std::min(tint.g, 255)),
@@ -263,8 +278,8 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
                 float r = Clamp01(pr.At(px, cy)), g = Clamp01(pg.At(px, cy)), b = Clamp01(pb.At(px, cy)),
                       a = Clamp01(pa.At(px, cy));
                 if (tex != nullptr) {
-                    const int tu = std::clamp(static_cast<int>(pu.At(px, cy) * texW), 0, tex->width - 1);
-                    const int tv = std::clamp(static_cast<int>(pv.At(px, cy) * texH), 0, tex->height - 1);
+                    const int tu = TexelIndex(pu.At(px, cy) * texW, tex->width);
+                    const int tv = TexelIndex(pv.At(px, cy) * texH, tex->height);
                     const uint32_t t = tex->pixels[tv * tex->pitch + tu];
                     r *= static_cast<float>(t & 0xFF) / 255.0f;
                     g *= static_cast<float>((t >> 8) & 0xFF) / 255.0f;
@@ -278,6 +293,16 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
             }
         }
     }
+}
+
+// The processors this process may run on: fewer than the machine has when it is confined to some of
+// them (a container, taskset), where more threads than that would only take turns.
+int UsableCpus() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 // Runs `job(band)` for bands 0..count-1 on a small pool of worker threads (the caller works too) and
@@ -320,8 +345,7 @@ public:
 
 private:
     BandPool() {
-        const unsigned hw = std::thread::hardware_concurrency();
-        const int extra = std::clamp(static_cast<int>(hw) - 1, 0, 15);
+        const int extra = std::clamp(UsableCpus() - 1, 0, 15);
         for (int i = 0; i < extra; ++i) threads_.emplace_back([this] { Loop(); });
     }
     void Loop() {

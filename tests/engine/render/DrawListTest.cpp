@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <limits>
+
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
@@ -207,5 +209,39 @@ TEST(SoftwareRaster, ShortTexturedSpansCoverExactlyTheirPixels) {
                 EXPECT_EQ(PixelAt(target->Surface(), x, 0), 0x0000FFu);
             }
         }
+    }
+}
+
+// Geometry gone wrong (a broken mesh, a runaway tween) draws what it can and never reads or writes
+// outside the target or the texture: far-off corners, NaN corners, NaN and huge texture coordinates.
+TEST(SoftwareRaster, WildGeometryStaysInsideTheTargetAndTheTexture) {
+    TexturePtr red = Texture::Create(2, 2, "red");
+    auto* p = static_cast<uint8_t*>(red->Surface()->pixels);
+    for (int i = 0; i < 4; ++i) p[i * 4] = 255, p[i * 4 + 3] = 255;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vec2 corners[4];
+        UvRect uv;
+        bool coversTheMiddle;
+    };
+    const Case cases[] = {
+        {"far corners", {{-1e6f, -1e6f}, {1e6f, -1e6f}, {1e6f, 1e6f}, {-1e6f, 1e6f}}, {}, true},
+        // Its edge equations overflow: dropped whole rather than drawn wrongly.
+        {"corners beyond floats",
+         {{-1e30f, -1e30f}, {1e30f, -1e30f}, {1e30f, 1e30f}, {-1e30f, 1e30f}},
+         {},
+         false},
+        {"nan corner", {{0, 0}, {nan, 0}, {16, 16}, {0, 16}}, {}, false},
+        {"nan uv", {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {nan, 0, 1, 1}, true},
+        {"huge uv", {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {-1e20f, -1e20f, 1e20f, 1e20f}, true},
+    };
+    for (const Case& c : cases) {
+        auto target = RenderTarget::Offscreen(16, 16);
+        ASSERT_TRUE(target);
+        DrawList list;
+        list.AddQuad(red, c.corners, Color::White(), c.uv);
+        target->Draw(list, true, Color(0, 0, 1, 1));
+        EXPECT_EQ(PixelAt(target->Surface(), 8, 8), c.coversTheMiddle ? 0xFF0000u : 0x0000FFu) << c.name;
     }
 }
