@@ -559,7 +559,8 @@ void BuildTubScene(Engine::Scene&) {
     Engine::SetPictureLookup(ScenePicture);
     Engine::SortingLayers::Define(kBathFrontLayer, 20);
     Engine::SortingLayers::Define(kBathTopLayer, 30);
-    Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor = Color::Hex(0xCDEFF0);
+    Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor =
+        Color::Lerp(kPalette.tile, Color::White(), 0.4f);
     MakeParticleCall({0, 4, 0});
 
     Node* ui = Node::Create("BathTobbin");
