@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonComponent.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -409,7 +410,7 @@ ShowerAction* BuildShower(Node* parent, Vec2 head, Vec2 controls) {
     spray.direction = 270;
     spray.spread = 16;
     spray.startSpeed = {2.5f, 3.5f};
-    spray.startLifetime = {0.9f, 1.2f};
+    spray.startLifetime = {0.7f, 0.85f};  // the drops end about the water in the tub
     spray.startSize = {0.12f, 0.2f};
     spray.rateOverTime = 90;
     spray.space = Engine::SimulationSpace::World;
@@ -453,7 +454,8 @@ BellyPharse* BuildBellyCloseUp(Node* parent) {
         Picture(dirt, "Mud", std::string("Bath/Belly/") + kinds[i], patches[i], {250, 200});
     Node* germs = Place(clean, "Germs", {0, 0}, {10, 10});
     belly->viKhuanHolder = germs;
-    for (Vec2 at : {Vec2{-200, 330}, Vec2{160, 90}, Vec2{-520, -80}, Vec2{90, -330}}) MakeGerm(germs, at);
+    for (Vec2 at : {Vec2{-200, 330}, Vec2{160, 90}, Vec2{-520, -80}, Vec2{90, -330}})
+        MakeGerm(germs, at, 190);
     belly->viKhuanMoveOut = Place(n, "GermsAway", {0, 900}, {10, 10});
     Node* lather = Place(n, "Lather", {0, 0}, {10, 10});
     belly->soapHolder = lather;
@@ -589,12 +591,51 @@ void BuildTubScene(Engine::Scene&) {
     demo->bubbles = bubbles;
 }
 
+// Every bath animation of Tobbin and the germ side by side, looping, for looking at them.
+void BuildPosesScene(Engine::Scene&) {
+    Engine::BuildScope build;
+    Engine::SetPictureLookup(ScenePicture);
+    Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor =
+        Color::Lerp(kPalette.tile, Color::White(), 0.4f);
+    Node* ui = Node::Create("Poses");
+    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
+    scaler->referenceResolution = {2208, 1242};
+    scaler->matchWidthOrHeight = 0.5f;
+    ui->AddComponent<Engine::Canvas>();
+    const char* poses[] = {"back_turn", "back_idle", "back_turn_front", "big_head",
+                           "hot",       "freeze",    "silly",           "blow"};
+    for (int i = 0; i < 8; ++i) {
+        const Vec2 feet{-780.0f + 520.0f * static_cast<float>(i % 4), i < 4 ? 60.0f : -560.0f};
+        AnimationSkeletonController* who = Figure(ui, poses[i], kTobbinBathSkeleton, feet, 130);
+        Engine::Ref<AnimationSkeletonController> ref(who);
+        const std::string name = poses[i];
+        who->InitValue();
+        who->SetSkin("dirty");
+        // Tweens run after Start, so the first play waits for the controller's host to be awake.
+        Engine::Tweens::DelayedCall(0.01f, [ref, name] {
+            if (ref) ref->PlayAnimation({name, {}}, true);
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        TobbinBellyState_ViKhuan* germ = MakeGerm(ui, {-960.0f, 360.0f - 300.0f * i}, 190);
+        Engine::Ref<TobbinBellyState_ViKhuan> ref(germ);
+        Engine::Tweens::DelayedCall(0.01f, [ref, i] {
+            if (!ref) return;
+            if (i == 0)
+                ref->PlayHappy();
+            else
+                ref->PlaySad();
+        });
+    }
+}
+
 }  // namespace
 
 void RegisterBathTobbinScene(Engine::World& world) {
     RegisterCharacters();
     RegisterBathTobbinAssets();
     world.RegisterScene(kBathTobbinTubScene, BuildTubScene);
+    world.RegisterScene(kBathTobbinPosesScene, BuildPosesScene);
 }
 
 }  // namespace Content

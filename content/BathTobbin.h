@@ -27,6 +27,7 @@ class TobbinBellyState_ViKhuan;
 namespace Content {
 
 inline constexpr const char* kBathTobbinTubScene = "bath-tobbin-tub";
+inline constexpr const char* kBathTobbinPosesScene = "bath-tobbin-poses";
 inline constexpr const char* kTobbinBathSkeleton = "TobbinBath";
 inline constexpr const char* kTobbinWaterSkeleton = "TobbinWater";
 inline constexpr const char* kGermSkeleton = "Germ";
