@@ -170,9 +170,14 @@ std::shared_ptr<Engine::SkeletonData> BuildTobbinBath() {
     b.Swap("big_head", "mouth", {{0, "mouth_open"}});
 
     // Too hot: flushed, fanning his face with both hands, a drop of sweat.
-    const Color flushed = Color::Lerp(kPalette.tobbin, kPalette.mouth, 0.35f);
-    b.Tint("hot", "body", {{0, kPalette.tobbin}, {0.2f, flushed}, {0.8f, flushed}});
-    b.Tint("hot", "head", {{0, kPalette.tobbin}, {0.2f, flushed}, {0.8f, flushed}});
+    // Tints multiply the slot's own colour, whatever colours his pictures carry.
+    const auto times = [&d](const char* slot, Color factor) {
+        const Color base = d.slots[static_cast<size_t>(d.FindSlot(slot))].color;
+        return Color(base.r * factor.r, base.g * factor.g, base.b * factor.b, base.a);
+    };
+    const Color base = d.slots[static_cast<size_t>(d.FindSlot("head"))].color;
+    const Color flushed = times("head", Color(1, 0.86f, 0.82f));
+    b.Tint("hot", "head", {{0, base}, {0.2f, flushed}, {0.8f, flushed}});
     b.Swap("hot", "face", {{0, "blush"}});
     b.Swap("hot", "hands", {{0, "sweat"}});
     b.Swap("hot", "mouth", {{0, "mouth_open"}});
@@ -199,9 +204,8 @@ std::shared_ptr<Engine::SkeletonData> BuildTobbinBath() {
     b.Move("hot", "hip", {{0, 0, 0}, {0.2f, 0, 0.06f}, {0.4f, 0, 0}, {0.6f, 0, 0.06f}, {0.8f, 0, 0}});
 
     // Freezing: bluish, arms hugged in, teeth-chattering shivers.
-    const Color bluish = Color::Lerp(kPalette.tobbin, kPalette.water, 0.6f);
-    b.Tint("freeze", "body", {{0, bluish}, {0.8f, bluish}});
-    b.Tint("freeze", "head", {{0, bluish}, {0.8f, bluish}});
+    b.Tint("freeze", "body", {{0, times("body", Color(0.72f, 0.88f, 1))}});
+    b.Tint("freeze", "head", {{0, times("head", Color(0.72f, 0.88f, 1))}});
     b.Swap("freeze", "face", {{0, "shiver"}});
     b.Swap("freeze", "mouth", {{0, "mouth_sad"}});
     b.Rotate("freeze", "armL", {{0, 60}, {0.8f, 60}});
@@ -605,7 +609,7 @@ void BuildPosesScene(Engine::Scene&) {
     const char* poses[] = {"back_turn", "back_idle", "back_turn_front", "big_head",
                            "hot",       "freeze",    "silly",           "blow"};
     for (int i = 0; i < 8; ++i) {
-        const Vec2 feet{-780.0f + 520.0f * static_cast<float>(i % 4), i < 4 ? 60.0f : -560.0f};
+        const Vec2 feet{-560.0f + 460.0f * static_cast<float>(i % 4), i < 4 ? 60.0f : -560.0f};
         AnimationSkeletonController* who = Figure(ui, poses[i], kTobbinBathSkeleton, feet, 130);
         Engine::Ref<AnimationSkeletonController> ref(who);
         const std::string name = poses[i];
