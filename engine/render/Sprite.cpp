@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ProcessState.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -42,6 +43,7 @@ struct Registry {
     std::unordered_map<std::string, SpritePtr> cache;
     SpritePtr white;
     float screenScale = 1;
+    bool scaleResetArmed = false;
     uint64_t frame = 0;
     int rastersThisFrame = 0;
     int64_t pixelsThisFrame = 0;
@@ -392,8 +394,16 @@ uint64_t Sprites::RasterCount() {
 }
 
 void Sprites::SetScreenScale(float pixelsPerCanvasUnit) {
-    if (std::isfinite(pixelsPerCanvasUnit) && pixelsPerCanvasUnit > 0)
-        Reg().screenScale = pixelsPerCanvasUnit;
+    if (!std::isfinite(pixelsPerCanvasUnit) || pixelsPerCanvasUnit <= 0) return;
+    Registry& r = Reg();
+    if (!r.scaleResetArmed) {  // a test's screen does not carry over into the next test
+        r.scaleResetArmed = true;
+        ProcessState::OnReset([] {
+            Reg().screenScale = 1;
+            Reg().scaleResetArmed = false;
+        });
+    }
+    r.screenScale = pixelsPerCanvasUnit;
 }
 
 float Sprites::ScreenScale() {

@@ -133,6 +133,7 @@ TEST_F(SpriteTest, ABrokenSvgIsLoggedAndFallsBackToThePngOrThePlaceholder) {
 class VectorPictureTest : public SpriteTest {
 protected:
     VectorPictureTest() {
+        Sprites::SetScreenScale(0.5f);  // the 621-pixel-high window most cases start on
         Write("pictures/Toy.svg", kToy);
         Node::Create("Camera")->AddComponent<Camera>()->backgroundColor = Color::Black();
         Node* root = Node::Create("Canvas");
@@ -264,7 +265,7 @@ TEST_F(VectorPictureTest, AFrameMakesABoundedNumberOfNewRasters) {
 
 TEST_F(VectorPictureTest, SkeletonAndEffectQuadsDrawAVectorPictureFromARasterOfTheirSize) {
     SetPictureLookup({});  // the registry
-    for (const float side : {60.0f, 240.0f}) {
+    for (const float side : {60.0f, 600.0f}) {
         SCOPED_TRACE(side);
         DrawList list;
         Sprites::BeginFrame();
@@ -274,4 +275,28 @@ TEST_F(VectorPictureTest, SkeletonAndEffectQuadsDrawAVectorPictureFromARasterOfT
         ASSERT_TRUE(list.Commands()[0].texture);
         EXPECT_EQ(list.Commands()[0].texture->Width(), static_cast<int>(side));
     }
+}
+
+TEST_F(SpriteTest, EveryPictureInTheAssetsLoadsAsAFlatVectorPicture) {
+    Sprites::SetAssetsDirectory({});  // the game's own assets
+    const auto pictures = Sprites::AssetsDirectory() / "pictures";
+    ASSERT_TRUE(std::filesystem::is_directory(pictures)) << pictures;
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pictures)) {
+        if (entry.path().extension() != ".svg") continue;
+        ++seen;
+        std::string name =
+            std::filesystem::relative(entry.path(), pictures).replace_extension().generic_string();
+        SCOPED_TRACE(name);
+        std::ifstream in(entry.path());
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // What the loader does not draw, and the house style leaves out anyway.
+        for (const char* unsupported : {"<text", "Gradient", "<filter", "<mask", "<pattern", "<image"})
+            EXPECT_EQ(text.find(unsupported), std::string::npos) << unsupported;
+        const SpritePtr sprite = Sprites::Get(name);
+        EXPECT_TRUE(sprite->vector);
+        EXPECT_FALSE(sprite->placeholder);
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Picture"), 0);
 }
