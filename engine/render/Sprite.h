@@ -90,12 +90,12 @@ public:
     // vector picture is first rasterised at, before it is drawn. 1 until set.
     static void SetScreenScale(float pixelsPerCanvasUnit);
     static float ScreenScale();
-    // Starts a drawing frame: renews the budget for new rasterisations (a frame may make at most
-    // kRastersPerFrame, or kRasterPixelsPerFrame pixels; a picture drawn at no size it has yet is always
-    // rasterised).
+    // Starts a drawing frame: renews the budget for new rasterisations. A frame makes at most
+    // kRastersPerFrame of them and kRasterPixelsPerFrame pixels (its first is always made, however
+    // large); pictures over the budget draw from their nearest rasterisation until a later frame.
     static void BeginFrame();
-    static constexpr int kRastersPerFrame = 4;
-    static constexpr int64_t kRasterPixelsPerFrame = 1 << 20;
+    static constexpr int kRastersPerFrame = 2;
+    static constexpr int64_t kRasterPixelsPerFrame = 1 << 18;
     // Rasterisations a vector picture keeps at most (the least recently drawn goes first).
     static constexpr size_t kRastersPerPicture = 4;
     // A vector picture's rasterisation at `width` x `height` pixels (aspect kept, fitted inside), or

@@ -253,13 +253,16 @@ TEST_F(VectorPictureTest, AFrameMakesABoundedNumberOfNewRasters) {
         images.back()->SetNativeSize();
     }
     Draw(1104, 621, false);
-    // Every picture doubles its size at once: the first frame makes at most its budget of rasters, the
-    // rest use what they have, and the next frames catch up.
+    // Every picture doubles its size at once: each frame makes its budget of rasters, the rest draw from
+    // what they have, and the following frames catch up.
     for (Image* i : images) RectTransform::Of(i->GetNode())->SetSize({600, 600});
-    const uint64_t before = Sprites::RasterCount();
-    Draw(1104, 621, false);
-    EXPECT_EQ(Sprites::RasterCount() - before, static_cast<uint64_t>(Sprites::kRastersPerFrame));
-    Draw(1104, 621, false);
+    const int perFrame = Sprites::kRastersPerFrame;
+    ASSERT_LT(perFrame, static_cast<int>(images.size()));
+    for (int frame = 0; frame * perFrame < static_cast<int>(images.size()); ++frame) {
+        const uint64_t before = Sprites::RasterCount();
+        Draw(1104, 621, false);
+        EXPECT_EQ(Sprites::RasterCount() - before, static_cast<uint64_t>(perFrame)) << frame;
+    }
     for (Image* i : images) EXPECT_EQ(i->sprite->texture->Width(), 300);
 }
 
