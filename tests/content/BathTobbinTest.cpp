@@ -74,6 +74,9 @@ TEST_F(BathTobbinTubTest, TheDemoShowsTheSprayTheSteamThenABellyTheFingerCanScru
     RunFor(2.5);
     EXPECT_EQ(tobbin->skeletonController->CurrentAnim(), "hot");
     EXPECT_TRUE(child().Find("Steam")->ActiveSelf());
+    // The fog swallows touches: the cold button behind it stays off.
+    ASSERT_TRUE(child().Tap("ColdButton"));
+    EXPECT_FALSE(shower->IsColdOn());
     RunFor(3.5);
     auto* belly = world().FindObjectOfType<BellyPharse>();
     ASSERT_NE(belly, nullptr);
@@ -81,6 +84,8 @@ TEST_F(BathTobbinTubTest, TheDemoShowsTheSprayTheSteamThenABellyTheFingerCanScru
     EXPECT_EQ(belly->_listViKhuan.size(), 4u);
     EXPECT_EQ(belly->_listDirtyImg.size(), 5u);
     EXPECT_TRUE(BathTestKit::Playing("BotrongTolet"));
+    ASSERT_TRUE(child().Tap("ColdButton"));  // under the close-up: nothing
+    EXPECT_FALSE(shower->IsColdOn());
 
     // Rub every germ and every patch three times over, then let go: the belly is clean.
     std::vector<Engine::Vec3> path;
