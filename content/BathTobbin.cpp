@@ -563,8 +563,9 @@ private:
 void BuildTubScene(Engine::Scene&) {
     Engine::BuildScope build;
     Engine::SetPictureLookup(ScenePicture);
-    Engine::SortingLayers::Define(kBathFrontLayer, 20);
-    Engine::SortingLayers::Define(kBathTopLayer, 30);
+    if (Engine::SortingLayers::Value(kBathFrontLayer) == 0)
+        Engine::SortingLayers::Define(kBathFrontLayer, 20);
+    if (Engine::SortingLayers::Value(kBathTopLayer) == 0) Engine::SortingLayers::Define(kBathTopLayer, 30);
     Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor =
         Color::Lerp(kPalette.tile, Color::White(), 0.4f);
     MakeParticleCall({0, 4, 0});

@@ -1,4 +1,4 @@
-// Tobbin's bath content: his bath skeleton (the base Tobbin with turning, back, big head, hot, freeze,
+// Tobbin's bath content: his skeleton in the tub ("TobbinTub") (the base Tobbin with turning, back, big head, hot, freeze,
 // silly and blow), the water running down him, the germ and its template ("Bath/Germ", also used by the
 // washing steps of other routines), and builders for the pieces of his bath scene: Tobbin in the tub
 // with his head dirt, lather and back pictures; the shower corner and its controls; the steam; the belly
@@ -28,12 +28,13 @@ namespace Content {
 
 inline constexpr const char* kBathTobbinTubScene = "bath-tobbin-tub";
 inline constexpr const char* kBathTobbinPosesScene = "bath-tobbin-poses";
-inline constexpr const char* kTobbinBathSkeleton = "TobbinBath";
+inline constexpr const char* kTobbinBathSkeleton = "TobbinTub";
 inline constexpr const char* kTobbinWaterSkeleton = "TobbinWater";
 inline constexpr const char* kGermSkeleton = "Germ";
 inline constexpr const char* kGermTemplate = "Bath/Germ";
 
-// Sorting layers the bath's world renderers (spray, bubbles, stars) draw on, bottom up.
+// Sorting layers the bath's world renderers (spray, bubbles, stars) draw on, bottom up; the bath panel
+// defines them, the demo scenes only when nobody has.
 inline constexpr const char* kBathFrontLayer = "BathFront";
 inline constexpr const char* kBathTopLayer = "BathTop";
 
