@@ -505,6 +505,29 @@ BubbleBlowing* BuildBubblePanel(Node* parent) {
     return panel;
 }
 
+Node* BuildToolShelf(Node* parent, Vec2 pos) {
+    Node* n = Place(parent, "Shelf", pos, {10, 10});
+    struct Tool {
+        const char* name;
+        const char* picture;
+        Vec2 at, size;
+    };
+    // In the phase's order: head, back, belly, then the wand.
+    const Tool tools[] = {{"BathPuff", "Bath/Tools/puff", {-100, 270}, {150, 180}},
+                          {"BackScrubber", "Bath/Tools/scrubber", {100, 290}, {110, 230}},
+                          {"BellyScrubber", "Bath/Tools/sponge", {-100, -50}, {170, 130}},
+                          {"BubbleWand", "Bath/Tools/wand", {100, -20}, {110, 190}}};
+    Picture(n, "Upper", "Bath/Tools/shelf", {0, 160}, {420, 52});
+    Picture(n, "Lower", "Bath/Tools/shelf", {0, -140}, {420, 52});
+    for (const Tool& t : tools) {
+        // Each tool hangs under a slot node: it goes back to (0, 0) there when put away.
+        Node* slot = Place(n, std::string(t.name) + "Slot", t.at, {10, 10});
+        Picture(slot, t.name, t.picture, {0, 0}, t.size, true);
+        slot->Find(t.name)->AddComponent<Engine::Button>();
+    }
+    return n;
+}
+
 // ---- the demo scene
 
 namespace {
@@ -577,8 +600,9 @@ void BuildTubScene(Engine::Scene&) {
     ui->AddComponent<Engine::Canvas>();
     Node* bath = Place(ui, "Bath", {0, 0}, {2208, 1242});
     Picture(bath, "Floor", "", {0, -520}, {2600, 300})->color = Color::Hex(0xF7FBFC);
-    ShowerAction* shower = BuildShower(bath, {-250, 330}, {560, 60});
-    TobbinBathCharacter* tobbin = BuildTobbinInTub(bath, {-250, -420});
+    ShowerAction* shower = BuildShower(bath, {-120, 330}, {640, 60});
+    BuildToolShelf(bath, {-770, 0});
+    TobbinBathCharacter* tobbin = BuildTobbinInTub(bath, {-120, -420});
     BubbleBlowing* bubbles = BuildBubblePanel(bath);
 
     Node* top = Place(ui, "Top", {0, 0}, {2208, 1242});

@@ -1,6 +1,6 @@
-// Tobbin's bath content: his skeleton in the tub ("TobbinTub") (the base Tobbin with turning, back, big head, hot, freeze,
-// silly and blow), the water running down him, the germ and its template ("Bath/Germ", also used by the
-// washing steps of other routines), and builders for the pieces of his bath scene: Tobbin in the tub
+// Tobbin's bath content: his skeleton in the tub ("TobbinTub") (the base Tobbin with turning, back, big head,
+// hot, freeze, silly and blow), the water running down him, the germ and its template ("Bath/Germ", also used
+// by the washing steps of other routines), and builders for the pieces of his bath scene: Tobbin in the tub
 // with his head dirt, lather and back pictures; the shower corner and its controls; the steam; the belly
 // close-up; the bubble panel. Positions are canvas units of the 2208x1242 reference screen, origin at
 // the centre. The demo scene "bath-tobbin-tub" shows them together.
@@ -59,6 +59,9 @@ SmokeSteam* BuildSteam(Engine::Node* parent);
 // The belly close-up filling the screen (hidden): five mud patches, four germs, six lather bubbles, the
 // wet layer, the soap and the star burst.
 BellyPharse* BuildBellyCloseUp(Engine::Node* parent);
+// The shelf with the four tools as tappable pictures, in the phase's order (bath puff, back scrubber,
+// belly scrubber, bubble wand), each under a slot node that is its place on the shelf.
+Engine::Node* BuildToolShelf(Engine::Node* parent, Engine::Vec2 pos);
 // The bubble panel, out below the screen: a big ring and bubbles rising.
 BubbleBlowing* BuildBubblePanel(Engine::Node* parent);
 // One germ at `pos` under `parent` (canvas units), `size` canvas units across, with its smoke puff.
