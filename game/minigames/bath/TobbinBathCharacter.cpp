@@ -41,6 +41,7 @@ void TobbinBathCharacter::Start() {
 
 void TobbinBathCharacter::OnDisable() {
     StopAllRoutines();
+    turn_ = {};
 }
 
 // ---- animations
@@ -99,7 +100,15 @@ void TobbinBathCharacter::PlayFoolAnim() {
 void TobbinBathCharacter::PlayTurnAround(Engine::Action<> onComplete) {
     if (backTurnAnim.animName.empty()) return;
     Play(backTurnAnim, false);
-    StartRoutine(TurnAround(this, std::move(onComplete)));
+    CancelTurnAround();
+    turn_ = StartRoutine(TurnAround(this, std::move(onComplete)));
+}
+
+bool TobbinBathCharacter::CancelTurnAround() {
+    if (!turn_) return false;
+    StopRoutine(turn_);
+    turn_ = {};
+    return true;
 }
 
 Engine::Routine TobbinBathCharacter::TurnAround(Ref<TobbinBathCharacter> self, Engine::Action<> onComplete) {
@@ -110,6 +119,7 @@ Engine::Routine TobbinBathCharacter::TurnAround(Ref<TobbinBathCharacter> self, E
     if (self->headHolder) self->headHolder->SetActive(false);
     co_await Engine::EndOfFrame();
     if (!self) co_return;
+    self->turn_ = {};
     self->Play(self->backTurnIldleAnim, true);
     if (onComplete) onComplete();
 }

@@ -61,6 +61,10 @@ public:
     // Turns him to the front. However that animation ends (played out, or cut by another animation),
     // at the end of that frame his head shows, he idles, then onComplete runs.
     void StopTurnAround(Engine::Action<> onComplete);
+    // Drops a turn to the back still in its first 0.5 s (its onComplete then never runs); true if there
+    // was one. Without this, a turn to the front asked for meanwhile would be cut by it.
+    bool CancelTurnAround();
+    bool IsTurningAround() const { return static_cast<bool>(turn_); }
 
     void InitCleanHead();
     // One drag event of the puff at `puff`'s world position: at most one lather bubble comes up, and the
@@ -86,4 +90,5 @@ private:
     static Engine::Routine TurnAround(Engine::Ref<TobbinBathCharacter> self, Engine::Action<> onComplete);
     static Engine::Routine FacingFront(Engine::Ref<TobbinBathCharacter> self, Engine::Action<> onComplete);
     std::vector<Engine::Ref<Engine::Node>> soapNodes_;  // the bubbles of listSoap, same order
+    Engine::RoutineHandle turn_;                        // a turn to the back still running
 };

@@ -165,6 +165,20 @@ TEST_F(TobbinBathCharacterTest, TurningToTheFrontEndsOnceEvenWhenAnotherAnimatio
     EXPECT_EQ(journal.size(), 1u);
 }
 
+TEST_F(TobbinBathCharacterTest, ATurnToTheBackDroppedInItsHalfSecondNeverCutsTheTurnToTheFront) {
+    Step();
+    tobbin->PlayTurnAround([this] { journal.push_back("turned"); });
+    RunFor(0.2);
+    EXPECT_TRUE(tobbin->IsTurningAround());
+    EXPECT_TRUE(tobbin->CancelTurnAround());
+    tobbin->StopTurnAround([this] { journal.push_back("front"); });
+    RunFor(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"front"});
+    EXPECT_TRUE(tobbin->headHolder->ActiveSelf());
+    EXPECT_EQ(Anim(), "idle");
+    EXPECT_FALSE(tobbin->CancelTurnAround());  // nothing left to drop
+}
+
 TEST_F(TobbinBathCharacterTest, WithoutTurnAnimationsNothingHappensAndNoCallbackComes) {
     Step();
     tobbin->backTurnAnim = {};
