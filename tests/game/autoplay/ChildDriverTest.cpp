@@ -9,9 +9,11 @@
 #include "engine/core/Node.h"
 #include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/shell/Buttons.h"
 #include "game/tutorial/TutorialManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -41,6 +43,15 @@ protected:
         return n;
     }
     static Vec3 AtWorld(const PointerEventData& d) { return Camera::ScreenToWorld(d.position); }
+    // A picture that touches pass through.
+    Node* Spot(const char* name, Vec3 at, Vec2 size) {
+        Node* n = Node::Create(name, Find("UI"));
+        n->AddComponent<Image>()->raycastTarget = false;
+        RectTransform::Ensure(n)->SetSizeDelta(size);
+        n->SetPosition(at);
+        return n;
+    }
+    Node* Find(const char* path) { return child().Find(path); }
 
     Node* pad = nullptr;
     Node* target = nullptr;
@@ -107,6 +118,100 @@ TEST_F(ChildDriverTest, FollowsTheHintItIsShown) {
     tutorial->Stop();
     EXPECT_FALSE(child().FollowHint(4));
     EXPECT_EQ(child().LastHint(), "no hint");
+}
+
+TEST_F(ChildDriverTest, RubsTheHeldItemOverEachSpotUntilAllAreGone) {
+    // A spot wears off after the item has been rubbed over it for eight frames; the stubborn one never.
+    std::vector<Node*> spots = {Spot("Germ0", {-4, 2, 0}, {80, 80}), Spot("Germ1", {1, -2, 0}, {80, 80})};
+    Node* stubborn = Spot("Stubborn", {2, 2, 0}, {80, 80});
+    std::vector<int> rubbed(spots.size(), 0);
+    pad->GetComponent<EventTrigger>()->AddListener(EventTriggerType::Drag, [&](PointerEventData& d) {
+        for (size_t i = 0; i < spots.size(); ++i) {
+            if (RectTransform::Of(spots[i])->WorldRect().Contains(AtWorld(d).xy()) && ++rubbed[i] >= 8)
+                spots[i]->SetActive(false);
+        }
+    });
+    ASSERT_TRUE(child().RubOver("Pad", {"Germ0", "Germ1"}));
+    EXPECT_FALSE(spots[0]->ActiveSelf());
+    EXPECT_FALSE(spots[1]->ActiveSelf());
+    EXPECT_EQ(ups.size(), 1u);  // one press for the whole rub
+    EXPECT_FALSE(child().RubOver("Pad", {"Stubborn"}, 2));
+    EXPECT_TRUE(stubborn->ActiveSelf());
+    EXPECT_FALSE(child().RubOver("Nobody", {"Stubborn"}));
+}
+
+TEST_F(ChildDriverTest, RubsAnAreaInRowsForTheGivenPasses) {
+    Node* area = Spot("Area", {1, 0, 0}, {300, 300});
+    ASSERT_TRUE(child().RubArea("Pad", "Area", 3, 2));
+    const Rect r = RectTransform::Of(area)->WorldRect();
+    // The rows: heights where the finger ran along, each swept once per pass.
+    std::vector<float> rows;
+    for (size_t i = 1; i < drags.size(); ++i) {
+        if (std::abs(drags[i].y - drags[i - 1].y) > 1e-3f || !r.Contains(drags[i].xy())) continue;
+        if (std::none_of(rows.begin(), rows.end(), [&](float y) { return std::abs(y - drags[i].y) < 0.05f; }))
+            rows.push_back(drags[i].y);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_NEAR(rows[0], r.y + r.height / 6, 0.05f);
+    EXPECT_NEAR(rows[2], r.y + r.height * 5 / 6, 0.05f);
+    // Six sweeps, right and left in turn (the steps between rows go straight up or down).
+    int turns = 0, lastSign = 0;
+    for (size_t i = 1; i < drags.size(); ++i) {
+        if (!r.Contains(drags[i - 1].xy())) continue;
+        const float dx = drags[i].x - drags[i - 1].x;
+        const int sign = dx > 1e-4f ? 1 : (dx < -1e-4f ? -1 : 0);
+        if (sign != 0 && lastSign != 0 && sign != lastSign) ++turns;
+        if (sign != 0) lastSign = sign;
+    }
+    EXPECT_EQ(turns, 5);
+}
+
+TEST_F(ChildDriverTest, TapsTheButtonThatPulsesAndWaitsInVainWhenNoneDoes) {
+    int pulsed = 0, still = 0;
+    auto button = [&](const char* name, Vec3 at, int& taps, bool pulses) {
+        Node* n = Node::Create(name, Find("UI"));
+        n->SetActive(false);
+        n->AddComponent<Image>();
+        RectTransform::Ensure(n)->SetSizeDelta({150, 150});
+        n->SetPosition(at);
+        auto* b = n->AddComponent<Button>();
+        b->onClick.AddListener([&taps] { ++taps; });
+        if (pulses) n->AddComponent<ScaleBtn>()->scaleBtn = b;
+        n->SetActive(true);
+    };
+    button("Still", {-5, 3, 0}, still, false);
+    button("Pulse", {5, 3, 0}, pulsed, true);
+    RunFrames(2);
+    ASSERT_TRUE(child().TapPulsing());
+    EXPECT_EQ(pulsed, 1);
+    EXPECT_EQ(still, 0);
+    // A tap stops the pulse: nothing pulses any more.
+    EXPECT_FALSE(child().TapPulsing(1));
+    EXPECT_EQ(pulsed, 1);
+}
+
+TEST_F(ChildDriverTest, DragsOntoWhatAppearsWhileTheItemIsHeld) {
+    Node* drop = Spot("Drop", {3, 3, 0}, {120, 120});
+    drop->SetActive(false);
+    EXPECT_FALSE(child().DragOntoAppearing("Pad"));  // nothing appears: let go where it was lifted
+    pad->GetComponent<EventTrigger>()->AddListener(EventTriggerType::PointerDown,
+                                                   [drop](PointerEventData&) { drop->SetActive(true); });
+    ASSERT_TRUE(child().DragOntoAppearing("Pad"));
+    EXPECT_NEAR(ups.back().x, 3, 1e-2f);
+    EXPECT_NEAR(ups.back().y, 3, 1e-2f);
+}
+
+// A hand that starts beside the item: the child picks up the nearest thing it can touch.
+TEST_F(ChildDriverTest, ADragHintStartingWhereNothingIsTouchableStartsFromTheNearestItem) {
+    Content::RegisterTutorialAssets();
+    auto* tutorial = Veko::Tutorial::TutorialManager::Instance();
+    tutorial->Setting()->SetDelayStartTime(0);
+    tutorial->StartPointer(Vec3{-2, 2.2f, 0}, Vec3{4, -1, 0}, Veko::Tutorial::Gesture::Hold);
+    ASSERT_TRUE(child().FollowHint());
+    ASSERT_FALSE(ups.empty());  // the pad was pressed, so its trigger saw the release
+    EXPECT_NEAR(ups.back().x, 4, 1e-2f);
+    EXPECT_EQ(child().LastHint().rfind("drag (-2, 0)", 0), 0u) << child().LastHint();
 }
 
 }  // namespace
