@@ -58,8 +58,8 @@ void MiniGamePanel::OnInit() {
         return;
     }
     iswin = false;
-    ending_ = false;
-    started_ = true;
+    visit_.ending = false;
+    visit_.started = true;
     Progress() = "0";
     NumAds() = 0;
     InGamePanel::LogLevelStart(StartName());
@@ -90,14 +90,14 @@ void MiniGamePanel::KillVisitTweens() {
 }
 
 void MiniGamePanel::Quit() {
-    if (leaving_ || ending_) return;
+    if (visit_.leaving || visit_.ending) return;
     if (!iswin) LogEvent("back");
     Leave();
 }
 
 void MiniGamePanel::Leave() {
-    if (leaving_) return;
-    leaving_ = true;
+    if (visit_.leaving) return;
+    visit_.leaving = true;
     // Nothing of the visit runs from here: no routine or delayed call of its components, no motion of its
     // nodes, no touch.
     if (blockImg) blockImg->SetActive(true);
@@ -121,8 +121,8 @@ void MiniGamePanel::ReleaseData() {
 }
 
 void MiniGamePanel::Win() {
-    if (leaving_ || ending_) return;
-    ending_ = true;
+    if (visit_.leaving || visit_.ending) return;
+    visit_.ending = true;
     CallBlockImg(true);
     const MiniGameFacts& facts = FactsOf(GameName());
     const MiniGameName name = GameName();
@@ -149,5 +149,5 @@ void MiniGamePanel::Win() {
 
 void MiniGamePanel::OnApplicationQuit() {
     // A level already ended with "win" is not ended again.
-    if (started_ && !leaving_ && !iswin) LogEvent("quit");
+    if (visit_.started && !visit_.leaving && !iswin) LogEvent("quit");
 }

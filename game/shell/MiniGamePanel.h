@@ -66,9 +66,9 @@ public:
     void LogEvent(const std::string& result);
 
     // True from the start of a quit, or of the way back after a win: nothing of the visit may run.
-    bool VisitOver() const { return leaving_; }
+    bool VisitOver() const { return visit_.leaving; }
     // True from Win() on.
-    bool Ending() const { return ending_; }
+    bool Ending() const { return visit_.ending; }
     // `action`, run only while this panel lives and its visit is not over: wrap every callback that the
     // curtain, an advert break or a delayed call makes into the visit.
     Engine::Action<> WhileVisiting(Engine::Action<> action);
@@ -101,9 +101,15 @@ private:
     // Stops everything of the visit and goes back to the menu, releasing the data asset; once.
     void Leave();
     void ReleaseData();
-    bool leaving_ = false;
-    bool ending_ = false;
-    bool started_ = false;  // level_start was sent this visit
+    // Where this visit is; a copy of the panel is a new visit, so copies start afresh.
+    struct VisitState {
+        bool leaving = false;  // the quit or the way back has started
+        bool ending = false;   // Win() has started
+        bool started = false;  // level_start was sent
+        VisitState() = default;
+        VisitState(const VisitState&) {}
+        VisitState& operator=(const VisitState&) { return *this; }
+    } visit_;
 };
 
 // The per-class half of a controller: `class DiningGameManager : public MiniGameController<
