@@ -30,7 +30,11 @@ bool Player::Shot(const std::string& name) {
 
 bool Player::Fail(const std::string& why) {
     failure_ = why;
-    Engine::Log::Error("Autoplay: " + why);
+    // A run stopped at its time limit did not fail; it ended.
+    if (input_.Halted())
+        Engine::Log::Info("Autoplay stopped: " + why);
+    else
+        Engine::Log::Error("Autoplay: " + why);
     return false;
 }
 

@@ -36,7 +36,8 @@ public:
     bool Shot(const std::string& name);
     const std::vector<std::string>& Shots() const { return shots_; }
 
-    // Logs why the script cannot go on (as an error) and returns false, for `return p.Fail("...")`.
+    // Logs why the script cannot go on (as an error, unless the run was halted) and returns false, for
+    // `return p.Fail("...")`.
     bool Fail(const std::string& why);
     const std::string& Failure() const { return failure_; }
 
