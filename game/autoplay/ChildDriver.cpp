@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Node.h"
 #include "engine/input/EventSystem.h"
@@ -239,17 +240,45 @@ bool Child::RubArea(const std::string& item, const std::string& area, int rows, 
 }
 
 bool Child::TapPulsing(double patience) {
-    ScaleBtn* pulsing = nullptr;
+    // What a child sees as pulsing: a button that grows and shrinks again on its own. A ScaleBtn says so
+    // at once; any other touchable node counts once its scale has turned between growing and shrinking
+    // twice while it was watched.
+    struct Watch {
+        float scale = 0;
+        int direction = 0;
+        int turns = 0;
+    };
+    std::unordered_map<uint64_t, Watch> watched;
+    Engine::Ref<Node> pulsing;
     WaitUntil(
         [&] {
             for (ScaleBtn* b : world_.FindObjectsOfType<ScaleBtn>()) {
-                if (b->Pulsing() && Visible(b->GetNode())) pulsing = b;
+                Node* n = b->scaleBtn ? b->scaleBtn->GetNode() : b->GetNode();
+                if (b->Pulsing() && Reachable(n)) pulsing = n;
             }
-            return pulsing != nullptr;
+            if (pulsing) return true;
+            EachNode(world_, [&](Node* n) {
+                if (pulsing || n->GetComponent<Engine::PointerHandler>() == nullptr || !Reachable(n)) return;
+                const float scale = n->LossyScale().x;
+                auto [it, fresh] = watched.try_emplace(n->GetInstanceID(), Watch{scale, 0, 0});
+                Watch& w = it->second;
+                if (fresh) return;
+                const float change = scale - w.scale;
+                const int direction = change > 1e-5f ? 1 : (change < -1e-5f ? -1 : 0);
+                if (direction != 0 && w.direction != 0 && direction != w.direction) ++w.turns;
+                if (direction != 0) w.direction = direction;
+                w.scale = scale;
+                if (w.turns >= 2) pulsing = n;  // a press swell springs back once; a pulse goes on
+            });
+            return static_cast<bool>(pulsing);
         },
         patience);
-    if (pulsing == nullptr) return false;
-    TapAt(InputDriver::CentreOf(pulsing->scaleBtn ? pulsing->scaleBtn->GetNode() : pulsing->GetNode()));
+    if (!pulsing) {
+        lastHint_ = "nothing pulses";
+        return false;
+    }
+    lastHint_ = "tap the pulsing " + pulsing->name;
+    TapAt(InputDriver::CentreOf(pulsing.Get()));
     return true;
 }
 

@@ -72,7 +72,8 @@ public:
     bool RubOver(const std::string& item, const std::vector<std::string>& targets, int passes = 12);
     // Picks `item` up and sweeps it across the rectangle of `area` in `rows` rows, `passes` times.
     bool RubArea(const std::string& item, const std::string& area, int rows = 4, int passes = 1);
-    // Waits (up to `patience` real seconds) for a visible button that pulses, and taps it.
+    // Waits (up to `patience` real seconds) for a touchable button that pulses (a ScaleBtn, or any that
+    // grows and shrinks again on its own), and taps it.
     bool TapPulsing(double patience = kPatience);
     // Picks `item` up, and drags it onto what became visible while it was held (the first such node
     // that a touch could reach, else the first visible one). False if nothing appeared.

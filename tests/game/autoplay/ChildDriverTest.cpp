@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -188,6 +189,11 @@ TEST_F(ChildDriverTest, TapsTheButtonThatPulsesAndWaitsInVainWhenNoneDoes) {
     EXPECT_EQ(still, 0);
     // A tap stops the pulse: nothing pulses any more.
     EXPECT_FALSE(child().TapPulsing(1));
+    EXPECT_EQ(pulsed, 1);
+    // A button that throbs by any other motion pulses too, to a child.
+    NodeTweens::Scale(Find("Still"), 1.2f, 0.3f).SetLoops(-1, LoopType::Yoyo);
+    ASSERT_TRUE(child().TapPulsing(2));
+    EXPECT_EQ(still, 1);
     EXPECT_EQ(pulsed, 1);
 }
 
