@@ -50,6 +50,12 @@ void RegisterMiniGameEntry(MiniGameName game, TemplateBuilder build, InGamePanel
     Entries()[static_cast<size_t>(i)].build = std::move(build);
     InGamePanel::SetPanelOpener(game, std::move(open));
     Autoplay::PlayScripts::Register(game, std::move(play));
+    // A test run is many games in one process: a fixture's registration ends with its test.
+    Engine::ProcessState::OnReset([game, i] {
+        Entries()[static_cast<size_t>(i)] = {};
+        InGamePanel::SetPanelOpener(game, nullptr);
+        Autoplay::PlayScripts::Register(game, nullptr);
+    });
 }
 
 const TemplateBuilder& MiniGameTemplate(MiniGameName game) {
