@@ -230,6 +230,16 @@ TEST_F(BellyPharseTest, EndingTheVisitDuringItsFinishDropsTheFinishAndPutsTheSoa
     EXPECT_TRUE(Soap()->OnPointerUpAction.Empty());
 }
 
+TEST_F(BellyPharseTest, LeavingAVisitWithGermsLeftStopsTheirHum) {
+    belly->OnInit();
+    Step();
+    RubAt({-2, -2, 0});
+    EXPECT_TRUE(BathTestKit::Playing("BotrongTolet"));
+    belly->OnFinish();
+    Step();
+    EXPECT_FALSE(BathTestKit::Playing("BotrongTolet"));
+}
+
 TEST_F(BellyPharseTest, TheSoapDraggedByTheFingerScrubsAndItsLetGoEndsTheVisit) {
     belly->OnInit();
     Step();
