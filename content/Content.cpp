@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/Bath.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
@@ -50,6 +51,7 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterShell(world);
+    RegisterBath();
 }
 
 }  // namespace Content

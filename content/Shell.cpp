@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/Bath.h"
 #include "content/Effects.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
@@ -437,6 +438,7 @@ void BuildGameScene(Scene&) {
         PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.violet),
         PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", Color::Hex(0xE9A23B)),
         PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.pink)};
+    holder->listPanel.push_back(BuildBathPanel(holderNode));
     BuildParticles();
 }
 

@@ -43,6 +43,9 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
+        // These runs look at the shell around a visit, so the menu's bath opens its placeholder panel.
+        InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame,
+                                    [](InGamePanel& flow) -> Panel* { return flow.GetPanel<BathPlaceholder>(); });
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {

@@ -1,0 +1,163 @@
+#include "content/Bath.h"
+
+#include <memory>
+
+#include "content/BathLayout.h"
+#include "content/Palette.h"
+#include "engine/platform/Format.h"
+#include "engine/render/DrawList.h"
+#include "engine/resources/Resources.h"
+#include "game/minigames/bath/BathGameController.h"
+#include "game/minigames/bath/BathItemsSO.h"
+#include "game/minigames/bath/BathStandInPharse.h"
+#include "game/minigames/bath/ChangeParseMinigame.h"
+#include "game/shell/GameData.h"
+#include "game/shell/InGamePanel.h"
+
+namespace Content {
+
+using namespace BathLayout;
+using Engine::Sprites;
+
+namespace {
+
+// The four bath bombs in the order they come, by the colour word their pictures are named after.
+const char* const kBombColours[] = {"Pink", "Sky", "Leaf", "Violet"};
+
+std::shared_ptr<BathItemsSO> MakeBathItems() {
+    auto data = std::make_shared<BathItemsSO>();
+    const Color particle[] = {kPalette.pink, Color::Hex(0x6EC6F0), kPalette.leaf, kPalette.violet};
+    constexpr int kBombs = 4;
+    for (int i = 0; i < kBombs; ++i) {
+        const std::string colour = kBombColours[i];
+        data->listBathCube.push_back(Sprites::Get("Bath/Tubs/" + colour));
+        data->listBathItems.push_back(Sprites::Get("Bath/Bombs/" + colour));
+        data->listBathItemsLayer.push_back(Sprites::Get("Bath/TubFront/" + colour));
+    }
+    // The toy play reads the particle colour one entry after the bomb it drops (wrapping), so entry
+    // i + 1 carries bomb i's colour.
+    for (int i = 0; i < kBombs; ++i) data->listBathParColor.push_back(particle[(i + kBombs - 1) % kBombs]);
+    auto garments = [](const char* who, std::initializer_list<const char*> names) {
+        std::vector<ClothesSprite> out;
+        for (const char* n : names)
+            out.push_back({n, Sprites::Get(Engine::Format("Bath/Clothes/{0}/{1}", who, n))});
+        return out;
+    };
+    data->listTobbinClothes = garments("Tobbin", {"StarTee", "Dungarees", "Raincoat", "PyjamaTop"});
+    data->listRudeClothes = garments("Rude", {"DottedDress", "BlueTee", "GreenDungarees", "Tutu"});
+    std::vector<ClothesSprite> shoes;
+    for (const char* n : {"Trainers", "Wellies", "Sandals", "Slippers"})
+        shoes.push_back({n, Sprites::Get(std::string("Bath/Shoes/") + n)});
+    data->listTobbinShose = shoes;
+    data->listRudeShose = shoes;
+    return data;
+}
+
+// A quit button in the top-left corner: a round button with an arrow curling left.
+QuitBtn* MakeQuit(Node* parent) {
+    Engine::Button* button = PictureButton(parent, "QuitButton", "Bath/quit", {-960, 490}, {170, 170});
+    auto* anchor = Engine::RectTransform::Of(button->GetNode());
+    anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    auto* quit = button->GetNode()->AddComponent<QuitBtn>();
+    quit->quitBtn = button;
+    return quit;
+}
+
+ChooseCharacter* MakeChoice(Node* parent, const std::string& who, float x) {
+    Node* holder = Place(parent, who + "Holder", {x, -470}, {500, 700});
+    auto* choice = holder->AddComponent<ChooseCharacter>();
+    choice->skeletonController = Figure(holder, who, who, {0, 0}, 1.45f);
+    if (auto* body = choice->skeletonController->GetComponent<Engine::WorldSkeleton>();
+        body && body->GetSkeleton())
+        body->GetSkeleton()->SetSkin("dirty");
+    choice->happyAnim = {"happy", {}};
+    choice->sadAnim = {"sad", {}};
+    choice->clickBtn = TapZone(holder, "Tap", {0, 330}, {440, 680});
+    return choice;
+}
+
+// One character's bath phase with nothing to wash yet: the bath scene, the quit, the confirm standing
+// ready, the dance and the dressing.
+Node* BuildStandInPhase(Node* parent, CharacterEnum who) {
+    const bool tobbin = who == CharacterEnum::Tobbin;
+    const std::string name = tobbin ? "Tobbin" : "Rude";
+    Node* root = Fill(parent, "Bath_" + name + "Pharse");
+    auto* phase = root->AddComponent<BathStandInPharse>();
+    phase->character = who;
+    Node* scene = Fill(root, "BathScene");
+    BuildBathBackdrop(scene);
+    phase->characterAnim = Figure(scene, name, name, {0, -520}, 1.3f);
+    phase->bathPharse = scene;
+    phase->dancePharse = BuildBathDance(root)->GetComponent<BathDisco>();
+    phase->changeParse = BuildBathDressing(root, who)->GetComponent<ChangeParseMinigame>();
+    Node* top = Fill(root, "Top");
+    OnLayer(top, kTop);
+    phase->quitBtn = MakeQuit(top);
+    phase->confirmBtn = BuildBathConfirm(top, "ConfirmButton")->GetComponent<Engine::Button>();
+    return root;
+}
+
+}  // namespace
+
+Node* BuildBathBackdrop(Node* parent) {
+    Node* n = Fill(parent, "Backdrop");
+    // Wider than the reference screen, so it still fills a 21:9 display.
+    Art(n, "Room", "Bath/room", {0, 0}, {2900, 1300});
+    return n;
+}
+
+Node* BuildBathConfirm(Node* parent, const std::string& name) {
+    // The button turns about a point high above the screen: at 0 degrees it hangs in the top-right
+    // corner, at 90 it has swung out past the top-right edge, where no finger reaches it.
+    Engine::Button* button = PictureButton(parent, name, "Bath/confirm", {860, 900}, {230, 230});
+    Engine::RectTransform::Of(button->GetNode())->SetPivot({0.5f, 2.2f});
+    button->GetNode()->SetLocalEulerAngles({0, 0, 90});
+    return button->GetNode();
+}
+
+Node* BuildBathPanel(Node* holder) {
+    Node* n = Fill(holder, "BathGameController");
+    auto* game = n->AddComponent<BathGameController>();
+    game->tobbinBathPrefab = kTobbinBathTemplate;
+    game->rudeBathPrefab = kRudeBathTemplate;
+
+    Node* choose = Fill(n, "ChoosePanel");
+    BuildBathBackdrop(choose);
+    game->tobbinBtn = MakeChoice(choose, "Tobbin", -460);
+    game->rudeBtn = MakeChoice(choose, "Rude", 460);
+    Node* top = Fill(choose, "Top");
+    OnLayer(top, kTop);
+    game->quitBtn = MakeQuit(top);
+    choose->SetActive(false);
+    game->choosePanel = choose;
+    game->firstScreen = choose;
+
+    // Clear and above everything of the panel: while shown, no touch reaches the bath.
+    Node* block = Fill(n, "BlockImg");
+    OnLayer(block, kTop)->sortingOrder = 100;
+    Show(block, "", Color(0, 0, 0, 0));
+    game->blockImg = block;
+
+    auto* loader = Node::Create("LoadData", n)->AddComponent<LoadData>();
+    loader->namePath = kBathItemsKey;
+    game->loadData = loader;
+    n->SetActive(false);
+    return n;
+}
+
+void RegisterBath() {
+    Engine::SortingLayers::Define(kCharacters, 2);
+    Engine::SortingLayers::Define(kFront, 3);
+    Engine::SortingLayers::Define(kTop, 4);
+    Engine::AssetLoader::Register(kBathItemsKey, [] { return MakeBathItems(); });
+    Engine::Resources::RegisterTemplate(
+        kTobbinBathTemplate, [](Node* parent) { return BuildStandInPhase(parent, CharacterEnum::Tobbin); });
+    Engine::Resources::RegisterTemplate(
+        kRudeBathTemplate, [](Node* parent) { return BuildStandInPhase(parent, CharacterEnum::Rude); });
+    RegisterBathSkeletons();
+    InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, [](InGamePanel& flow) -> Panel* {
+        return flow.GetPanel<BathGameController>();
+    });
+}
+
+}  // namespace Content
