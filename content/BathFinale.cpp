@@ -142,7 +142,7 @@ Node* BuildBathDance(Node* parent) {
     rect->SetAnchoredPosition({0, 330});  // above the top edge until it drops
     Node* ballNode = Place(hanger, "Ball", {0, -150}, {250, 250});
     ballNode->AddComponent<Engine::UISkeleton>()->SetDataByName("BathDiscoBall");
-    ballNode->AddComponent<Engine::SkeletonDrawer>();
+    ballNode->AddComponent<Engine::UISkeletonDrawer>();
     dance->ball = ballNode->AddComponent<Veko::Animation::AnimationSkeletonController>();
     dance->idleAnim = {"idle", {}};
     dance->playAnim = {"play", {}};
