@@ -55,7 +55,8 @@ Engine::Routine BathWashPharse::WaitTasks(Ref<BathWashPharse> self, Engine::Acti
 void BathWashPharse::StartScaleObj(Engine::Node* obj) {
     StopScale();
     if (obj == nullptr) return;
-    iDelayTimeTutorial = CoroutineManager::Start_New_Coroutine(HintCycle(this, obj), this);
+    // Held by its own handle on this phase: stopping it must reach this cycle and no other.
+    iDelayTimeTutorial = StartRoutine(HintCycle(this, obj));
 }
 
 Engine::Routine BathWashPharse::HintCycle(Ref<BathWashPharse> self, Ref<Engine::Node> obj) {
@@ -75,7 +76,7 @@ Engine::Routine BathWashPharse::HintCycle(Ref<BathWashPharse> self, Ref<Engine::
 }
 
 void BathWashPharse::StopScale() {
-    if (iDelayTimeTutorial) CoroutineManager::Stop_Cur_Coroutine(iDelayTimeTutorial);
+    if (iDelayTimeTutorial) StopRoutine(iDelayTimeTutorial);
     iDelayTimeTutorial = {};
     if (tweenScaleObj.IsActive()) tweenScaleObj.Kill();
 }

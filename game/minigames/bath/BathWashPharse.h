@@ -11,13 +11,12 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "game/minigames/bath/BathDisco.h"
+#include "game/minigames/bath/ChangeParseMinigame.h"
 #include "game/shell/GameTypes.h"
 #include "game/shell/IntroMenu.h"
 #include "game/shell/Panel.h"
 #include "game/shell/SpashScreen.h"
-
-class BathDisco;
-class ChangeParseMinigame;
 
 // Turns a confirm button to `angle` degrees about the view axis over 1 s (InOutBack); it takes no taps
 // while it turns and takes them again at the end, then `then` runs. `turn` holds the running turn, which a
