@@ -53,8 +53,9 @@ std::shared_ptr<BathItemsSO> MakeBathItems() {
     return data;
 }
 
-// A quit button in the top-left corner: a round button with an arrow curling left.
-QuitBtn* MakeQuit(Node* parent) {
+}  // namespace
+
+QuitBtn* BuildBathQuit(Node* parent) {
     Engine::Button* button = PictureButton(parent, "QuitButton", "Bath/quit", {-960, 490}, {170, 170});
     auto* anchor = Engine::RectTransform::Of(button->GetNode());
     anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -62,6 +63,8 @@ QuitBtn* MakeQuit(Node* parent) {
     quit->quitBtn = button;
     return quit;
 }
+
+namespace {
 
 ChooseCharacter* MakeChoice(Node* parent, const std::string& who, float x) {
     Node* holder = Place(parent, who + "Holder", {x, -470}, {500, 700});
@@ -92,7 +95,7 @@ Node* BuildStandInPhase(Node* parent, CharacterEnum who) {
     phase->changeParse = BuildBathDressing(root, who)->GetComponent<ChangeParseMinigame>();
     Node* top = Fill(root, "Top");
     OnLayer(top, kTop);
-    phase->quitBtn = MakeQuit(top);
+    phase->quitBtn = BuildBathQuit(top);
     phase->confirmBtn = BuildBathConfirm(top, "ConfirmButton")->GetComponent<Engine::Button>();
     return root;
 }
@@ -127,7 +130,7 @@ Node* BuildBathPanel(Node* holder) {
     game->rudeBtn = MakeChoice(choose, "Rude", 460);
     Node* top = Fill(choose, "Top");
     OnLayer(top, kTop);
-    game->quitBtn = MakeQuit(top);
+    game->quitBtn = BuildBathQuit(top);
     choose->SetActive(false);
     game->choosePanel = choose;
     game->firstScreen = choose;

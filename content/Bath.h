@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/shell/GameTypes.h"
+#include "game/shell/IntroMenu.h"
 
 namespace Engine {
 class Node;
@@ -25,6 +26,8 @@ Engine::Node* BuildBathBackdrop(Engine::Node* parent);
 Engine::Node* BuildBathDance(Engine::Node* parent);
 // The dressing phase (inactive) for `who`.
 Engine::Node* BuildBathDressing(Engine::Node* parent, CharacterEnum who);
+// The quit button of a bath screen: top left, a round button with an arrow curling left.
+QuitBtn* BuildBathQuit(Engine::Node* parent);
 // The confirm button (green, white tick) resting swung away at 90 degrees, on a node of its own.
 Engine::Node* BuildBathConfirm(Engine::Node* parent, const std::string& name);
 

@@ -1,10 +1,6 @@
 #include "game/minigames/bath/BathStandInPharse.h"
 
-#include "game/audio/AudioPlayer.h"
-#include "game/audio/SoundManager.h"
-#include "game/framework/CoroutineManager.h"
 #include "game/minigames/bath/ChangeParseMinigame.h"
-#include "game/tutorial/TutorialManager.h"
 
 void BathStandInPharse::Awake() {
     if (characterAnim) characterAnim->InitValue();
@@ -26,22 +22,6 @@ void BathStandInPharse::OnInit() {
 
 void BathStandInPharse::StartTutorial() {
     if (confirmBtn) StartScaleObj(confirmBtn->GetNode());
-}
-
-void BathStandInPharse::OnConfirm() {
-    HideBtn();
-    Engine::Ref<BathStandInPharse> self = this;
-    CoroutineManager::StartNewDelayEndFrame(this, [self] {
-        if (!self) return;
-        self->StopScale();
-        if (auto* player = Veko::Audio::AudioPlayer::Instance())
-            player->PlaySound(SoundManager::GetSound(SoundName::Finishi));
-        self->WaitUntilTaskFinish([self] {
-            if (!self) return;
-            if (auto* tutorial = Veko::Tutorial::TutorialManager::Instance()) tutorial->Stop();
-            self->CallDancingState();
-        });
-    });
 }
 
 void BathStandInPharse::InitDance() {

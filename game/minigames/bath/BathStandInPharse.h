@@ -23,5 +23,4 @@ protected:
     BathDisco* Dance() const override { return dancePharse.Get(); }
     void InitDance() override;
     void PlayDancing() override;
-    void OnConfirm() override;
 };

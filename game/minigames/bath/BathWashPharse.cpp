@@ -106,6 +106,24 @@ void BathWashPharse::HideBtn() {
 
 // ---- dance and dressing
 
+void BathWashPharse::OnConfirm() {
+    HideBtn();
+    Ref<BathWashPharse> self = this;
+    CoroutineManager::StartNewDelayEndFrame(this, [self] {
+        if (!self) return;
+        self->StopScale();
+        self->ReturnAllItem();
+        if (auto* player = Veko::Audio::AudioPlayer::Instance())
+            player->PlaySound(SoundManager::GetSound(SoundName::Finishi));
+        self->WaitUntilTaskFinish([self] {
+            if (!self) return;
+            if (auto* tutorial = Veko::Tutorial::TutorialManager::Instance()) tutorial->Stop();
+            self->StopWater();
+            self->CallDancingState();
+        });
+    });
+}
+
 void BathWashPharse::CallDancingState() {
     // The blocker stays up from here to the curtain: nothing of the bath, the quit included, takes a
     // touch during the party.

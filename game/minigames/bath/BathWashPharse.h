@@ -73,8 +73,14 @@ protected:
     virtual void InitDance() = 0;
     // The character dances, looping.
     virtual void PlayDancing() = 0;
-    // The child tapped confirm.
-    virtual void OnConfirm() = 0;
+    // The child tapped confirm: the button swings away; at the end of the frame the hint stops, the tool in
+    // hand is put away and the finish sound plays; once no task runs, the pointer and the water stop and
+    // the dance begins.
+    virtual void OnConfirm();
+    // Puts away the tool in hand, if any.
+    virtual void ReturnAllItem() {}
+    // Stops the water on the character, if it runs.
+    virtual void StopWater() {}
     virtual SpashTheme QuitTheme() const { return SpashTheme::Theme3; }
 
 private:
