@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,7 @@ protected:
         const Rect r = RectTransform::Of(button->GetNode())->WorldRect();  // it hangs below its pivot
         child().TapAt({r.x + r.width / 2, r.y + r.height / 2, 0});
     }
+    BathClothesChangeCharacter* dressed() { return Phase()->changeParse->character.Get(); }
     Button* DressingConfirm() { return Phase()->changeParse->confirmBtn.Get(); }
 
     // From the phase's start: washing done, confirm, the party, dressing by following the hand.
@@ -190,6 +193,37 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return phase->changeParse->turn == 1; }, 3));
         ASSERT_TRUE(child().FollowHint()) << child().LastHint();
         Confirm(DressingConfirm());
+    }
+    // From the menu to the dressing's first turn, the hand showing.
+    void ToDressing(const std::string& who) {
+        ToChoice();
+        Choose(who);
+        Phase()->Wash();
+        Confirm(Phase()->confirmBtn.Get());
+        ASSERT_TRUE(RunUntil(
+            [&] { return Phase()->changeParse->GetNode()->ActiveInHierarchy() && !CurtainShown(); }));
+        ASSERT_TRUE(RunUntil([&] { return HandShown(); }, 10));
+    }
+    // Whether any of the button's rectangle is on the screen (the camera shows 10 units of height).
+    static bool OnScreen(Button* button) {
+        const Rect r = RectTransform::Of(button->GetNode())->WorldRect();
+        const float halfWidth =
+            5.0f * static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
+        return r.x < halfWidth && r.x + r.width > -halfWidth && r.y < 5 && r.y + r.height > -5;
+    }
+    // Where the button's picture hangs once it has swung in: its centre turned back by its angle about the
+    // pivot.
+    static Vec3 ShownCentre(Button* button) {
+        const Rect r = RectTransform::Of(button->GetNode())->WorldRect();
+        const Vec3 pivot = button->GetNode()->Position();
+        const float a = -button->GetNode()->LocalEulerAngles().z * 3.14159265f / 180;
+        const float dx = r.x + r.width / 2 - pivot.x, dy = r.y + r.height / 2 - pivot.y;
+        return {pivot.x + dx * std::cos(a) - dy * std::sin(a), pivot.y + dx * std::sin(a) + dy * std::cos(a),
+                0};
+    }
+    std::string Skin() {
+        const SkinData* skin = Phase()->changeParse->character->controller->Skeleton()->Skin();
+        return skin ? skin->name : "";
     }
     std::vector<std::string> Names() const { return analytics->Names(); }
     std::vector<int> OwnedOnDisk() const {
@@ -281,6 +315,78 @@ TEST_F(BathFlow, LeavingAPhaseShowsTheChoiceOfTheSamePlayAndTheOtherCharacterSta
     EXPECT_EQ(end[1].second, "Rude");
     EXPECT_EQ(end[5].second, "back");
     EXPECT_TRUE(OwnedOnDisk().empty());
+}
+
+TEST_F(BathFlow, DressingTakesOnlyADropOnTheCharacterAndKeepsTheGarmentForTheShoes) {
+    ToDressing("Tobbin");
+    ChangeParseMinigame* dressing = Phase()->changeParse.Get();
+    Button* confirm = DressingConfirm();
+    auto* centre = dressing->clothesHolder->GetComponentInChildren<BathClothesItems>();
+    for (auto* box : dressing->clothesHolder->GetComponentsInChildren<BathClothesItems>())
+        if (std::abs(box->GetNode()->LocalPosition().y) < std::abs(centre->GetNode()->LocalPosition().y))
+            centre = box;
+    Node* garment = centre->clothes->GetNode();
+    const Vec3 home = garment->Position();
+
+    // Before a good drop the confirm is swung away where no finger reaches; a tap where it would hang, a
+    // drop beside the character and a tap on a garment do nothing.
+    EXPECT_FALSE(OnScreen(confirm));
+    child().TapAt(ShownCentre(confirm));
+    child().DragFrom(home).To({3.4f, 3.0f, 0});
+    child().TapAt(home);
+    Run(1.5);
+    EXPECT_EQ(dressing->turn, 0);
+    EXPECT_EQ(Skin(), "");
+    EXPECT_FALSE(OnScreen(confirm));
+    EXPECT_EQ(garment->GetParent(), centre->GetNode());
+    EXPECT_EQ(garment->LocalPosition(), (Vec3{0, 0, 0}));
+
+    const std::string picked = centre->Clothes().ClothesName;
+    ASSERT_TRUE(
+        child().DragFrom(home).Onto(BathPath() + "/" + Phase()->GetNode()->name + "/Dressing/Character"));
+    EXPECT_EQ(Skin(), picked);
+    EXPECT_EQ(garment->GetParent(), centre->GetNode());
+    Confirm(confirm);
+    Run(1.2);
+    EXPECT_EQ(dressing->turn, 1);
+    EXPECT_EQ(Skin(), picked);  // kept on in the shoe turn
+    EXPECT_FALSE(OnScreen(confirm));
+    child().TapAt(ShownCentre(confirm));
+    Run(1);
+    EXPECT_FALSE(Shown("RewardCanvas/Reward"));
+    EXPECT_FALSE(dressed()->shoose1->GetNode()->ActiveSelf());
+}
+
+TEST_F(BathFlow, TheBoxesShowTheCharactersListCyclingAsTheListTurns) {
+    ToDressing("Rude");
+    ChangeParseMinigame* dressing = Phase()->changeParse.Get();
+    const auto& list = Bath()->DataSO()->listRudeClothes;
+    std::set<int> seen;
+    for (int turn = 0; turn < 6; ++turn) {
+        for (auto* box : dressing->clothesHolder->GetComponentsInChildren<BathClothesItems>()) {
+            ASSERT_GE(box->shownIndex, 0);
+            const size_t i = static_cast<size_t>(box->shownIndex) % list.size();
+            EXPECT_EQ(box->Clothes().ClothesName, list[i].ClothesName);
+            EXPECT_EQ(box->clothes->sprite, list[i].SpriteClothes);
+            seen.insert(box->shownIndex);
+        }
+        dressing->clothesscroll->ScrollBy(dressing->clothesscroll->spacing);
+        Step();
+    }
+    EXPECT_EQ(seen.size(), list.size());
+}
+
+TEST_F(BathFlow, TheDressingListsCallNoPhaseThatIsGone) {
+    ToDressing("Tobbin");
+    ASSERT_TRUE(input().Tap(BathPath() + "/" + Phase()->GetNode()->name + "/Top/QuitButton"));
+    ASSERT_TRUE(RunUntil([&] { return Phase() == nullptr && !CurtainShown(); }));
+    Run(0.5);
+    // The boxes' shared callbacks outlive the phase that set them; they must do nothing now.
+    BathClothesItems::OnPointerDownCallBack(nullptr);
+    BathClothesItems::OnPointerUpAfterDrag(nullptr);
+    Run(0.5);
+    EXPECT_TRUE(Shown(BathPath() + "/ChoosePanel"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Skeleton"), 0);
 }
 
 // Bath data the game cannot play: the panel goes back to the menu without starting.
