@@ -112,7 +112,7 @@ Node* BuildBathBackdrop(Node* parent) {
 Node* BuildBathConfirm(Node* parent, const std::string& name) {
     // The button turns about a point high above the screen: at 0 degrees it hangs in the top-right
     // corner, at 90 it has swung out past the top-right edge, where no finger reaches it.
-    Engine::Button* button = PictureButton(parent, name, "Bath/confirm", {860, 900}, {230, 230});
+    Engine::Button* button = PictureButton(parent, name, "Bath/confirm", {860, 880}, {230, 230});
     Engine::RectTransform::Of(button->GetNode())->SetPivot({0.5f, 2.2f});
     button->GetNode()->SetLocalEulerAngles({0, 0, 90});
     return button->GetNode();

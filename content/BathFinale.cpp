@@ -23,7 +23,7 @@ namespace {
 
 const char* const kBallColours[] = {"pink", "gold", "teal", "violet"};
 constexpr int kBoxes = 5;
-constexpr float kBoxSpacing = 215;  // canvas units between box centres
+constexpr float kBoxSpacing = 190;  // canvas units between box centres
 
 // The disco ball in canvas units: a mirror-tile ball hanging from a string, a glint on it. Its colour
 // skins swap the ball's two tile pictures; "play" spins it by alternating them.
@@ -80,7 +80,7 @@ std::shared_ptr<SkeletonData> BuildDressed(const std::string& who,
         const std::string key = std::string("top_") + g;
         // Below the neck, so the head stays in front of nothing but the collar.
         d->attachments[key] = {
-            key, Engine::Format("Bath/Clothes/{0}/{1}", who, g), 0, h * 0.41f, 0, w * 1.12f, h * 0.84f};
+            key, Engine::Format("Bath/Clothes/{0}/{1}", who, g), 0, h * 0.48f, 0, w * 1.14f, h * 0.92f};
         d->skins.push_back({g, {{slot, {{"top", key}}}}});
     }
     return d;
@@ -116,13 +116,13 @@ Engine::ParticleDef Lights() {
 // A list of five snapping boxes on a shelf panel; `fill` puts each box's content pieces in.
 template <class Box, class Fill>
 Node* MakeList(Node* parent, const std::string& name, float x, Engine::CircularScrollList*& list, Fill fill) {
-    Node* holder = Place(parent, name, {x, -30}, {400, 1080});
+    Node* holder = Place(parent, name, {x, -90}, {400, 980});
     Show(holder, "Bath/Dressing/shelf");
-    Node* ring = Place(holder, "List", {0, 0}, {380, 1060});
+    Node* ring = Place(holder, "List", {0, 0}, {380, 960});
     list = ring->AddComponent<Engine::CircularScrollList>();
     list->axis = Engine::CircularScrollList::Axis::Vertical;
     for (int i = 0; i < kBoxes; ++i) {
-        Node* boxNode = Place(ring, Engine::Format("Box{0}", i), {0, 0}, {220, 200});
+        Node* boxNode = Place(ring, Engine::Format("Box{0}", i), {0, 0}, {210, 180});
         Show(boxNode, "Bath/Dressing/box");
         fill(boxNode, boxNode->AddComponent<Box>());
     }
@@ -149,6 +149,7 @@ Node* BuildBathDance(Node* parent) {
     for (const char* c : kBallColours) dance->skinAnims.push_back({c});
     dance->transMove = rect;
     Node* lights = Place(n, "Lights", {0, 60}, {10, 10});
+    lights->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});  // the effect's settings are in world units
     lights->AddComponent<Engine::ParticleSystem>()->def = Lights();
     lights->AddComponent<Engine::ParticleDrawer>();
     dance->lightPar = lights->GetComponent<Engine::ParticleSystem>();
@@ -188,7 +189,7 @@ Node* BuildBathDressing(Node* parent, CharacterEnum who) {
     Engine::CircularScrollList* shoeList = nullptr;
     phase->clothesHolder = MakeList<BathClothesItems>(
         n, "ClothesHolder", -740, clothesList, [](Node* box, BathClothesItems* items) {
-            Engine::Image* picture = Show(Place(box, "Clothes", {0, 0}, {190, 170}), "");
+            Engine::Image* picture = Show(Place(box, "Clothes", {0, 4}, {180, 150}), "");
             items->clothes = picture;
             items->eventTrigger = picture->GetNode()->AddComponent<Engine::EventTrigger>();
         });
@@ -205,9 +206,9 @@ Node* BuildBathDressing(Node* parent, CharacterEnum who) {
     clothesList->spacing = kBoxSpacing;
     shoeList->spacing = kBoxSpacing;
     // The veils take touches: the list not in turn cannot be scrolled or dragged from.
-    phase->clothesLayer = Place(n, "ClothesLayer", {-740, -30}, {420, 1100});
+    phase->clothesLayer = Place(n, "ClothesLayer", {-740, -90}, {420, 1000});
     Show(phase->clothesLayer.Get(), "Bath/Dressing/veil");
-    phase->shooseLayer = Place(n, "ShooseLayer", {740, -30}, {420, 1100});
+    phase->shooseLayer = Place(n, "ShooseLayer", {740, -90}, {420, 1000});
     Show(phase->shooseLayer.Get(), "Bath/Dressing/veil");
     phase->confirmBtn = BuildBathConfirm(n, "ConfirmButton")->GetComponent<Engine::Button>();
     n->SetActive(false);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,7 +20,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Network.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
@@ -177,6 +181,8 @@ protected:
         BathDisco* dance = phase->dance.Get();
         ASSERT_TRUE(RunUntil([&] { return dance->ball->CurrentAnim() == "play"; }, 3));
         const double landed = Now();
+        Run(1);
+        Shot("dance");
         EXPECT_NEAR(landed - tapped, 0.5, 0.1);
         EXPECT_TRUE(Playing("NhacNhay", true));
         EXPECT_EQ(phase->body->CurrentAnim(), "dance");
@@ -189,9 +195,13 @@ protected:
         EXPECT_FALSE(phase->bathPharse->ActiveInHierarchy());
         EXPECT_TRUE(Playing("Tam", true));
         ASSERT_TRUE(child().FollowHint()) << child().LastHint();
+        Run(1.2);
+        Shot("garment");
         Confirm(DressingConfirm());
         ASSERT_TRUE(RunUntil([&] { return phase->changeParse->turn == 1; }, 3));
         ASSERT_TRUE(child().FollowHint()) << child().LastHint();
+        Run(1.2);
+        Shot("shoes");
         Confirm(DressingConfirm());
     }
     // From the menu to the dressing's first turn, the hand showing.
@@ -226,6 +236,14 @@ protected:
         return skin ? skin->name : "";
     }
     std::vector<std::string> Names() const { return analytics->Names(); }
+    // With RT_SHOT_DIR set, writes the screen there as `name`.png for a person to look at.
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("RT_SHOT_DIR");
+        if (dir == nullptr) return;
+        auto target = RenderTarget::Offscreen(Screen::Width(), Screen::Height());
+        Presentation::Of(world()).RenderTo(*target);
+        target->SavePng(std::string(dir) + "/bath-" + shotPrefix + name + ".png");
+    }
     std::vector<int> OwnedOnDisk() const {
         return Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
             .listStickerOwner;
@@ -233,6 +251,7 @@ protected:
 
     std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
     std::vector<std::string> markers;
+    std::string shotPrefix;
 };
 
 using Params = std::vector<Analytics::Parameter>;
@@ -241,6 +260,7 @@ class WholeBath : public BathFlow, public ::testing::WithParamInterface<const ch
 
 TEST_P(WholeBath, FromTheMenuToTheStickerAndBack) {
     const std::string who = GetParam();
+    shotPrefix = who + "-";
     ToChoice();
     Step();
     EXPECT_TRUE(Playing("Tam", true));
