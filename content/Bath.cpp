@@ -3,8 +3,12 @@
 #include <memory>
 
 #include "content/BathLayout.h"
+#include "content/Effects.h"
 #include "content/Palette.h"
+#include "content/Shell.h"
+#include "engine/core/World.h"
 #include "engine/platform/Format.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
 #include "game/minigames/bath/BathGameController.h"
@@ -161,6 +165,67 @@ void RegisterBath() {
     InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, [](InGamePanel& flow) -> Panel* {
         return flow.GetPanel<BathGameController>();
     });
+}
+
+namespace {
+
+// Starts a demo scene at a bath's late step: a panel with its data, the character's phase, then the
+// party or the dressing at once.
+class BathDemoStart : public Engine::Component {
+public:
+    Engine::Ref<BathGameController> game;
+    CharacterEnum who = CharacterEnum::Tobbin;
+    bool dressing = false;
+
+protected:
+    void Start() override {
+        if (!game) return;
+        game->dataSO = MakeBathItems();
+        Node* made = Engine::Resources::Instantiate(
+            who == CharacterEnum::Tobbin ? kTobbinBathTemplate : kRudeBathTemplate, game->GetNode());
+        auto* phase = made ? made->GetComponent<BathWashPharse>() : nullptr;
+        if (phase == nullptr) return;
+        made->SetAsFirstSibling();
+        game->curMiniGame = phase;
+        if (!dressing) {
+            phase->OnInit();
+            phase->HideBtn();  // as the child's confirm does
+            phase->CallDancingState();
+            return;
+        }
+        if (phase->bathPharse) phase->bathPharse->SetActive(false);
+        if (!phase->changeParse) return;
+        phase->changeParse->GetNode()->SetActive(true);
+        phase->changeParse->OnInit(who);
+    }
+};
+
+void BuildDemo(CharacterEnum who, bool dressing) {
+    Engine::BuildScope build;
+    Node* cam = Node::Create("Main Camera");
+    cam->AddComponent<Engine::Camera>()->backgroundColor = Color::Hex(0xFFF4D6);
+    BuildCurtain();
+    MakeParticleCall({0, 3, 0});
+    Node* root = Node::Create("Bath");
+    auto* scaler = root->AddComponent<Engine::CanvasScaler>();
+    scaler->referenceResolution = {2208, 1242};
+    scaler->matchWidthOrHeight = 0.5f;
+    root->AddComponent<Engine::Canvas>();
+    Node* panel = BuildBathPanel(root);
+    panel->SetActive(true);
+    auto* start = Node::Create("DemoStart", root)->AddComponent<BathDemoStart>();
+    start->game = panel->GetComponent<BathGameController>();
+    start->who = who;
+    start->dressing = dressing;
+}
+
+}  // namespace
+
+void RegisterBathScenes(Engine::World& world) {
+    world.RegisterScene("bath-dance-tobbin", [](Engine::Scene&) { BuildDemo(CharacterEnum::Tobbin, false); });
+    world.RegisterScene("bath-dressing-tobbin",
+                        [](Engine::Scene&) { BuildDemo(CharacterEnum::Tobbin, true); });
+    world.RegisterScene("bath-dressing-rude", [](Engine::Scene&) { BuildDemo(CharacterEnum::Rude, true); });
 }
 
 }  // namespace Content

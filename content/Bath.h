@@ -10,7 +10,8 @@
 
 namespace Engine {
 class Node;
-}
+class World;
+}  // namespace Engine
 
 namespace Content {
 
@@ -38,5 +39,8 @@ void RegisterBathSkeletons();
 // Registers the data asset, the phase templates and the dressing skeletons, defines the bath's sorting
 // layers and makes the menu's bath open the bath panel.
 void RegisterBath();
+// The demo scenes that start at a late step: "bath-dance-tobbin", "bath-dressing-tobbin",
+// "bath-dressing-rude".
+void RegisterBathScenes(Engine::World& world);
 
 }  // namespace Content

@@ -52,6 +52,7 @@ void RegisterAll(Engine::World& world) {
     RegisterDragScene(world);
     RegisterShell(world);
     RegisterBath();
+    RegisterBathScenes(world);
 }
 
 }  // namespace Content

@@ -136,6 +136,8 @@ void Camera2D() {
     cam->AddComponent<Camera>()->backgroundColor = kCream;
 }
 
+}  // namespace
+
 // ---- the loading scene
 
 void BuildCurtain() {
@@ -152,6 +154,8 @@ void BuildCurtain() {
         curtain->listTheme.push_back(theme);
     }
 }
+
+namespace {
 
 void BuildLoadingScene(Scene&) {
     BuildScope build;
