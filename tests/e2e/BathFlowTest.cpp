@@ -409,6 +409,17 @@ TEST_F(BathFlow, TheDressingListsCallNoPhaseThatIsGone) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Skeleton"), 0);
 }
 
+TEST_F(BathFlow, ClosingTheAppDuringTheStickerSendsQuitAfterTheWin) {
+    ToChoice();
+    Choose("Rude");
+    PlayToTheSticker();
+    ASSERT_TRUE(RunUntil([&] { return Shown("RewardCanvas/Reward"); }, 5));
+    world().Quit();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"level_start", "level_end", "level_end"}));
+    EXPECT_EQ(analytics->events[1].parameters[5].second, "win");
+    EXPECT_EQ(analytics->events[2].parameters[5].second, "quit");
+}
+
 // Bath data the game cannot play: the panel goes back to the menu without starting.
 TEST_F(BathFlow, BathDataThatCannotBePlayedLeadsBackToTheMenu) {
     struct Case {
