@@ -205,31 +205,41 @@ void ChangeParseMinigame::OnInit(CharacterEnum name) {
     CallClothes();
 }
 
+// Opens one list for a turn: the hand shows the drag from the list to the character, the bank and the
+// boxes take the character's list, and the boxes' shared callbacks reach this phase while it lives.
+template <class Box>
+void ChangeParseMinigame::OpenList(Engine::Node* holder, Engine::CircularScrollList* scroll, ListBank& bank,
+                                   std::vector<ClothesSprite>& list, const std::vector<ClothesSprite>& from,
+                                   void (ChangeParseMinigame::*pick)(Box*),
+                                   void (ChangeParseMinigame::*drop)(Box*)) {
+    if (auto* tutorial = TutorialManager::Instance(); tutorial && holder && character)
+        tutorial->StartPointer(holder->Position(), character->GetNode()->Position(),
+                               Veko::Tutorial::Gesture::PointAt, true, Engine::LoopType::Restart);
+    list = from;
+    bank.InitContent(static_cast<int>(list.size()));
+    if (scroll) {
+        for (Box* box : scroll->GetNode()->template GetComponentsInChildren<Box>(true))
+            box->InitCharacter(charName);
+        scroll->Refresh();
+    }
+    Box::OnPointerDownCallBack = Veko::BindToLifetime<Box*>(
+        this, std::function<void(Box*)>([this, pick](Box* items) { (this->*pick)(items); }));
+    Box::OnPointerUpAfterDrag = Veko::BindToLifetime<Box*>(
+        this, std::function<void(Box*)>([this, drop](Box* items) { (this->*drop)(items); }));
+}
+
 void ChangeParseMinigame::CallClothes() {
     if (clothesLayer) clothesLayer->SetActive(false);
     if (clothesHolder) clothesHolder->SetActive(true);
     if (shooseLayer) shooseLayer->SetActive(true);
     if (shooseHolder) shooseHolder->SetActive(false);
-    if (auto* tutorial = TutorialManager::Instance(); tutorial && clothesHolder && character)
-        tutorial->StartPointer(clothesHolder->Position(), character->GetNode()->Position(),
-                               Veko::Tutorial::Gesture::PointAt, true, Engine::LoopType::Restart);
-    const BathGameController* game = BathGameController::Instance();
-    if (game && game->DataSO())
-        listClothes = charName == CharacterEnum::Tobbin ? game->DataSO()->listTobbinClothes
-                                                        : game->DataSO()->listRudeClothes;
-    clothesbank.InitContent(static_cast<int>(listClothes.size()));
-    if (clothesscroll) {
-        for (BathClothesItems* box :
-             clothesscroll->GetNode()->GetComponentsInChildren<BathClothesItems>(true))
-            box->InitCharacter(charName);
-        clothesscroll->Refresh();
-    }
-    BathClothesItems::OnPointerDownCallBack = Veko::BindToLifetime<BathClothesItems*>(
-        this,
-        std::function<void(BathClothesItems*)>([this](BathClothesItems* items) { OnClothesPick(items); }));
-    BathClothesItems::OnPointerUpAfterDrag = Veko::BindToLifetime<BathClothesItems*>(
-        this,
-        std::function<void(BathClothesItems*)>([this](BathClothesItems* items) { OnClothesDrop(items); }));
+    const BathItemsSO* data =
+        BathGameController::Instance() ? BathGameController::Instance()->DataSO() : nullptr;
+    const bool tobbin = charName == CharacterEnum::Tobbin;
+    OpenList<BathClothesItems>(
+        clothesHolder.Get(), clothesscroll.Get(), clothesbank, listClothes,
+        data ? (tobbin ? data->listTobbinClothes : data->listRudeClothes) : listClothes,
+        &ChangeParseMinigame::OnClothesPick, &ChangeParseMinigame::OnClothesDrop);
 }
 
 void ChangeParseMinigame::CallShoose() {
@@ -237,23 +247,12 @@ void ChangeParseMinigame::CallShoose() {
     if (clothesHolder) clothesHolder->SetActive(false);
     if (shooseLayer) shooseLayer->SetActive(false);
     if (shooseHolder) shooseHolder->SetActive(true);
-    if (auto* tutorial = TutorialManager::Instance(); tutorial && shooseHolder && character)
-        tutorial->StartPointer(shooseHolder->Position(), character->GetNode()->Position(),
-                               Veko::Tutorial::Gesture::PointAt, true, Engine::LoopType::Restart);
-    const BathGameController* game = BathGameController::Instance();
-    if (game && game->DataSO())
-        listshoose = charName == CharacterEnum::Tobbin ? game->DataSO()->listTobbinShose
-                                                       : game->DataSO()->listRudeShose;
-    shoosesbank.InitContent(static_cast<int>(listshoose.size()));
-    if (shoosescroll) {
-        for (BathShooseItems* box : shoosescroll->GetNode()->GetComponentsInChildren<BathShooseItems>(true))
-            box->InitCharacter(charName);
-        shoosescroll->Refresh();
-    }
-    BathShooseItems::OnPointerDownCallBack = Veko::BindToLifetime<BathShooseItems*>(
-        this, std::function<void(BathShooseItems*)>([this](BathShooseItems* items) { OnShoosePick(items); }));
-    BathShooseItems::OnPointerUpAfterDrag = Veko::BindToLifetime<BathShooseItems*>(
-        this, std::function<void(BathShooseItems*)>([this](BathShooseItems* items) { OnShooseDrop(items); }));
+    const BathItemsSO* data =
+        BathGameController::Instance() ? BathGameController::Instance()->DataSO() : nullptr;
+    const bool tobbin = charName == CharacterEnum::Tobbin;
+    OpenList<BathShooseItems>(shooseHolder.Get(), shoosescroll.Get(), shoosesbank, listshoose,
+                              data ? (tobbin ? data->listTobbinShose : data->listRudeShose) : listshoose,
+                              &ChangeParseMinigame::OnShoosePick, &ChangeParseMinigame::OnShooseDrop);
     if (character) character->PlayIdle();
 }
 

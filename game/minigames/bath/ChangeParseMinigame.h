@@ -161,6 +161,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    template <class Box>
+    void OpenList(Engine::Node* holder, Engine::CircularScrollList* scroll, ListBank& bank,
+                  std::vector<ClothesSprite>& list, const std::vector<ClothesSprite>& from,
+                  void (ChangeParseMinigame::*pick)(Box*), void (ChangeParseMinigame::*drop)(Box*));
     void Lift(Engine::Node* dragged);
     void Celebrate();
     Engine::Tween confirmTurn_;

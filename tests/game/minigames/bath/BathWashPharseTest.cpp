@@ -139,11 +139,14 @@ TEST_F(BathWashPharseTest, TheConfirmButtonTakesNoTapWhileItSwings) {
     n->SetLocalEulerAngles({0, 0, 90});
     phase->confirmBtn = n->AddComponent<Engine::Button>();
     struct Swing {
-        void (BathWashPharse::*call)();
+        bool in;  // CallBtn, else HideBtn
         float angle;
     };
-    for (Swing swing : {Swing{&BathWashPharse::CallBtn, 0}, Swing{&BathWashPharse::HideBtn, 90}}) {
-        (phase->*swing.call)();
+    for (Swing swing : {Swing{true, 0}, Swing{false, 90}}) {
+        if (swing.in)
+            phase->CallBtn();
+        else
+            phase->HideBtn();
         RunFor(0.5);
         EXPECT_FALSE(phase->confirmBtn->interactable) << swing.angle;
         RunFor(0.6);
