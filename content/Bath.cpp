@@ -1,9 +1,11 @@
 #include "content/Bath.h"
 
+#include <cmath>
 #include <memory>
 
 #include "content/BathLayout.h"
 #include "content/Effects.h"
+#include "content/MiniGames.h"
 #include "content/Palette.h"
 #include "content/Shell.h"
 #include "engine/core/World.h"
@@ -104,6 +106,57 @@ Node* BuildStandInPhase(Node* parent, CharacterEnum who) {
     return root;
 }
 
+// The bath as a child plays it: Tobbin on the choice, the pulsing step of his bath, the party, then the
+// dressing by following the hand, each turn confirmed, the sticker, the menu.
+bool PlayBath(Autoplay::Player& p) {
+    constexpr double kPatience = 20;  // real seconds a step may take
+    Autoplay::Child& child = p.child();
+    auto* open = dynamic_cast<BathGameController*>(OpenPanel(child, MiniGameName::BathMiniGame));
+    if (open == nullptr || !open->tobbinBtn || !open->choosePanel) return p.Fail("no open bath");
+    Engine::Ref<Node> choice = open->choosePanel;
+    Engine::Ref<Node> tobbin = open->tobbinBtn->clickBtn->GetNode();
+    if (!child.WaitUntil([&] { return tobbin && child.Reachable(tobbin.Get()); }, kPatience))
+        return p.Fail("Tobbin cannot be touched on the choice");
+    p.Shot("choice");
+    child.TapAt(Autoplay::InputDriver::CentreOf(tobbin.Get()));
+    if (!child.WaitUntil([&] { return !Autoplay::Child::Visible(choice.Get()); }, kPatience))
+        return p.Fail("the choice did not give way to the bath");
+    child.Wait(1.5);  // the curtain opens
+    p.Shot("bath");
+    if (!child.TapPulsing(kPatience)) return p.Fail("nothing of the bath pulsed: " + child.LastHint());
+    child.Wait(2);
+    p.Shot("dance");
+    // A confirm that has swung in and stands still.
+    auto confirm = [&](const char* shot) {
+        Engine::Node* button = child.Find("Dressing/ConfirmButton");
+        Engine::Ref<Node> held = button;
+        auto ready = [&] {
+            return held && child.Reachable(held.Get()) && std::abs(held->LocalEulerAngles().z) < 0.5f;
+        };
+        if (!child.WaitUntil(ready, kPatience)) return false;
+        p.Shot(shot);
+        child.TapAt(Autoplay::InputDriver::CentreOf(held.Get()));
+        return true;
+    };
+    for (const char* turn : {"garment", "shoes"}) {
+        if (!child.FollowHint(kPatience)) return p.Fail(std::string("no hand for the ") + turn);
+        if (!confirm(turn)) return p.Fail(std::string("the confirm did not come for the ") + turn);
+    }
+    if (!child.WaitUntil(
+            [&] {
+                return child.Find("RewardCanvas/Reward") != nullptr &&
+                       Autoplay::Child::Visible(child.Find("RewardCanvas/Reward"));
+            },
+            kPatience))
+        return p.Fail("no sticker");
+    child.Wait(0.5);
+    p.Shot("sticker");
+    if (!child.WaitUntil([&] { return MenuReachable(child); }, kPatience))
+        return p.Fail("the menu did not come back");
+    p.Shot("menu");
+    return true;
+}
+
 }  // namespace
 
 Node* BuildBathBackdrop(Node* parent) {
@@ -162,9 +215,7 @@ void RegisterBath() {
     Engine::Resources::RegisterTemplate(
         kRudeBathTemplate, [](Node* parent) { return BuildStandInPhase(parent, CharacterEnum::Rude); });
     RegisterBathSkeletons();
-    InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, [](InGamePanel& flow) -> Panel* {
-        return flow.GetPanel<BathGameController>();
-    });
+    RegisterMiniGame<BathGameController>(MiniGameName::BathMiniGame, BuildBathPanel, PlayBath);
 }
 
 namespace {

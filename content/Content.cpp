@@ -51,7 +51,6 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterShell(world);
-    RegisterBath();
     RegisterBathScenes(world);
 }
 

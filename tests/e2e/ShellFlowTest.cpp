@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -44,8 +45,7 @@ protected:
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
         // These runs look at the shell around a visit, so the menu's bath opens its placeholder panel.
-        InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame,
-                                    [](InGamePanel& flow) -> Panel* { return flow.GetPanel<BathPlaceholder>(); });
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {

@@ -37,29 +37,12 @@ void ChooseCharacter::SetClickABle(bool value) {
 
 // ---- BathGameController
 
-BathGameController* BathGameController::Instance() {
-    if (!instance_) instance_ = Engine::FindObjectOfType<BathGameController>();
-    return instance_.Get();
-}
-
 void BathGameController::Awake() {
-    if (!instance_) instance_ = this;
-}
-
-void BathGameController::Start() {
-    MiniGamePanel::Start();
+    MiniGameController::Awake();
     if (tobbinBtn)
         tobbinBtn->OnClickAction = Veko::BindToLifetime(this, [this] { OnChoose(CharacterEnum::Tobbin); });
     if (rudeBtn)
         rudeBtn->OnClickAction = Veko::BindToLifetime(this, [this] { OnChoose(CharacterEnum::Rude); });
-}
-
-Engine::Task BathGameController::WaitTask() {
-    if (!loadData) return Engine::Task::Completed();
-    Engine::Ref<BathGameController> self = this;
-    return loadData->LoadAssestData<BathItemsSO>([self](std::shared_ptr<BathItemsSO> asset) {
-        if (self) self->dataSO = std::move(asset);
-    });
 }
 
 bool BathGameController::HasData() const {
@@ -71,11 +54,8 @@ bool BathGameController::HasData() const {
     return false;
 }
 
-void BathGameController::OnInit() {
-    MiniGamePanel::OnInit();
-    if (!HasData()) return;
-    if (auto* player = Veko::Audio::AudioPlayer::Instance())
-        player->PlayMusic(SoundManager::GetMusic(MusicName::Tam), true, true);
+void BathGameController::OnStartVisit() {
+    lastStep = "choose";
     if (choosePanel) choosePanel->SetActive(true);
     for (ChooseCharacter* who : {tobbinBtn.Get(), rudeBtn.Get()}) {
         if (who) who->PlaySad();
@@ -88,7 +68,7 @@ void BathGameController::OnChoose(CharacterEnum who) {
     lastStep = tobbin ? "Tobbin" : "Rude";
     Play(SoundManager::GetSound(SoundName::Button));
     const std::string prefab = tobbin ? tobbinBathPrefab : rudeBathPrefab;
-    auto covered = Veko::BindToLifetime(this, [this, prefab] {
+    auto covered = WhileVisiting([this, prefab] {
         if (auto* player = Veko::Audio::AudioPlayer::Instance()) player->StopSoundList();
         if (choosePanel) choosePanel->SetActive(false);
         Engine::Node* made = Engine::Resources::Instantiate(prefab, GetNode());
@@ -101,7 +81,7 @@ void BathGameController::OnChoose(CharacterEnum who) {
         made->SetAsFirstSibling();
         made->SetActive(false);
     });
-    auto opened = Veko::BindToLifetime(this, [this] {
+    auto opened = WhileVisiting([this] {
         if (!curMiniGame) return;
         curMiniGame->GetNode()->SetActive(true);
         curMiniGame->OnInit();

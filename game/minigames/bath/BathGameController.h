@@ -31,13 +31,9 @@ protected:
     void Awake() override;
 };
 
-class BathGameController : public MiniGamePanel {
+class BathGameController
+    : public MiniGameController<BathGameController, MiniGameName::BathMiniGame, BathItemsSO> {
 public:
-    // Analytics markers of the running bath; the phases set them directly.
-    static inline std::string lastStep;
-    static inline std::string progress = "0";
-    static inline int numAds = 0;
-
     // Resource paths of the two bath phase templates, created anew for every choice.
     std::string tobbinBathPrefab;
     std::string rudeBathPrefab;
@@ -45,37 +41,22 @@ public:
     Engine::Ref<Engine::Node> choosePanel;
     Engine::Ref<ChooseCharacter> tobbinBtn;
     Engine::Ref<ChooseCharacter> rudeBtn;
-    std::shared_ptr<BathItemsSO> dataSO;
 
-    // The live panel, found in the scene when not cached, or nullptr: a late callback must not open a new
-    // panel.
-    static BathGameController* Instance();
-    const BathItemsSO* DataSO() const { return dataSO.get(); }
-
-    Engine::Task WaitTask() override;
-    void OnInit() override;
     // Throws the running phase away and shows the choice screen of the same play (no new level start, no
     // greeting). Does nothing when no phase is shown.
     void ReturnChoose();
     // The bath is won: markers, "level_end" with "win", the sticker, completion, the way back.
     void OnFinish() { Win(); }
-
-    MiniGameName GameName() const override { return MiniGameName::BathMiniGame; }
-    std::string StartName() const override { return "bath"; }
-    std::string EndName() const override { return "bath"; }
-    std::string& LastStep() override { return lastStep; }
-    std::string& Progress() override { return progress; }
-    int& NumAds() override { return numAds; }
     // False, with the reason logged once, for an absent asset or one whose lists cannot be played.
     bool HasData() const override;
 
 protected:
     void Awake() override;
-    void Start() override;
-    void OnStartVisit() override { lastStep = "choose"; }
+    // After the level start, the play clock and the bath's music: the choice, both characters sad, the
+    // greeting.
+    void OnStartVisit() override;
 
 private:
     void OnChoose(CharacterEnum who);
     mutable bool problemLogged_ = false;
-    static inline Engine::Ref<BathGameController> instance_;
 };

@@ -12,17 +12,6 @@
 
 using Engine::Ref;
 
-namespace {
-// Kills the tweens of every node and component in `node`'s subtree, leaving everyone else's motions (the
-// curtain's fade, the sticker's pop) alone.
-void KillSubtreeTweens(Engine::Node* node) {
-    if (node == nullptr) return;
-    Engine::Tweens::Kill(node);
-    for (Engine::Component* c : node->GetComponents<Engine::Component>()) Engine::Tweens::Kill(c);
-    for (size_t i = 0; i < node->ChildCount(); ++i) KillSubtreeTweens(node->GetChild(i));
-}
-}  // namespace
-
 void BathWashPharse::Start() {
     if (quitBtn) quitBtn->OnQuitAction = Veko::BindToLifetime(this, [this] { OnQuit(); });
     if (confirmBtn)
@@ -140,8 +129,10 @@ void BathWashPharse::CallDancingState() {
         PlayDancing();
         CoroutineManager::StartNewDelayTime(
             DanceSeconds, this, Veko::BindToLifetime(this, [this] {
-                if (auto* game = BathGameController::Instance()) game->CallBlockImg(false);
-                auto opened = Veko::BindToLifetime(this, [this] {
+                BathGameController* panel = BathGameController::Instance();
+                if (panel == nullptr) return;
+                panel->CallBlockImg(false);
+                auto opened = panel->WhileVisiting(Veko::BindToLifetime(this, [this] {
                     if (auto* player = Veko::Audio::AudioPlayer::Instance())
                         player->PlayMusic(SoundManager::GetMusic(MusicName::Tam), true, true);
                     if (bathPharse) bathPharse->SetActive(false);
@@ -149,7 +140,7 @@ void BathWashPharse::CallDancingState() {
                     if (!changeParse) return;
                     changeParse->GetNode()->SetActive(true);
                     changeParse->OnInit(Who());
-                });
+                }));
                 SpashScreen::Instance()->CallSpash(opened, nullptr, 0, SpashTheme::Default);
             }));
     }));
@@ -158,9 +149,11 @@ void BathWashPharse::CallDancingState() {
 // ---- leaving
 
 void BathWashPharse::OnQuit() {
-    auto opened = Veko::BindToLifetime(this, [] {
-        if (auto* game = BathGameController::Instance()) game->ReturnChoose();
-    });
+    BathGameController* game = BathGameController::Instance();
+    if (game == nullptr) return;
+    auto opened = game->WhileVisiting(Veko::BindToLifetime(this, [] {
+        if (auto* live = BathGameController::Instance()) live->ReturnChoose();
+    }));
     SpashScreen::Instance()->CallSpash(opened, Engine::Task::Completed(), 1, QuitTheme());
 }
 
@@ -171,5 +164,6 @@ void BathWashPharse::OnFinish() {
     CoroutineManager::Stop_All_Cur_Coroutines(this);
     StopScale();
     listTaskRunning.clear();
-    KillSubtreeTweens(GetNode());
+    // The visit's own motions only: the curtain's fade and the sticker's pop go on.
+    if (auto* game = BathGameController::Instance()) game->KillVisitTweens();
 }

@@ -234,7 +234,7 @@ void ChangeParseMinigame::CallClothes() {
     if (shooseLayer) shooseLayer->SetActive(true);
     if (shooseHolder) shooseHolder->SetActive(false);
     const BathItemsSO* data =
-        BathGameController::Instance() ? BathGameController::Instance()->DataSO() : nullptr;
+        BathGameController::Instance() ? BathGameController::Instance()->DataSO().get() : nullptr;
     const bool tobbin = charName == CharacterEnum::Tobbin;
     OpenList<BathClothesItems>(
         clothesHolder.Get(), clothesscroll.Get(), clothesbank, listClothes,
@@ -248,7 +248,7 @@ void ChangeParseMinigame::CallShoose() {
     if (shooseLayer) shooseLayer->SetActive(false);
     if (shooseHolder) shooseHolder->SetActive(true);
     const BathItemsSO* data =
-        BathGameController::Instance() ? BathGameController::Instance()->DataSO() : nullptr;
+        BathGameController::Instance() ? BathGameController::Instance()->DataSO().get() : nullptr;
     const bool tobbin = charName == CharacterEnum::Tobbin;
     OpenList<BathShooseItems>(shooseHolder.Get(), shoosescroll.Get(), shoosesbank, listshoose,
                               data ? (tobbin ? data->listTobbinShose : data->listRudeShose) : listshoose,
