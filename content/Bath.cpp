@@ -73,15 +73,16 @@ QuitBtn* BuildBathQuit(Node* parent) {
 namespace {
 
 ChooseCharacter* MakeChoice(Node* parent, const std::string& who, float x) {
-    Node* holder = Place(parent, who + "Holder", {x, -470}, {500, 700});
+    // The holder's rectangle is where a tap chooses the character.
+    Node* holder = Place(parent, who + "Holder", {x, -140}, {440, 680});
     auto* choice = holder->AddComponent<ChooseCharacter>();
-    choice->skeletonController = Figure(holder, who, who, {0, 0}, 1.45f);
+    choice->skeletonController = Figure(holder, who, who, {0, -330}, 1.45f);
     if (auto* body = choice->skeletonController->GetComponent<Engine::WorldSkeleton>();
         body && body->GetSkeleton())
         body->GetSkeleton()->SetSkin("dirty");
     choice->happyAnim = {"happy", {}};
     choice->sadAnim = {"sad", {}};
-    choice->clickBtn = TapZone(holder, "Tap", {0, 330}, {440, 680});
+    choice->clickBtn = TapZone(holder, "Tap", {0, 0}, {440, 680});
     return choice;
 }
 
@@ -114,7 +115,7 @@ bool PlayBath(Autoplay::Player& p) {
     auto* open = dynamic_cast<BathGameController*>(OpenPanel(child, MiniGameName::BathMiniGame));
     if (open == nullptr || !open->tobbinBtn || !open->choosePanel) return p.Fail("no open bath");
     Engine::Ref<Node> choice = open->choosePanel;
-    Engine::Ref<Node> tobbin = open->tobbinBtn->clickBtn->GetNode();
+    Engine::Ref<Node> tobbin = open->tobbinBtn->GetNode();  // the clear tap area over him is inside
     if (!child.WaitUntil([&] { return tobbin && child.Reachable(tobbin.Get()); }, kPatience))
         return p.Fail("Tobbin cannot be touched on the choice");
     p.Shot("choice");
@@ -133,13 +134,15 @@ bool PlayBath(Autoplay::Player& p) {
         auto ready = [&] {
             return held && child.Reachable(held.Get()) && std::abs(held->LocalEulerAngles().z) < 0.5f;
         };
-        if (!child.WaitUntil(ready, kPatience)) return false;
+        // Still for a moment: the swing overshoots and passes upright on its way.
+        int still = 0;
+        if (!child.WaitUntil([&] { return (still = ready() ? still + 1 : 0) > 15; }, kPatience)) return false;
         p.Shot(shot);
         child.TapAt(Autoplay::InputDriver::CentreOf(held.Get()));
         return true;
     };
     for (const char* turn : {"garment", "shoes"}) {
-        if (!child.FollowHint(kPatience)) return p.Fail(std::string("no hand for the ") + turn);
+        if (!child.FollowHint()) return p.Fail(std::string("no hand for the ") + turn);
         if (!confirm(turn)) return p.Fail(std::string("the confirm did not come for the ") + turn);
     }
     if (!child.WaitUntil(

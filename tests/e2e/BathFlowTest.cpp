@@ -16,6 +16,7 @@
 #include "content/Bath.h"
 #include "content/BathLayout.h"
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
+#include "game/autoplay/Player.h"
 #include "game/framework/BinaryDataManager.h"
 #include "game/framework/MyLocalData.h"
 #include "game/minigames/bath/BathGameController.h"
@@ -418,6 +420,35 @@ TEST_F(BathFlow, ClosingTheAppDuringTheStickerSendsQuitAfterTheWin) {
     ASSERT_EQ(Names(), (std::vector<std::string>{"level_start", "level_end", "level_end"}));
     EXPECT_EQ(analytics->events[1].parameters[5].second, "win");
     EXPECT_EQ(analytics->events[2].parameters[5].second, "quit");
+}
+
+// The bath's registered play script, the one --autoplay runs, from launch on the bath as the game builds it.
+class BathAutoplay : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        GAManager::SetService(analytics);
+        Content::RegisterAll(world());
+        world().LoadScene(Content::kFirstScene);
+    }
+    void TearDown() override { GAManager::SetService(nullptr); }
+    std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
+    Autoplay::Player player{world(), input(), child()};
+};
+
+TEST_F(BathAutoplay, TheScriptPlaysABathToTheStickerAndTheMenu) {
+    ASSERT_TRUE(Content::OpenMiniGame(player, MiniGameName::BathMiniGame)) << player.Failure();
+    const Autoplay::PlayScript& play = Autoplay::PlayScripts::Of(MiniGameName::BathMiniGame);
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(play(player)) << player.Failure();
+    EXPECT_EQ(player.Shots(),
+              (std::vector<std::string>{"choice", "bath", "dance", "garment", "shoes", "sticker", "menu"}));
+    EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
+                  .listStickerOwner.size(),
+              1u);
+    std::vector<std::string> ends;
+    for (const auto& e : analytics->events)
+        if (e.name == "level_end") ends.push_back(e.parameters[5].second);
+    EXPECT_EQ(ends, std::vector<std::string>{"win"});
 }
 
 // Bath data the game cannot play: the panel goes back to the menu without starting.
