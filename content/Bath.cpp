@@ -32,7 +32,7 @@ const char* const kBombColours[] = {"Pink", "Sky", "Leaf", "Violet"};
 
 std::shared_ptr<BathItemsSO> MakeBathItems() {
     auto data = std::make_shared<BathItemsSO>();
-    const Color particle[] = {kPalette.pink, Color::Hex(0x6EC6F0), kPalette.leaf, kPalette.violet};
+    const Color particle[] = {kPalette.pink, kPalette.water, kPalette.leaf, kPalette.violet};
     constexpr int kBombs = 4;
     for (int i = 0; i < kBombs; ++i) {
         const std::string colour = kBombColours[i];
