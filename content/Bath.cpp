@@ -186,8 +186,8 @@ Node* BuildBathPanel(Node* holder) {
 
     Node* choose = Fill(n, "ChoosePanel");
     BuildBathBackdrop(choose);
-    game->tobbinBtn = MakeChoice(choose, "Tobbin", -460);
-    game->rudeBtn = MakeChoice(choose, "Rude", 460);
+    game->tobbinBtn = MakeChoice(choose, "Tobbin", -330);
+    game->rudeBtn = MakeChoice(choose, "Rude", 330);
     Node* top = Fill(choose, "Top");
     OnLayer(top, kTop);
     game->quitBtn = BuildBathQuit(top);
