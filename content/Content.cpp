@@ -2,6 +2,7 @@
 
 #include "content/Audio.h"
 #include "content/BathTobbin.h"
+#include "content/Bath.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
@@ -52,6 +53,7 @@ void RegisterAll(Engine::World& world) {
     RegisterDragScene(world);
     RegisterShell(world);
     RegisterBathTobbinScene(world);
+    RegisterBathScenes(world);
 }
 
 }  // namespace Content

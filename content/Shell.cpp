@@ -138,6 +138,8 @@ void Camera2D() {
     cam->AddComponent<Camera>()->backgroundColor = kCream;
 }
 
+}  // namespace
+
 // ---- the loading scene
 
 void BuildCurtain() {
@@ -154,6 +156,8 @@ void BuildCurtain() {
         curtain->listTheme.push_back(theme);
     }
 }
+
+namespace {
 
 void BuildLoadingScene(Scene&) {
     BuildScope build;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -43,6 +44,8 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
+        // These runs look at the shell around a visit, so the menu's bath opens its placeholder panel.
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {
