@@ -2,6 +2,7 @@
 
 #include "content/Audio.h"
 #include "content/BathTobbin.h"
+#include "content/BathTobbinPhase.h"
 #include "content/Bath.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
@@ -53,6 +54,7 @@ void RegisterAll(Engine::World& world) {
     RegisterDragScene(world);
     RegisterShell(world);
     RegisterBathTobbinScene(world);
+    RegisterTobbinBathScene(world);
     RegisterBathScenes(world);
 }
 
