@@ -444,3 +444,15 @@ TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMa
     EXPECT_EQ(end[1].second, "choose");
     EXPECT_EQ(end[5].second, "quit");
 }
+
+// Checked between frames too, where a screenshot or the window's next present sees the screen.
+TEST_F(ShellFlow, NoCurtainShowsBeforeTheFirstChangeOfScreen) {
+    bool curtainShown = false;
+    const auto check = world().AddSystem(FramePhase::Draw, [&] { curtainShown |= Curtain() != nullptr; });
+    ASSERT_TRUE(RunUntil([&] {
+        curtainShown |= Curtain() != nullptr;
+        return Shown("Screens/Intro");
+    }));
+    world().RemoveSystem(check);
+    EXPECT_FALSE(curtainShown);
+}
