@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -14,6 +15,8 @@
 namespace Engine {
 
 namespace {
+std::atomic<uint64_t> failedWrites{0};
+
 std::string ErrnoText() {
     return std::strerror(errno);
 }
@@ -87,6 +90,7 @@ bool Storage::WriteFileAtomic(const std::filesystem::path& path, std::string_vie
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error(Format("Cannot write {0}: {1}", temp.string(), ErrnoText()));
+        ++failedWrites;
         return false;
     }
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -99,10 +103,15 @@ bool Storage::WriteFileAtomic(const std::filesystem::path& path, std::string_vie
     if (!ok) {
         Log::Error(Format("Cannot write {0}: {1}", path.string(), why));
         ::unlink(temp.c_str());
+        ++failedWrites;
         return false;
     }
     SyncDirectory(path.parent_path());
     return true;
+}
+
+uint64_t Storage::FailedWrites() {
+    return failedWrites.load();
 }
 
 bool Storage::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -1,8 +1,9 @@
 // File access for the game: paths confined to the persistent data directory, whole-file reads, and
 // atomic writes (a crash or power cut leaves the old file or the new one, never a torn one).
-// Stateless; every failure is logged and reported through the return value.
+// Every failure is logged and reported through the return value; failed writes are also counted.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
     // Moves `from` to `to`, replacing `to`.
     static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // How many atomic writes have failed in this process, so a run can end by saying it lost data.
+    static uint64_t FailedWrites();
 };
 
 }  // namespace Engine
