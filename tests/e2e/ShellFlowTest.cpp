@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
+#include "game/advertising/AdsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
@@ -508,4 +509,18 @@ TEST_F(ShellFlow, AMiniGamesQuitButtonStillPlaysItsClickSound) {
     EXPECT_TRUE(Playing(player->listCurrentSound, "Button"));
     ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
     EXPECT_EQ(Events("level_end").size(), 1u);
+}
+
+TEST_F(ShellFlow, TheAdvertisingHostIsPreloadedAtStartUpUnderItsPersistentNode) {
+    ToMenu();
+    ASSERT_NE(OpenBath(), nullptr);
+    InHud<BathPlaceholder>(false)->Quit();  // the way back asks for a break
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    auto* ads = FindObjectOfType<AdsManager>();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_NE(ads->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(ads->GetNode()->GetParent()->name, "Bootstrap");
+    EXPECT_TRUE(ads->GetNode()->SurvivesSceneLoad());
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.text.find("AdsManager"), std::string::npos) << line.text;
 }
