@@ -99,6 +99,19 @@ TEST_F(PanelStackTest, HidingADuplicatedPanelDestroysItAndTheNextShowMakesANewOn
     EXPECT_FALSE(Ref<Panel>(fresh).SameTarget(old));
 }
 
+TEST_F(PanelStackTest, VisitsLeaveNoDeadPanelsOnTheStack) {
+    for (int visit = 0; visit < 30; ++visit) {
+        Panel* copy = hud->Show<PanelA>({}, ShowType::Duplicate);
+        ASSERT_NE(copy, nullptr);
+        copy->Show({}, true);
+        copy->Hide();  // a duplicated panel is destroyed when hidden
+        Step();
+    }
+    EXPECT_LE(hud->panels.size(), 2u);
+    EXPECT_LE(hud->activing.size(), 1u);
+    EXPECT_NE(hud->Show<PanelA>({}, ShowType::Duplicate), nullptr);
+}
+
 TEST_F(PanelStackTest, BackRespectsThePanelAndErrorsChangeNothing) {
     hud->Show<PanelA>();
     auto* b = static_cast<PanelB*>(hud->Show<PanelB>({}, ShowType::KeepCurrent));
