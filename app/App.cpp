@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
+#include "game/autoplay/Player.h"
 
 namespace App {
 
@@ -95,6 +98,39 @@ uint64_t SystemSeed() {
     return (static_cast<uint64_t>(device()) << 32) ^ device() ^
            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
+// --minigame: through the intro and the menu into the mini-game, as a child's taps would; with
+// --autoplay, its play script too. Returns an exit status to end with, or -1 to go on running.
+int PlayFromLaunch(const Options& o, Engine::World& world, const std::function<bool()>& frame) {
+    const MiniGameName game = *Content::MiniGameByName(o.minigame);
+    Autoplay::InputDriver input(world);
+    Autoplay::Child child(world, input);
+    Autoplay::Player player(world, input, child, o.shots);
+    input.SetStepper([&] {
+        if (!frame()) input.Halt();
+    });
+    auto halted = [&](const char* what) {
+        std::fprintf(stderr, "rude-tobbin: the run stopped before %s\n", what);
+        return 1;
+    };
+    if (!Content::OpenMiniGame(player, game)) {
+        if (input.Halted()) return halted(("the " + o.minigame + " panel opened").c_str());
+        std::fprintf(stderr, "rude-tobbin: could not open %s: %s\n", o.minigame.c_str(),
+                     player.Failure().c_str());
+        return 1;
+    }
+    Engine::Log::Info("Opened the mini-game " + o.minigame);
+    if (!o.autoplay) return -1;
+    const bool played = Autoplay::PlayScripts::Of(game)(player);
+    if (input.Halted()) return halted("the play script ended");
+    if (!played) {
+        std::fprintf(stderr, "rude-tobbin: autoplay of %s failed: %s\n", o.minigame.c_str(),
+                     player.Failure().c_str());
+        return 1;
+    }
+    Engine::Log::Info("Autoplay: " + o.minigame + " played to its end, " +
+                      std::to_string(player.Shots().size()) + " shots");
+    return -1;
+}
 }  // namespace
 
 int Run(const Options& input) {
@@ -136,6 +172,12 @@ int Run(const Options& input) {
             "rude-tobbin: the scene '%s' is reached through the loading scene and cannot start on its "
             "own; start without --scene\n",
             first.c_str());
+        return 2;
+    }
+    if (!options.minigame.empty() && options.autoplay &&
+        !Autoplay::PlayScripts::Of(*Content::MiniGameByName(options.minigame))) {
+        std::fprintf(stderr, "rude-tobbin: no play script is registered for the mini-game '%s'\n",
+                     options.minigame.c_str());
         return 2;
     }
     world.LoadScene(first);
@@ -193,37 +235,42 @@ int Run(const Options& input) {
     };
 
     if (options.frames && *options.frames == 0) return finish();
-    if (options.headless) {
-        const bool untilScreenshot = screenshotPending && !options.frames && !options.seconds;
-        while (!stopNow && !ShouldStop(options, world)) {
-            world.Step();
-            afterFrame();
-            if (untilScreenshot && !screenshotPending) break;
-        }
-        return finish();
-    }
 
-    auto windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
-    Engine::Presentation::Of(world).SetTarget(windowTarget.get());
-    window->onPointer = [&world](Engine::Window::PointerAction action, Engine::Vec2 screen) {
-        auto& events = Engine::Presentation::Of(world).Events();
-        switch (action) {
-            case Engine::Window::PointerAction::Press:
-                events.QueuePress(screen);
-                break;
-            case Engine::Window::PointerAction::Move:
-                events.QueueMove(screen);
-                break;
-            case Engine::Window::PointerAction::Release:
-                events.QueueRelease(screen);
-                break;
-        }
-    };
+    std::unique_ptr<Engine::RenderTarget> windowTarget;
+    if (!options.headless) {
+        windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
+        Engine::Presentation::Of(world).SetTarget(windowTarget.get());
+        window->onPointer = [&world](Engine::Window::PointerAction action, Engine::Vec2 screen) {
+            auto& events = Engine::Presentation::Of(world).Events();
+            switch (action) {
+                case Engine::Window::PointerAction::Press:
+                    events.QueuePress(screen);
+                    break;
+                case Engine::Window::PointerAction::Move:
+                    events.QueueMove(screen);
+                    break;
+                case Engine::Window::PointerAction::Release:
+                    events.QueueRelease(screen);
+                    break;
+            }
+        };
+    }
+    struct TargetStop {
+        Engine::World& world;
+        ~TargetStop() { Engine::Presentation::Of(world).SetTarget(nullptr); }
+    } targetStop{world};
 
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!stopNow && !ShouldStop(options, world)) {
-        if (!window->PumpEvents(world)) break;
+    // One frame of the run; false once it must stop (a limit reached, the window closed, a tap that
+    // found no node).
+    auto frame = [&]() -> bool {
+        if (options.headless) {
+            world.Step();
+            afterFrame();
+            return !stopNow && !ShouldStop(options, world);
+        }
+        if (!window->PumpEvents(world)) return false;
         uint64_t now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
         last = now;
@@ -238,8 +285,24 @@ int Run(const Options& input) {
             double budget = 1.0 / fps;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
+        return !stopNow && !ShouldStop(options, world);
+    };
+
+    if (!options.minigame.empty()) {
+        const int status = PlayFromLaunch(options, world, frame);
+        if (status >= 0) {
+            exitCode = status;
+            return finish();
+        }
+        // Autoplay done and no limit to run to: a headless run ends here.
+        if (options.autoplay && options.headless && !options.frames && !options.seconds) return finish();
     }
-    Engine::Presentation::Of(world).SetTarget(nullptr);
+
+    const bool untilScreenshot = options.headless && screenshotPending && !options.frames && !options.seconds;
+    while (!stopNow && !ShouldStop(options, world)) {
+        if (!frame()) break;
+        if (untilScreenshot && !screenshotPending) break;
+    }
     return finish();
 }
 

@@ -51,6 +51,8 @@ void LoadData::RealseHandle() {
 void LoadData::OnDestroy() {
     for (Engine::Task& task : pending_) task.Complete();
     pending_.clear();
+    // However its owner goes, the asset goes with it.
+    RealseHandle();
 }
 
 Engine::Task ResourceData::LoadData() {

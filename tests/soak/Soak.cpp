@@ -24,11 +24,11 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "game/analytics/GAManager.h"
+#include "game/autoplay/InputDriver.h"
 #include "game/framework/BinaryDataManager.h"
 #include "game/framework/MyLocalData.h"
 #include "game/shell/MiniGamePanel.h"
 #include "game/shell/SpashScreen.h"
-#include "tests/support/InputDriver.h"
 
 namespace Testing {
 
@@ -222,7 +222,7 @@ SoakReport RunSoak(uint64_t seed, double minutes) {
     std::vector<std::pair<double, double>> offline;  // network drops, simulated seconds
     {
         Engine::World world(Engine::WorldConfig{true, 1.0f / 60.0f});
-        InputDriver input(world);
+        Autoplay::InputDriver input(world);
         Watch watch(world, report);
         auto analytics = std::make_shared<TimedAnalytics>([&] { return watch.Now(); });
         GAManager::SetService(analytics);
