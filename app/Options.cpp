@@ -13,6 +13,7 @@ bool ParseNumber(const std::string& text, T& out) {
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
 }
+constexpr int kMinSize = 16, kMaxSize = 8192;  // pixels
 bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -24,7 +25,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
            "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
-           "NODE@S] [--help]\n"
+           "NODE@S] [--size WxH] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -38,6 +39,7 @@ std::string Usage() {
            "  --offline        behave as if no network were reachable\n"
            "  --tap NODE@S     tap the node at path NODE (\"Screens/Intro/PlayButton\") after S seconds; "
            "repeatable\n"
+           "  --size WxH       the screen's size in pixels (default 1280x720)\n"
            "  --help           show this text\n";
 }
 
@@ -103,6 +105,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.taps.emplace_back(v.substr(0, at), s);
+        } else if (flag == "--size") {
+            std::string v;
+            if (!value(v)) return result;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < kMinSize || h < kMinSize || w > kMaxSize ||
+                h > kMaxSize) {
+                result.error = flag + " needs WIDTHxHEIGHT in pixels, not '" + v + "'";
+                return result;
+            }
+            o.width = w;
+            o.height = h;
         } else if (flag == "--audio-out") {
             if (!value(o.audioOut)) return result;
         } else {

@@ -26,6 +26,8 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     virtual double Position(VoiceId voice) const = 0;  // seconds into the clip
     virtual void Update() {}                           // once per frame
+    // Holds every voice where it is (true) or lets them go on (false): the application's pause.
+    virtual void SetPaused(bool paused) { (void)paused; }
     virtual const char* Name() const = 0;
 };
 

@@ -77,6 +77,19 @@ public:
         const double elapsed = static_cast<double>(SDL_GetTicks64() - it->second.startTicks) / 1000.0;
         return it->second.loop && it->second.length > 0 ? std::fmod(elapsed, it->second.length) : elapsed;
     }
+    void SetPaused(bool paused) override {
+        if (paused == paused_) return;
+        paused_ = paused;
+        if (paused) {
+            pausedAt_ = SDL_GetTicks64();
+            Mix_Pause(-1);
+            return;
+        }
+        // Positions count playing time only.
+        const uint64_t held = SDL_GetTicks64() - pausedAt_;
+        for (auto& [id, v] : voices_) v.startTicks += held;
+        Mix_Resume(-1);
+    }
     void Update() override {
         std::erase_if(voices_, [&](const auto& entry) { return !IsPlaying(entry.first); });
     }
@@ -118,6 +131,8 @@ private:
     std::unordered_map<VoiceId, VoiceState> voices_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
     VoiceId next_ = 1;
+    bool paused_ = false;
+    uint64_t pausedAt_ = 0;  // SDL ticks
 };
 
 struct SystemState {

@@ -66,6 +66,10 @@ void MiniGamePanel::Quit() {
     Leave();
 }
 
+void MiniGamePanel::Back() {
+    if (PhysicBackEnable()) Quit();
+}
+
 void MiniGamePanel::Leave() {
     if (leaving_) return;
     leaving_ = true;

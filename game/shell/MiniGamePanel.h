@@ -35,6 +35,9 @@ public:
 
     // The quit routine; runs at most once per visit.
     void Quit();
+    // The physical back leaves the way the quit button does (analytics, curtain, menu), rather than
+    // only hiding the panel and leaving the child on an empty screen.
+    void Back() override;
     // The winning path: markers, "level_end" with "win", the sticker, then completion and the way back.
     void Win();
     // Ends the level in analytics with `result` ("win", "back", "quit").

@@ -67,3 +67,14 @@ TEST(Options, TapsNameANodeAndAGameTimeInTheOrderGiven) {
         EXPECT_NE(ParseOptions({"--tap", bad}).error, "") << bad;
     }
 }
+
+TEST(Options, SizeTakesWidthByHeightInPixels) {
+    auto r = ParseOptions({"--size", "1024x768"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 1024);
+    EXPECT_EQ(r.options.height, 768);
+    for (const char* bad : {"1024", "x768", "1024x", "1024*768", "0x768", "1024x-5", "99999x768", "12x10"}) {
+        EXPECT_NE(ParseOptions({"--size", bad}).error.find("--size needs WIDTHxHEIGHT"), std::string::npos)
+            << bad;
+    }
+}
