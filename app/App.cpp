@@ -262,8 +262,12 @@ int Run(const Options& input) {
         if (fps > 0) {
             const double period = 1.0 / fps;
             const double t = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-            nextFrame = std::max(nextFrame + period, t - period);  // no catching up after a stall
-            if (nextFrame > t) SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+            nextFrame += period;
+            if (nextFrame < t) {
+                nextFrame = t;  // late: go on at once, and do not catch up after a stall
+            } else {
+                SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+            }
         }
     }
     Engine::Presentation::Of(world).SetTarget(nullptr);

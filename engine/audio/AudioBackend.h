@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace Engine {
 
@@ -67,6 +68,7 @@ private:
     std::FILE* wav_ = nullptr;
     uint64_t framesWritten_ = 0;  // the game clock's frame count up to which the file is mixed
     uint64_t framesStart_ = 0;
+    MasterLimiter limiter_;
 };
 
 class AudioSystem {
