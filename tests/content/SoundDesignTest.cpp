@@ -145,6 +145,29 @@ TEST(DesignedSounds, RudeBabblesHigherAndQuickerThanTobbinAndTheMoodsRiseOrFall)
     }
 }
 
+TEST(DesignedSounds, ALineNamedForACharacterIsSaidInThatCharactersVoice) {
+    const nlohmann::json designs = Designs();
+    auto whoseName = [](const std::string& name) -> std::string {
+        if (name.find("Rude") != std::string::npos) return "Rude";
+        if (name.find("Tobbin") != std::string::npos || name.find("TB") != std::string::npos) return "Tobbin";
+        return "";
+    };
+    for (const auto& [name, line] : designs["voicelines"].items()) {
+        const std::string owner = whoseName(name);
+        if (!owner.empty()) {
+            EXPECT_EQ(line.value("who", ""), owner) << name;
+        }
+    }
+    for (const auto& [name, sound] : designs["sounds"].items()) {
+        const std::string owner = whoseName(name);
+        for (const auto& layer : sound["layers"]) {
+            if (!owner.empty() && layer.contains("babble")) {
+                EXPECT_EQ(layer["babble"].value("who", ""), owner) << name;
+            }
+        }
+    }
+}
+
 TEST(DesignedSounds, RunningWaterIsBroadbandNoiseWithAFallingSpectrumUnlikeAChime) {
     const nlohmann::json designs = Designs();
     const Buffer water = SoundSynth::RenderSound(designs["sounds"]["XaNuoc"], designs["voices"], 5);

@@ -297,7 +297,8 @@ void Babble(Buffer& out, const Look& look, const Mood& mood, int syllables, doub
                     }
                     // The throat's own sound falls with each harmonic and is heard under the
                     // resonances, so the fundamental always carries the voice's pitch.
-                    amps[k] = (0.35 + a) / std::pow(k, vc == 'm' ? 1.3 : 0.7);
+                    amps[k] = (0.35 + a) / std::pow(k, vc == 'm' ? 1.3 : 0.7) /
+                              (1 + std::pow(fk / (3800 * look.formants), 4));  // no hard edge at the top
                 }
             }
             phase += kTau * f / kRate;
