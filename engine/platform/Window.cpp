@@ -6,6 +6,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/platform/Format.h"
+#include "engine/platform/Log.h"
 
 namespace Engine {
 
@@ -55,6 +57,12 @@ bool Window::PumpEvents(World& world) {
         if (onPointer) onPointer(action, p);
     };
     while (SDL_PollEvent(&event) != 0) {
+        // A press or a key in the window means someone is here, even where no window manager hands
+        // the focus back (a kiosk, a virtual display).
+        if (unfocused_ && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                           event.type == SDL_KEYDOWN)) {
+            SetSuspended(world, false, minimised_, background_);
+        }
         switch (event.type) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -131,6 +139,10 @@ void Window::SetSuspended(World& world, bool unfocused, bool minimised, bool bac
     minimised_ = minimised;
     background_ = background;
     if (Suspended() == was) return;
+    Log::Info(Suspended()
+                  ? Format("Window suspended (unfocused {0}, minimised {1}, background {2})",
+                           unfocused_ ? "yes" : "no", minimised_ ? "yes" : "no", background_ ? "yes" : "no")
+                  : std::string("Window resumed"));
     // The application pause saves the data file on the way out.
     world.SetPaused(Suspended());
     if (onSuspend) onSuspend(Suspended());
