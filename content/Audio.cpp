@@ -17,8 +17,8 @@ namespace Content {
 
 namespace {
 
-constexpr float kSoundHeadroomDecibels = -3.0f;
-constexpr float kMusicHeadroomDecibels = -9.0f;
+constexpr float kSoundHeadroomDecibels = -6.0f;
+constexpr float kMusicHeadroomDecibels = -12.0f;
 
 using Veko::Audio::AudioPlayer;
 
