@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
+#include "game/autoplay/Player.h"
 #include "game/shell/Panel.h"
 
 namespace App {
@@ -115,6 +118,39 @@ void StartAudio(const Options& o, Engine::World& world) {
     }
     Engine::AudioSystem::Attach(world);
 }
+// --minigame: through the intro and the menu into the mini-game, as a child's taps would; with
+// --autoplay, its play script too. Returns an exit status to end with, or -1 to go on running.
+int PlayFromLaunch(const Options& o, Engine::World& world, const std::function<bool()>& frame) {
+    const MiniGameName game = *Content::MiniGameByName(o.minigame);
+    Autoplay::InputDriver input(world);
+    Autoplay::Child child(world, input);
+    Autoplay::Player player(world, input, child, o.shots);
+    input.SetStepper([&] {
+        if (!frame()) input.Halt();
+    });
+    auto halted = [&](const char* what) {
+        std::fprintf(stderr, "rude-tobbin: the run stopped before %s\n", what);
+        return 1;
+    };
+    if (!Content::OpenMiniGame(player, game)) {
+        if (input.Halted()) return halted(("the " + o.minigame + " panel opened").c_str());
+        std::fprintf(stderr, "rude-tobbin: could not open %s: %s\n", o.minigame.c_str(),
+                     player.Failure().c_str());
+        return 1;
+    }
+    Engine::Log::Info("Opened the mini-game " + o.minigame);
+    if (!o.autoplay) return -1;
+    const bool played = Autoplay::PlayScripts::Of(game)(player);
+    if (input.Halted()) return halted("the play script ended");
+    if (!played) {
+        std::fprintf(stderr, "rude-tobbin: autoplay of %s failed: %s\n", o.minigame.c_str(),
+                     player.Failure().c_str());
+        return 1;
+    }
+    Engine::Log::Info("Autoplay: " + o.minigame + " played to its end, " +
+                      std::to_string(player.Shots().size()) + " shots");
+    return -1;
+}
 }  // namespace
 
 Viewport GameViewport(int width, int height) {
@@ -161,6 +197,12 @@ int Run(const Options& input) {
         std::fprintf(stderr, "rude-tobbin: no scene named '%s'\n", first.c_str());
         return 2;
     }
+    if (!options.minigame.empty() && options.autoplay &&
+        !Autoplay::PlayScripts::Of(*Content::MiniGameByName(options.minigame))) {
+        std::fprintf(stderr, "rude-tobbin: no play script is registered for the mini-game '%s'\n",
+                     options.minigame.c_str());
+        return 2;
+    }
     world.LoadScene(first);
     const Viewport headlessView = GameViewport(options.width, options.height);
     Engine::Screen::SetSize(headlessView.width, headlessView.height);
@@ -197,51 +239,54 @@ int Run(const Options& input) {
     } audioStop;
 
     if (options.frames && *options.frames == 0) return 0;
-    if (options.headless) {
-        const bool untilScreenshot = screenshotPending && !options.frames && !options.seconds;
-        while (!ShouldStop(options, world)) {
+
+    Viewport view = headlessView;
+    if (!options.headless) {
+        windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
+        Engine::Presentation::Of(world).SetTarget(windowTarget.get());
+        view = GameViewport(windowTarget->Width(), windowTarget->Height());
+        window->onPointer = [&](Engine::Window::PointerAction action, Engine::Vec2 output) {
+            // Output points (origin bottom-left) to the game's screen points inside its viewport.
+            const Engine::Vec2 screen{
+                output.x - static_cast<float>(view.x),
+                output.y - static_cast<float>(windowTarget->Height() - view.y - view.height)};
+            auto& events = Engine::Presentation::Of(world).Events();
+            switch (action) {
+                case Engine::Window::PointerAction::Press:
+                    events.QueuePress(screen);
+                    break;
+                case Engine::Window::PointerAction::Move:
+                    events.QueueMove(screen);
+                    break;
+                case Engine::Window::PointerAction::Release:
+                    events.QueueRelease(screen);
+                    break;
+            }
+        };
+        window->onBack = [] { PhysicalBack(); };
+        window->onSuspend = [](bool suspended) { Engine::AudioSystem::Backend().SetPaused(suspended); };
+    }
+    struct TargetStop {
+        Engine::World& world;
+        ~TargetStop() { Engine::Presentation::Of(world).SetTarget(nullptr); }
+    } targetStop{world};
+
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double nextFrame = 0;  // performance-counter seconds when the next frame is due
+    // One frame of the run; false once it must stop (a limit reached, the window closed).
+    auto frame = [&]() -> bool {
+        if (options.headless) {
             world.Step();
             afterFrame();
-            if (untilScreenshot && !screenshotPending) break;
+            return !ShouldStop(options, world);
         }
-        world.Quit();
-        return exitCode;
-    }
-
-    windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
-    Engine::Presentation::Of(world).SetTarget(windowTarget.get());
-    Viewport view = GameViewport(windowTarget->Width(), windowTarget->Height());
-    window->onPointer = [&](Engine::Window::PointerAction action, Engine::Vec2 output) {
-        // Output points (origin bottom-left) to the game's screen points inside its viewport.
-        const Engine::Vec2 screen{
-            output.x - static_cast<float>(view.x),
-            output.y - static_cast<float>(windowTarget->Height() - view.y - view.height)};
-        auto& events = Engine::Presentation::Of(world).Events();
-        switch (action) {
-            case Engine::Window::PointerAction::Press:
-                events.QueuePress(screen);
-                break;
-            case Engine::Window::PointerAction::Move:
-                events.QueueMove(screen);
-                break;
-            case Engine::Window::PointerAction::Release:
-                events.QueueRelease(screen);
-                break;
-        }
-    };
-    window->onBack = [] { PhysicalBack(); };
-    window->onSuspend = [](bool suspended) { Engine::AudioSystem::Backend().SetPaused(suspended); };
-
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
-    double nextFrame = 0;  // performance-counter seconds when the next frame is due
-    while (!ShouldStop(options, world)) {
-        if (!window->PumpEvents(world)) break;
+        if (!window->PumpEvents(world)) return false;
         if (window->Suspended()) {
             // Unfocused or minimised: the clock stands, nothing is drawn, the loop sleeps on events.
             window->WaitForEvent(250);
             last = SDL_GetPerformanceCounter();
-            continue;
+            return !ShouldStop(options, world);
         }
         const uint64_t now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / frequency;
@@ -269,8 +314,27 @@ int Run(const Options& input) {
                 SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
             }
         }
+        return !ShouldStop(options, world);
+    };
+
+    if (!options.minigame.empty()) {
+        const int status = PlayFromLaunch(options, world, frame);
+        if (status >= 0) {
+            world.Quit();
+            return status;
+        }
+        // Autoplay done and no limit to run to: a headless run ends here.
+        if (options.autoplay && options.headless && !options.frames && !options.seconds) {
+            world.Quit();
+            return exitCode;
+        }
     }
-    Engine::Presentation::Of(world).SetTarget(nullptr);
+
+    const bool untilScreenshot = options.headless && screenshotPending && !options.frames && !options.seconds;
+    while (!ShouldStop(options, world)) {
+        if (!frame()) break;
+        if (untilScreenshot && !screenshotPending) break;
+    }
     world.Quit();
     return exitCode;
 }
