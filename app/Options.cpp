@@ -23,8 +23,9 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
-           "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
-           "NODE@S] [--help]\n"
+           "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--size WxH] [--audio-out FILE] "
+           "[--offline] "
+           "[--tap NODE@S] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -34,6 +35,7 @@ std::string Usage() {
            "every sound)\n"
            "  --screenshot PATH  write a PNG of the screen to PATH (headless runs stop after it)\n"
            "  --screenshot-at S  take the screenshot after S seconds of game time (default 0)\n"
+           "  --size WxH       the window's (or the headless screen's) size in pixels (default 1280x720)\n"
            "  --audio-out FILE write the audio mix to FILE (WAV, 44100 Hz stereo) instead of the speakers\n"
            "  --offline        behave as if no network were reachable\n"
            "  --tap NODE@S     tap the node at path NODE (\"Screens/Intro/PlayButton\") after S seconds; "
@@ -91,6 +93,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             double s = 0;
             if (!number(s, ParseSeconds, "a number of seconds")) return result;
             o.screenshotAt = s;
+        } else if (flag == "--size") {
+            std::string v;
+            if (!value(v)) return result;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                result.error = flag + " needs WIDTHxHEIGHT between 16 and 8192, not '" + v + "'";
+                return result;
+            }
+            o.width = w;
+            o.height = h;
         } else if (flag == "--offline") {
             o.offline = true;
         } else if (flag == "--tap") {

@@ -40,6 +40,10 @@ TEST(Options, RejectsBadFlagsWithAReason) {
         {{"--seconds", "-2"}, "--seconds needs a number"},
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--size", "1280"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "0x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "99999x720"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
@@ -55,6 +59,10 @@ TEST(Options, ScreenshotFlagsTakeAPathAndGameSeconds) {
     EXPECT_NE(ParseOptions({"--screenshot-at", "soon"}).error.find("--screenshot-at needs a number"),
               std::string::npos);
     EXPECT_NE(ParseOptions({"--screenshot"}).error.find("--screenshot needs a value"), std::string::npos);
+    auto sized = ParseOptions({"--size", "2048x1536"});
+    ASSERT_EQ(sized.error, "");
+    EXPECT_EQ(sized.options.width, 2048);
+    EXPECT_EQ(sized.options.height, 1536);
 }
 
 TEST(Options, TapsNameANodeAndAGameTimeInTheOrderGiven) {
