@@ -76,6 +76,11 @@ Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const st
     return t;
 }
 
+// Makes a pressed button swell and settle back on release.
+void Swell(Node* n, float scale = 1.12f) {
+    n->AddComponent<ButtonBase>()->activeScale = scale;
+}
+
 // A rounded button picture with a label and the click sound.
 Button* MakeButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
                    const std::string& text, int fontSize = 56) {
@@ -83,7 +88,18 @@ Button* MakeButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, C
     Picture(n, color, "Shell/button");
     auto* button = n->AddComponent<Button>();
     n->AddComponent<ButtonSound>();
+    Swell(n);
     if (!text.empty()) Label(n, "Label", {0, 0}, size, text, fontSize, Color::White());
+    return button;
+}
+
+// A button that is its picture (an icon in its own colours), with the click sound.
+Button* IconButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& picture) {
+    Node* n = Box(parent, name, pos, size);
+    Picture(n, Color::White(), picture);
+    auto* button = n->AddComponent<Button>();
+    n->AddComponent<ButtonSound>();
+    Swell(n);
     return button;
 }
 
@@ -203,7 +219,7 @@ void BuildIntro(Node* screens, InGamePanel* flow) {
         character->listSpecialSound = {SoundName::Button, greet[i]};
         intro->characterList.push_back(character);
     }
-    Button* play = MakeButton(introNode, "PlayButton", {0, -60}, {420, 200}, kPalette.rude, "Play", 80);
+    Button* play = IconButton(introNode, "PlayButton", {0, -60}, {300, 300}, "Shell/play");
     intro->playBRn = play;
     introNode->SetActive(false);
     flow->intro = intro;
@@ -223,38 +239,40 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
         const char* chosen;
     };
     const ItemLook items[] = {
-        {"Bath", "Bath", MiniGameName::BathMiniGame, kPalette.water, "Tobbin", "dance"},
-        {"Laundry", "Laundry", MiniGameName::WashingMiniGame, kPalette.violet, "Rude", "happy"},
-        {"Dining", "Dining", MiniGameName::DiningMiniGame, kPalette.gold, "Tobbin", "happy"},
-        {"Bedtime", "Bedtime", MiniGameName::SleepMiniGame, kPalette.pink, "Rude", "dance"},
+        {"Bath", "Bath", MiniGameName::BathMiniGame, kPalette.bath, "Tobbin", "dance"},
+        {"Laundry", "Laundry", MiniGameName::WashingMiniGame, kPalette.laundry, "Rude", "happy"},
+        {"Dining", "Dining", MiniGameName::DiningMiniGame, kPalette.dining, "Tobbin", "happy"},
+        {"Bedtime", "Bedtime", MiniGameName::SleepMiniGame, kPalette.bedtime, "Rude", "dance"},
     };
     for (int i = 0; i < 4; ++i) {
         const ItemLook& look = items[i];
         Node* n = Box(menuNode, std::string("Item") + look.name, {-750 + 500 * static_cast<float>(i), -40},
                       {420, 560});
-        Picture(n, look.color, std::string("Menu/") + look.name);
+        // The card carries its activity's colour and illustration; the word sits on its bottom band.
+        Picture(n, Color::White(), std::string("Menu/") + look.name);
         auto* item = n->AddComponent<MenuItems>();
         item->clickBtn = n->AddComponent<Button>();
         n->AddComponent<ButtonSound>();
+        Swell(n, 1.05f);
         item->gameName = look.game;
-        item->skeletonController = Character(n, look.who, {0, -250}, 0.7f);
+        item->skeletonController = Character(n, look.who, {-100, -188}, 0.52f);
         item->idle = {"idle", {}};
         item->anim = {look.chosen, {}};
-        Label(n, "Label", {0, 220}, {400, 100}, look.label, 64, Color::White());
+        Label(n, "Label", {0, -236}, {400, 80}, look.label, 56, Color::White());
         menu->menuItems.push_back(item);
     }
-    menu->openLibraryBtn =
-        MakeButton(menuNode, "AlbumButton", {880, 480}, {300, 160}, kPalette.tobbin, "Album", 56);
-    menu->quitBtn = MakeButton(menuNode, "QuitButton", {-940, 500}, {200, 140}, kPalette.mouth, "Back", 48);
+    menu->openLibraryBtn = IconButton(menuNode, "AlbumButton", {880, 480}, {300, 160}, "Shell/album");
+    menu->quitBtn = IconButton(menuNode, "QuitButton", {-940, 500}, {200, 140}, "Shell/back");
 
     // The spotlight: dark everywhere but the hole, which follows its own target node.
     Node* maskNode = FullScreen(menuNode, "Mask");
     LayerCanvas(maskNode, "ShellMask");
     auto* mask = maskNode->AddComponent<SpotlightMask>();
-    // At the zoom's end (scale 1.2) the hole rings the chosen item; at its start (scale 8) it clears the
-    // screen.
-    Node* hole = Box(maskNode, "Hole", {0, 0}, {400, 500});
+    // At the zoom's end (scale 1.2) the hole holds the whole enlarged card (420 x 560 at 1.2, with a
+    // margin); at its start (scale 8) it clears the screen.
+    Node* hole = Box(maskNode, "Hole", {0, 0}, {450, 590});
     mask->target = hole;
+    mask->elliptical = false;
     menu->mask = mask;
     maskNode->SetActive(false);
     menuNode->SetActive(false);
@@ -282,8 +300,8 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
         }
         stickers->listSikerHolder.push_back(page);
     }
-    Button* left = MakeButton(album, "LeftButton", {-860, -20}, {160, 160}, kPalette.tobbin, "<", 80);
-    Button* right = MakeButton(album, "RightButton", {860, -20}, {160, 160}, kPalette.tobbin, ">", 80);
+    Button* left = IconButton(album, "LeftButton", {-860, -20}, {160, 160}, "Shell/arrow_left");
+    Button* right = IconButton(album, "RightButton", {860, -20}, {160, 160}, "Shell/arrow_right");
     Ref<StickerManager> owner = stickers;
     left->onClick.AddListener(stickers, [owner] {
         if (owner) owner->MoveLibraryDown();
@@ -293,7 +311,7 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
     });
     stickers->leftBtn = left->GetNode();
     stickers->rightBtn = right->GetNode();
-    auto* quit = MakeButton(album, "QuitButton", {-940, 500}, {200, 140}, kPalette.mouth, "Back", 48)
+    auto* quit = IconButton(album, "QuitButton", {-940, 500}, {200, 140}, "Shell/back")
                      ->GetNode()
                      ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
@@ -372,7 +390,7 @@ Node* PanelTemplate(Node* parent, const std::string& key, Color color) {
     Label(first, "Soon", {0, -80}, {1800, 100}, "This game is coming soon", 56, Color::White());
     first->SetActive(false);
     panel->firstScreen = first;
-    auto* quit = MakeButton(n, "QuitButton", {-940, 500}, {200, 140}, kPalette.mouth, "Back", 48)
+    auto* quit = IconButton(n, "QuitButton", {-940, 500}, {200, 140}, "Shell/back")
                      ->GetNode()
                      ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
