@@ -139,6 +139,20 @@ AnimationSkeletonController* Character(Node* parent, const std::string& who, Vec
     return n->AddComponent<AnimationSkeletonController>();
 }
 
+// A character drawn inside its canvas (in the canvas's order), its feet `pos` from the middle of the
+// bottom edge (below it when negative), playing its idle loop.
+void PeekingCharacter(Node* parent, const std::string& who, Vec2 pos) {
+    Node* n = Box(parent, who, pos, {300, 420});
+    auto* rt = RectTransform::Ensure(n);
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetAnchoredPosition(pos);
+    n->SetLocalScale({kCanvasUnitsPerWorld, kCanvasUnitsPerWorld, 1});
+    auto* skeleton = n->AddComponent<UISkeleton>();
+    skeleton->SetDataByName(who);
+    if (auto* state = skeleton->GetAnimationState()) state->SetAnimation(0, "idle", true);
+    n->AddComponent<UISkeletonDrawer>();
+}
+
 // A transparent button over a character, so taps on the character reach the game.
 Button* TapArea(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
     Node* n = Box(parent, name, pos, size);
@@ -179,8 +193,11 @@ void BuildLoadingScene(Scene&) {
     Picture(FullScreen(lobbyNode, "Background"), kCream);
     Label(lobbyNode, "Title", {0, 260}, {1600, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 120,
           kPalette.rude);
-    Picture(Box(lobbyNode, "BarBack", {0, -260}, {1240, 90}), Color::Hex(0xC9B68E));
-    Image* fill = Picture(Box(lobbyNode, "BarFill", {0, -260}, {1200, 60}), kPalette.leaf, "Shell/bar");
+    // The two characters peek up from the bottom corners while the game loads.
+    PeekingCharacter(lobbyNode, "Rude", {-720, -190});
+    PeekingCharacter(lobbyNode, "Tobbin", {720, -170});
+    Picture(Box(lobbyNode, "BarBack", {0, -260}, {1240, 90}), Color::White(), "Shell/bar_track");
+    Image* fill = Picture(Box(lobbyNode, "BarFill", {0, -260}, {1200, 60}), Color::White(), "Shell/bar");
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0;
@@ -201,8 +218,8 @@ void BuildLoadingScene(Scene&) {
 void BuildIntro(Node* screens, InGamePanel* flow) {
     Node* introNode = FullScreen(screens, "Intro");
     auto* intro = introNode->AddComponent<IntroContoller>();
-    Picture(FullScreen(introNode, "Background"), Color::Hex(0xCFEFFF));
-    Picture(Box(introNode, "Ground", {0, -470}, {2400, 320}), kPalette.leaf);
+    // Sky and hills, larger than the screen at every aspect ratio.
+    Picture(Box(introNode, "Background", {0, 0}, {3000, 1500}), Color::White(), "Intro/backdrop");
     Label(introNode, "Title", {0, 460}, {1800, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 130,
           kPalette.rude);
     const char* who[] = {"Rude", "Tobbin"};
