@@ -1,7 +1,9 @@
 #include "content/Shell.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Effects.h"
 #include "content/Palette.h"
@@ -296,26 +298,74 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
     flow->menuManager = menu;
 }
 
+// What the album shows besides the stickers won: after the won stickers, each frame shows the grey
+// outline of a sticker still to win, and a row of stars counts the stickers won (one filled star each).
+class AlbumProgress : public Component {
+public:
+    Ref<StickerManager> stickers;
+    std::vector<Ref<Image>> outlines;  // one per frame, in album order over the pages
+    std::vector<Ref<Image>> stars;     // one per catalogue sticker
+
+protected:
+    void Update() override {
+        if (!stickers || !stickers->dataSO) return;
+        const std::vector<int> won = stickers->OwnedInCatalogue();
+        if (won == shown_) return;
+        shown_ = won;
+        std::vector<int> left;
+        for (int id = 0; id < static_cast<int>(stickers->dataSO->StickerList.size()); ++id) {
+            if (std::find(won.begin(), won.end(), id) == won.end()) left.push_back(id);
+        }
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            Image* outline = outlines[k].Get();
+            if (outline == nullptr) continue;
+            const bool empty = k >= won.size() && k - won.size() < left.size();
+            outline->GetNode()->SetActive(empty);
+            if (empty) outline->sprite = Sprites::Get(Format("Stickers/outline_{0}", left[k - won.size()]));
+        }
+        for (size_t i = 0; i < stars.size(); ++i) {
+            if (Image* star = stars[i].Get())
+                star->sprite = Sprites::Get(i < won.size() ? "Album/star_on" : "Album/star_off");
+        }
+    }
+
+private:
+    std::vector<int> shown_{-1};
+};
+
 void BuildAlbum(Node* screens, StickerManager* stickers) {
     Node* album = FullScreen(screens, "Album");
     LayerCanvas(album, "ShellAlbum");
     Picture(FullScreen(album, "Background"), Color::Hex(0xE7F5E1));
     Label(album, "Title", {0, 520}, {1400, 140}, "My stickers", 84);
-    Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::Hex(0x9C7A54));
+    Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::White(), "Album/book");
+    auto* progress = album->AddComponent<AlbumProgress>();
+    progress->stickers = stickers;
     const int pages = (kStickerCount + kSlotsPerPage - 1) / kSlotsPerPage;
     for (int p = 0; p < pages; ++p) {
         Node* page = Box(album, Format("Page{0}", p), {0, -20}, {1400, 800});
-        Label(page, "Number", {0, -360}, {400, 60}, Format("page {0}", p + 1), 40);
         for (int s = 0; s < kSlotsPerPage; ++s) {
-            const float sx = -510 + 340 * static_cast<float>(s % 4);
-            const float sy = 180 - 340 * static_cast<float>(s / 4);
-            Picture(Box(page, Format("Frame{0}", s), {sx, sy}, {280, 280}), Color::Hex(0xEFE6D2),
-                    "Album/frame");
+            const float sx = -510 + 340 * static_cast<float>(s % 4) + (s % 4 >= 2 ? 20.0f : -20.0f);
+            const float sy = 170 - 320 * static_cast<float>(s / 4);
+            Node* frame = Box(page, Format("Frame{0}", s), {sx, sy}, {280, 280});
+            Picture(frame, Color::White(), "Album/frame");
+            auto* outline = Picture(Box(frame, "Outline", {0, 0}, {220, 220}), Color::White());
+            outline->raycastTarget = false;
+            outline->GetNode()->SetActive(false);
+            progress->outlines.push_back(outline);
             auto* slot = Picture(Box(page, Format("Slot{0}", s), {sx, sy}, {220, 220}), Color::White());
             slot->raycastTarget = false;
             stickers->imageList.push_back(slot);
         }
         stickers->listSikerHolder.push_back(page);
+    }
+    Node* stars = Box(album, "Stars", {0, -390}, {70 * kStickerCount, 60});
+    for (int i = 0; i < kStickerCount; ++i) {
+        const float x = 70 * (static_cast<float>(i) - (kStickerCount - 1) * 0.5f);
+        auto* star =
+            Picture(Box(stars, Format("Star{0}", i), {x, 0}, {60, 60}), Color::White(), "Album/star_off");
+        star->raycastTarget = false;
+        progress->stars.push_back(star);
     }
     Button* left = IconButton(album, "LeftButton", {-860, -20}, {160, 160}, "Shell/arrow_left");
     Button* right = IconButton(album, "RightButton", {860, -20}, {160, 160}, "Shell/arrow_right");
