@@ -1,6 +1,7 @@
 #include "content/Shell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "content/Effects.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/effects/Drawers.h"
 #include "engine/platform/Format.h"
@@ -83,18 +85,6 @@ void Swell(Node* n, float scale = 1.12f) {
     n->AddComponent<ButtonBase>()->activeScale = scale;
 }
 
-// A rounded button picture with a label and the click sound.
-Button* MakeButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
-                   const std::string& text, int fontSize = 56) {
-    Node* n = Box(parent, name, pos, size);
-    Picture(n, color, "Shell/button");
-    auto* button = n->AddComponent<Button>();
-    n->AddComponent<ButtonSound>();
-    Swell(n);
-    if (!text.empty()) Label(n, "Label", {0, 0}, size, text, fontSize, Color::White());
-    return button;
-}
-
 // A button that is its picture (an icon in its own colours), with the click sound.
 Button* IconButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& picture) {
     Node* n = Box(parent, name, pos, size);
@@ -142,18 +132,32 @@ AnimationSkeletonController* Character(Node* parent, const std::string& who, Vec
 }
 
 // A character drawn inside its canvas (in the canvas's order), its feet `pos` from the middle of the
-// bottom edge (below it when negative), playing its idle loop.
-void PeekingCharacter(Node* parent, const std::string& who, Vec2 pos) {
+// bottom edge (below it when negative), looping `anim`.
+void PeekingCharacter(Node* parent, const std::string& who, Vec2 pos, const char* anim = "idle",
+                      float scale = 1) {
     Node* n = Box(parent, who, pos, {300, 420});
     auto* rt = RectTransform::Ensure(n);
     rt->SetAnchors({0.5f, 0}, {0.5f, 0});
     rt->SetAnchoredPosition(pos);
-    n->SetLocalScale({kCanvasUnitsPerWorld, kCanvasUnitsPerWorld, 1});
+    n->SetLocalScale({scale * kCanvasUnitsPerWorld, scale * kCanvasUnitsPerWorld, 1});
     auto* skeleton = n->AddComponent<UISkeleton>();
     skeleton->SetDataByName(who);
-    if (auto* state = skeleton->GetAnimationState()) state->SetAnimation(0, "idle", true);
+    if (auto* state = skeleton->GetAnimationState()) state->SetAnimation(0, anim, true);
     n->AddComponent<UISkeletonDrawer>();
 }
+
+// Turns its node steadily, `degreesPerSecond` counter-clockwise.
+class Spin : public Component {
+public:
+    float degreesPerSecond = 20;
+
+protected:
+    void Update() override {
+        Vec3 e = GetNode()->LocalEulerAngles();
+        e.z = std::fmod(e.z + degreesPerSecond * Time::DeltaTime(), 360.0f);
+        GetNode()->SetLocalEulerAngles(e);
+    }
+};
 
 // A transparent button over a character, so taps on the character reach the game.
 Button* TapArea(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
@@ -169,17 +173,109 @@ void Camera2D() {
 
 // ---- the loading scene
 
+// Moves a curtain's pieces while it shows, faded with the curtain's own picture: a light sweeping
+// across, bubbles rising, hearts floating up, or stars twinkling.
+class CurtainMotion : public Component {
+public:
+    enum class Kind { Sweep, Rise, Float, Twinkle };
+    struct Piece {
+        Ref<Node> node;
+        Vec2 start;
+        float speed = 0, phase = 0;
+    };
+    Kind kind = Kind::Sweep;
+    Ref<Image> curtain;      // its alpha fades the pieces
+    Ref<CanvasGroup> group;  // over the pieces
+    std::vector<Piece> pieces;
+
+protected:
+    void Update() override {
+        if (curtain && group) group->alpha = curtain->color.a;
+        time_ += Time::DeltaTime();
+        for (const Piece& p : pieces) {
+            Node* n = p.node.Get();
+            if (n == nullptr) continue;
+            Vec2 at = p.start;
+            float scale = 1, turn = 0;
+            const float wave = std::sin(time_ * 2 + p.phase);
+            switch (kind) {
+                case Kind::Sweep:
+                    at.x = Wrap(p.start.x + p.speed * time_, 1900);
+                    turn = -18;
+                    break;
+                case Kind::Rise:
+                    at.y = Wrap(p.start.y + p.speed * time_, 900);
+                    at.x += 40 * wave;
+                    break;
+                case Kind::Float:
+                    at.y = Wrap(p.start.y + p.speed * time_, 900);
+                    at.x += 60 * wave;
+                    turn = 14 * wave;
+                    break;
+                case Kind::Twinkle:
+                    scale = 0.8f + 0.25f * std::sin(time_ * 4 + p.phase);
+                    turn = 10 * wave;
+                    break;
+            }
+            RectTransform::Ensure(n)->SetAnchoredPosition(at);
+            n->SetLocalScale({scale, scale, 1});
+            n->SetLocalEulerAngles({0, 0, turn});
+        }
+    }
+
+private:
+    // `v` folded into [-half, half).
+    static float Wrap(float v, float half) {
+        const float span = 2 * half;
+        return std::fmod(std::fmod(v + half, span) + span, span) - half;
+    }
+    float time_ = 0;
+};
+
 void BuildCurtain() {
     Node* root = Node::Create("SpashScreen");
     OverlayCanvas(root, 100);
     auto* curtain = root->AddComponent<SpashScreen>();
-    // Four looks: a colour each and a picture of its own, so a child sees which curtain came.
-    const Color colors[] = {kPalette.tobbin, kPalette.rude, kPalette.violet, kPalette.pink};
-    const char* names[] = {"Curtain/default", "Curtain/bubbles", "Curtain/stars", "Curtain/hearts"};
+    // Four looks, each covering the whole screen with pieces of its own moving over it (spread wider and
+    // taller than any screen): a sweep of light, rising bubbles, twinkling stars, floating hearts.
+    struct ThemeLook {
+        const char* picture;
+        const char* piece;
+        CurtainMotion::Kind kind;
+        int count;
+        Vec2 size;
+        float speed;
+    };
+    const ThemeLook looks[] = {
+        {"Curtain/default", "Curtain/wipe", CurtainMotion::Kind::Sweep, 2, {600, 1800}, 1400},
+        {"Curtain/bubbles", "Curtain/bubble", CurtainMotion::Kind::Rise, 16, {160, 160}, 420},
+        {"Curtain/stars", "Curtain/star", CurtainMotion::Kind::Twinkle, 18, {120, 120}, 0},
+        {"Curtain/hearts", "Curtain/heart", CurtainMotion::Kind::Float, 14, {160, 150}, 260},
+    };
     for (int i = 0; i < 4; ++i) {
+        const ThemeLook& look = looks[i];
         Node* themeNode = FullScreen(root, Format("Theme{0}", i));
         auto* theme = themeNode->AddComponent<SpashDefaultTheme>();
-        theme->image = Picture(themeNode, colors[i], names[i]);
+        theme->image = Picture(themeNode, Color::White(), look.picture);
+        Node* piecesNode = FullScreen(themeNode, "Pieces");
+        auto* motion = themeNode->AddComponent<CurtainMotion>();
+        motion->kind = look.kind;
+        motion->curtain = theme->image;
+        motion->group = piecesNode->AddComponent<CanvasGroup>();
+        motion->group->blocksRaycasts = false;
+        for (int k = 0; k < look.count; ++k) {
+            // Spread evenly but unevenly looking, the same every run.
+            const Vec2 start = look.kind == CurtainMotion::Kind::Sweep
+                                   ? Vec2{-1900.0f + 1900.0f * static_cast<float>(k), 0}
+                                   : Vec2{-1400.0f + static_cast<float>((k * 977) % 2800),
+                                          -800.0f + static_cast<float>((k * 613) % 1600)};
+            const float size =
+                look.kind == CurtainMotion::Kind::Sweep ? 1 : 0.6f + static_cast<float>((k * 37) % 60) / 100;
+            Node* piece = Box(piecesNode, Format("Piece{0}", k), start, look.size * size);
+            Picture(piece, Color::White(), look.piece)->raycastTarget = false;
+            motion->pieces.push_back(
+                {piece, start, look.speed * (0.7f + 0.3f * size), static_cast<float>(k) * 1.7f});
+        }
         curtain->listTheme.push_back(theme);
     }
 }
@@ -410,8 +506,17 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     // The dim backing is a raycast target: while the reward shows, nothing beneath can be pressed.
     Node* reward = FullScreen(overlay, "Reward");
     Picture(FullScreen(reward, "Dim"), Color(0.1f, 0.08f, 0.15f, 0.7f));
-    Picture(Box(reward, "Glow", {0, 40}, {760, 760}), kPalette.gold, "Reward/glow");
+    Node* glow = Box(reward, "Glow", {0, 40}, {1000, 1000});
+    Picture(glow, Color::White(), "Reward/glow")->raycastTarget = false;
+    glow->AddComponent<Spin>()->degreesPerSecond = 18;
+    // Both characters cheer at the sides while the medal grows.
+    PeekingCharacter(reward, "Rude", {-760, 60}, "happy", 1.1f);
+    PeekingCharacter(reward, "Tobbin", {760, 60}, "happy", 1.1f);
     stickers->stickerImage = Picture(Box(reward, "Medal", {0, 40}, {520, 520}), Color::White());
+    // The sticker shows through the middle of a gold medal ring with ribbons, which grows with it.
+    Picture(Box(stickers->stickerImage->GetNode(), "Ring", {0, -60}, {640, 760}), Color::White(),
+            "Reward/medal")
+        ->raycastTarget = false;
     Label(reward, "Caption", {0, -460}, {1400, 120}, "A new sticker!", 80, Color::White());
     Node* confetti = MakeEffectTemplate("Confeti", reward);
     confetti->SetActive(true);
@@ -432,12 +537,14 @@ void BuildPopup(Node* popups) {
     Node* popupNode = Node::Create("NoInternet", popups);
     RectTransform::Ensure(popupNode)->Stretch();
     auto* popup = popupNode->AddComponent<PopUp>();
-    Node* holder = FullScreen(popupNode, "Holder");
-    Picture(FullScreen(holder, "Dim"), Color(0, 0, 0, 0.5f));
-    Picture(Box(holder, "Card", {0, 0}, {1100, 640}), Color::White(), "Popup/card");
-    Label(holder, "Message", {0, 80}, {1000, 300}, "No connection.\nAsk a grown-up to check the network.",
-          56);
-    Button* close = MakeButton(holder, "CloseButton", {0, -200}, {320, 140}, kPalette.tobbin, "OK", 64);
+    // A small notice in the bottom right corner, under the menu's cards: play goes on around it.
+    Node* holder = Box(popupNode, "Holder", {-270, 120}, {440, 220});
+    RectTransform* rt = RectTransform::Ensure(holder);
+    rt->SetAnchors({1, 0}, {1, 0});
+    rt->SetAnchoredPosition({-270, 120});
+    Picture(Box(holder, "Card", {0, 0}, {440, 220}), Color::White(), "Popup/notice");
+    Label(holder, "Message", {100, 0}, {220, 160}, "No\ninternet", 40);
+    Button* close = IconButton(holder, "CloseButton", {190, 70}, {120, 120}, "Popup/close");
     Ref<PopUp> target = popup;
     close->onClick.AddListener(popup, [target] {
         if (target) target->Hide();

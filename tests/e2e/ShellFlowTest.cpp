@@ -8,17 +8,20 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "content/Content.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Format.h"
 #include "engine/platform/Network.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
@@ -443,4 +446,117 @@ TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMa
     EXPECT_EQ(Names(end), kEndOrder);
     EXPECT_EQ(end[1].second, "choose");
     EXPECT_EQ(end[5].second, "quit");
+}
+
+namespace {
+// The whole tour of the shell's screens at one screen size: every picture drawn on the way is real art.
+class ShellLook : public ShellFlow, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    // Draws the screen (kept as `name`.png under RT_SHOT_DIR when set) and notes every shown image
+    // whose picture is the painted placeholder.
+    void Look(const std::string& name) {
+        const auto [w, h] = GetParam();
+        Draw(Format("{0}_{1}x{2}", name, w, h), {1, 1});
+        for (Scene* scene : world().LoadedScenes()) {
+            for (Node* root : scene->Roots()) {
+                if (root->IsDestroyed()) continue;
+                for (Image* image : root->GetComponentsInChildren<Image>()) {
+                    if (image->sprite && image->sprite->placeholder)
+                        placeholders.insert(name + ": " + image->sprite->name);
+                }
+            }
+        }
+    }
+    // Opens the menu card `item`, looks at its panel and goes back to the menu.
+    template <class P>
+    void VisitPanel(const std::string& item, const std::string& name) {
+        ASSERT_TRUE(input().Tap("Screens/Menu/" + item));
+        ASSERT_TRUE(RunUntil([&] { return InHud<P>(false) != nullptr && Curtain() == nullptr; }));
+        RunFor(0.5);
+        Look(name);
+        ASSERT_TRUE(input().Tap("HUDSystem/" + InHud<P>(false)->GetNode()->name + "/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    }
+    std::set<std::string> placeholders;
+};
+}  // namespace
+
+TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
+    Screen::SetSize(GetParam().first, GetParam().second);
+    RunFor(1);
+    Look("loading");
+    ToIntro();
+    RunFor(1);
+    Look("intro");
+    ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
+    ASSERT_TRUE(RunUntil([&] { return Curtain() != nullptr; }));
+    RunFor(0.4);
+    Look("curtain");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    RunFor(0.5);
+    Look("menu");
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    RunFor(0.8);
+    Look("spotlight");
+    ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+    Look("panel_bath");
+    InHud<BathPlaceholder>(false)->Win();
+    RunFor(0.3);
+    Look("reward_0.3s");
+    RunFor(0.8);
+    Look("reward_1.1s");
+    RunFor(1.4);
+    Look("reward_2.5s");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    RunFor(1.2);
+    Look("flyin");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
+    VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
+    VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
+    VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+    RunFor(1.5);
+    Look("album");
+    ASSERT_TRUE(input().Tap("Screens/Album/QuitButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    for (int theme = 0; theme < 4; ++theme) {
+        SpashScreen::Instance()->CallSpash([] {}, [] {}, 1, static_cast<SpashTheme>(theme));
+        RunFor(0.1);  // half way through its fade in
+        Look(Format("curtain{0}", theme));
+        ASSERT_TRUE(RunUntil([&] { return Curtain() == nullptr; }));
+    }
+    Network::SetReachabilityOverride(false);
+    RunFor(0.5);
+    Look("offline");
+    EXPECT_TRUE(placeholders.empty()) << ::testing::PrintToString(placeholders);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Picture missing"), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "not a usable SVG"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShellLook, ::testing::Values(std::pair{1280, 720}, std::pair{2048, 1536}),
+                         [](const auto& info) {
+                             return Format("{0}x{1}", info.param.first, info.param.second);
+                         });
+
+TEST_F(ShellFlow, OfflineTheNoticeSitsInACornerClearOfTheCardsAndACardStillOpensItsGame) {
+    Network::SetReachabilityOverride(false);  // as with --offline, from the start
+    ToMenu();
+    RunFrames(2);
+    ASSERT_TRUE(Shown("PopUpManager/NoInternet/Holder"));
+    auto bounds = [&](const std::string& path) { return RectTransform::Of(Find(path))->WorldRect(); };
+    for (const std::string part : {"Holder/Card", "Holder/CloseButton"}) {
+        const Rect notice = bounds("PopUpManager/NoInternet/" + part);
+        for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"}) {
+            const Rect card = bounds(std::string("Screens/Menu/") + item);
+            const bool apart = notice.XMax() < card.x || card.XMax() < notice.x || notice.YMax() < card.y ||
+                               card.YMax() < notice.y;
+            EXPECT_TRUE(apart) << part << " covers " << item;
+        }
+    }
+    analytics->events.clear();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    EXPECT_TRUE(bath->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(analytics->events.empty());
 }
