@@ -44,11 +44,22 @@ TEST(Options, RejectsBadFlagsWithAReason) {
         {{"--size", "x720"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "0x720"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "99999x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--minigame", "pool"}, "--minigame needs one of bath, laundry, dining, bedtime, not 'pool'"},
+        {{"--autoplay"}, "--autoplay needs --minigame"},
+        {{"--minigame", "bath", "--shots", "shots"}, "--shots needs --autoplay"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     }
+}
+
+TEST(Options, AMiniGameOpensByItsNameAndPlaysItselfWithShots) {
+    auto r = ParseOptions({"--minigame", "dining", "--autoplay", "--shots", "out"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.minigame, "dining");
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.shots, "out");
 }
 
 TEST(Options, ScreenshotFlagsTakeAPathAndGameSeconds) {
