@@ -556,15 +556,17 @@ void BuildPopup(Node* popups) {
     manager->listPopup.push_back({PoupName::NoInternet, popup});
 }
 
-// A placeholder mini-game panel: its name, a quit button and the touch blocker.
+// A placeholder mini-game panel in its activity's colour, showing its menu card: its name, a quit button
+// and the touch blocker.
 template <class P>
-Node* PanelTemplate(Node* parent, const std::string& key, Color color) {
+Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std::string& card) {
     Node* n = FullScreen(parent, ShortTypeName<P>());
     auto* panel = n->AddComponent<P>();
     Picture(FullScreen(n, "Background"), color);
     Node* first = FullScreen(n, "FirstScreen");
-    panel->title = Label(first, "Title", {0, 120}, {1800, 200}, "", 110, Color::White());
-    Label(first, "Soon", {0, -80}, {1800, 100}, "This game is coming soon", 56, Color::White());
+    Picture(Box(first, "Card", {0, 150}, {330, 440}), Color::White(), card)->raycastTarget = false;
+    panel->title = Label(first, "Title", {0, -190}, {1800, 160}, "", 100, Color::White());
+    Label(first, "Soon", {0, -320}, {1800, 100}, "This game is coming soon", 56, Color::White());
     first->SetActive(false);
     panel->firstScreen = first;
     auto* quit = IconButton(n, "QuitButton", {-940, 500}, {200, 140}, "Shell/back")
@@ -629,12 +631,21 @@ void BuildGameScene(Scene&) {
     auto* holder = holderNode->AddComponent<PanelHoldler>();
     // Each mini-game's registered template, else its placeholder.
     const std::array<std::function<Node*()>, kMiniGameCount> placeholders = {
-        [&] { return PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.water); },
-        [&] { return PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.violet); },
         [&] {
-            return PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", Color::Hex(0xE9A23B));
+            return PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.bath, "Menu/Bath");
         },
-        [&] { return PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.pink); }};
+        [&] {
+            return PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.laundry,
+                                                     "Menu/Laundry");
+        },
+        [&] {
+            return PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", kPalette.dining,
+                                                    "Menu/Dining");
+        },
+        [&] {
+            return PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.bedtime,
+                                                     "Menu/Bedtime");
+        }};
     for (int i = 0; i < kMiniGameCount; ++i) {
         const TemplateBuilder& build = MiniGameTemplate(static_cast<MiniGameName>(i));
         holder->listPanel.push_back(build ? build(holderNode) : placeholders[static_cast<size_t>(i)]());
@@ -652,9 +663,9 @@ void RegisterData() {
         return catalogue;
     });
     const std::pair<const char*, const char*> games[] = {
-        {"MiniGames/Bath", "Bath time"},
+        {"MiniGames/Bath", "Bath"},
         {"MiniGames/Laundry", "Laundry"},
-        {"MiniGames/Dining", "Dinner time"},
+        {"MiniGames/Dining", "Dining"},
         {"MiniGames/Bedtime", "Bedtime"},
     };
     for (const auto& [key, title] : games) {

@@ -249,7 +249,7 @@ TEST_F(ShellFlow, AMenuItemLocksTheOthersZoomsTheSpotlightAndOpensItsPanelTwoSec
     ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
     EXPECT_FALSE(Shown("Screens/Menu"));
     auto* bath = InHud<BathPlaceholder>(false);
-    EXPECT_EQ(bath->title->text, "Bath time");
+    EXPECT_EQ(bath->title->text, "Bath");  // the word on its menu card
     ASSERT_EQ(Events("level_start").size(), 1u);
     EXPECT_EQ(Events("level_start")[0].parameters, (Params{{"mini_game", "bath"}}));
 }
@@ -474,6 +474,9 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return InHud<P>(false) != nullptr && Curtain() == nullptr; }));
         RunFor(0.5);
         Look(name);
+        // The panel carries the word of the card that opened it.
+        EXPECT_EQ(InHud<P>(false)->title->text,
+                  Find("Screens/Menu/" + item + "/Label")->GetComponent<Text>()->text);
         ASSERT_TRUE(input().Tap("HUDSystem/" + InHud<P>(false)->GetNode()->name + "/QuitButton"));
         ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
     }
@@ -511,6 +514,7 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     RunFor(1.2);
     Look("flyin");
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
+    VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
     VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
     VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
     VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
