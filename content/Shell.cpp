@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/effects/Drawers.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Format.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/framework/MyLocalData.h"
@@ -584,6 +586,29 @@ Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std
     return n;
 }
 
+// A touch on empty space (nothing there to press, click or drag) answers with a small sparkle.
+class TouchSparkle : public Component {
+protected:
+    void Awake() override { spot_ = Node::Create("SparkleSpot", GetNode()); }
+    void Update() override {
+        if (!Input::TouchBeganThisFrame() || !spot_ || World::Current() == nullptr) return;
+        const Vec2 screen = Input::PointerPosition();
+        Node* hit = Presentation::Of(*World::Current()).Raycast(screen);
+        for (EventTriggerType type : {EventTriggerType::PointerDown, EventTriggerType::PointerClick,
+                                      EventTriggerType::BeginDrag, EventTriggerType::Drag}) {
+            if (EventSystem::HandlerFor(hit, type) != nullptr) return;
+        }
+        Vec3 at = Camera::ScreenToWorld(screen);
+        at.z = 0;
+        spot_->SetPosition(at);
+        if (auto* effects = ParticleCall::Instance())
+            effects->CallObjectParicle(ParticleObjectName::Start1, spot_.Get());
+    }
+
+private:
+    Ref<Node> spot_;
+};
+
 void BuildParticles() {
     Node* effects = Node::Create("ParticleCall");
     effects->SetPosition({0, 3, 0});
@@ -651,6 +676,7 @@ void BuildGameScene(Scene&) {
         holder->listPanel.push_back(build ? build(holderNode) : placeholders[static_cast<size_t>(i)]());
     }
     BuildParticles();
+    Node::Create("TouchSparkle")->AddComponent<TouchSparkle>();
 }
 
 void RegisterData() {

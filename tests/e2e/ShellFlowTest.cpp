@@ -564,3 +564,18 @@ TEST_F(ShellFlow, OfflineTheNoticeSitsInACornerClearOfTheCardsAndACardStillOpens
     EXPECT_TRUE(bath->GetNode()->ActiveInHierarchy());
     EXPECT_TRUE(analytics->events.empty());
 }
+
+TEST_F(ShellFlow, ATouchOnEmptySpaceSparklesAndATouchOnAButtonDoesNot) {
+    ToMenu();
+    Node* spot = Find("TouchSparkle/SparkleSpot");
+    ASSERT_NE(spot, nullptr);
+    const Vec3 before = spot->Position();
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    EXPECT_EQ(spot->Position(), before);  // a button answers by itself
+    // Between the two middle cards there is only the background.
+    const Vec3 gap = Find("Screens/Menu/Background")->Position() + Vec3{0, -0.5f, 0};
+    input().PressAt(gap);
+    input().ReleaseAt(gap);
+    EXPECT_NEAR(spot->Position().x, gap.x, 1e-3f);
+    EXPECT_NEAR(spot->Position().y, gap.y, 1e-3f);
+}
