@@ -526,6 +526,9 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     Node* confetti = MakeEffectTemplate("Confeti", reward);
     confetti->SetActive(true);
     confetti->SetLocalPosition({0, 600, 0});
+    // The confetti is sized in world units and bursts over the whole overlay.
+    confetti->SetLocalScale({kCanvasUnitsPerWorld, kCanvasUnitsPerWorld, 1});
+    confetti->GetComponent<ParticleSystem>()->def.sorting = {"ShellTop", 100};
     stickers->stickerParticleSystem = confetti->GetComponent<ParticleSystem>();
     stickers->stickerHolder = reward;
 

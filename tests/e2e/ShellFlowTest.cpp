@@ -510,8 +510,9 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     Look("reward_1.1s");
     RunFor(1.4);
     Look("reward_2.5s");
-    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
-    RunFor(1.2);
+    // The sticker flies from the middle of the menu into the album button.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Shown("RewardCanvas/Jump"); }));
+    RunFor(1.1);
     Look("flyin");
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
     VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
