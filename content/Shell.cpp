@@ -281,6 +281,7 @@ void BuildCurtain() {
             motion->pieces.push_back(
                 {piece, start, look.speed * (0.7f + 0.3f * size), static_cast<float>(k) * 1.7f});
         }
+        themeNode->SetActive(false);  // shown only while a change of screen uses it
         curtain->listTheme.push_back(theme);
     }
 }
