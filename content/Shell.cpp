@@ -29,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/framework/MyLocalData.h"
+#include "game/framework/SafeArea.h"
 #include "game/shell/Buttons.h"
 #include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
@@ -68,6 +69,26 @@ Node* FullScreen(Node* parent, const std::string& name) {
     return n;
 }
 
+// A whole screen whose rectangle is the device's safe area, so corner controls anchored in it stay
+// clear of notches and rounded corners; its backgrounds still fill it edge to edge.
+Node* SafeScreen(Node* parent, const std::string& name) {
+    Node* n = FullScreen(parent, name);
+    n->AddComponent<Veko::Common::SafeArea>();
+    return n;
+}
+
+// Anchors `n` to a corner of its parent (`corner`: 0 or 1 per axis), `inset` canvas units in from the
+// corner to the rectangle's edges: on a wider or taller screen it moves out with the corner.
+Node* AtCorner(Node* n, Vec2 corner, Vec2 inset) {
+    RectTransform* rt = RectTransform::Of(n);
+    rt->SetAnchors(corner, corner);
+    rt->SetPivot(corner);
+    rt->SetAnchoredPosition({corner.x < 0.5f ? inset.x : -inset.x, corner.y < 0.5f ? inset.y : -inset.y});
+    return n;
+}
+constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
+constexpr Vec2 kCornerInset{60, 50};  // canvas units from the screen's edges to a corner button
+
 Image* Picture(Node* node, Color color, const std::string& sprite = "") {
     auto* image = node->AddComponent<Image>();
     image->color = color;
@@ -103,7 +124,9 @@ Button* IconButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, c
 Canvas* CameraCanvas(Node* n, int order) {
     auto* scaler = n->AddComponent<CanvasScaler>();
     scaler->referenceResolution = kReference;
-    scaler->matchWidthOrHeight = 0.5f;
+    // The whole reference screen shows from 4:3 to 21:9; the canvas grows along the longer side, where
+    // corner controls move out with their corners and backgrounds stretch.
+    scaler->screenMatchMode = ScreenMatchMode::Expand;
     auto* canvas = n->AddComponent<Canvas>();
     canvas->sortingOrder = order;
     return canvas;
@@ -320,9 +343,15 @@ void BuildLoadingScene(Scene&) {
 // ---- the game scene
 
 void BuildIntro(Node* screens, InGamePanel* flow) {
-    Node* introNode = FullScreen(screens, "Intro");
+    Node* introNode = SafeScreen(screens, "Intro");
     auto* intro = introNode->AddComponent<IntroContoller>();
-    // Sky and hills, larger than the screen at every aspect ratio.
+    // Sky and hills wider than any screen; above and below them a screen taller than the picture shows
+    // more sky and more grass. The grass's top edge stays under the characters' feet.
+    Picture(FullScreen(introNode, "Sky"), Color::Hex(0xBFE7FB));
+    Node* grass = Box(introNode, "Grass", {0, -700}, {0, 2000});
+    RectTransform::Of(grass)->SetAnchors({0, 0.5f}, {1, 0.5f});
+    RectTransform::Of(grass)->SetPivot({0.5f, 1});
+    Picture(grass, Color::Hex(0x6CC27A));
     Picture(Box(introNode, "Background", {0, 0}, {3000, 1500}), Color::White(), "Intro/backdrop");
     Label(introNode, "Title", {0, 460}, {1800, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 130,
           kPalette.rude);
@@ -347,7 +376,7 @@ void BuildIntro(Node* screens, InGamePanel* flow) {
 }
 
 void BuildMenu(Node* screens, InGamePanel* flow) {
-    Node* menuNode = FullScreen(screens, "Menu");
+    Node* menuNode = SafeScreen(screens, "Menu");
     auto* menu = menuNode->AddComponent<MenuManager>();
     Picture(FullScreen(menuNode, "Background"), Color::Hex(0xFFE9C2));
     Label(menuNode, "Title", {0, 500}, {1600, 140}, "What shall we do?", 84);
@@ -382,8 +411,10 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
         Label(n, "Label", {0, -236}, {400, 80}, look.label, 56, Color::White());
         menu->menuItems.push_back(item);
     }
-    menu->openLibraryBtn = IconButton(menuNode, "AlbumButton", {880, 480}, {300, 160}, "Shell/album");
-    menu->quitBtn = IconButton(menuNode, "QuitButton", {-940, 500}, {200, 140}, "Shell/back");
+    menu->openLibraryBtn = IconButton(menuNode, "AlbumButton", {}, {300, 160}, "Shell/album");
+    AtCorner(menu->openLibraryBtn->GetNode(), kTopRight, kCornerInset);
+    menu->quitBtn = IconButton(menuNode, "QuitButton", {}, {200, 140}, "Shell/back");
+    AtCorner(menu->quitBtn->GetNode(), kTopLeft, kCornerInset);
 
     // The spotlight: dark everywhere but the hole, which follows its own target node.
     Node* maskNode = FullScreen(menuNode, "Mask");
@@ -436,7 +467,7 @@ private:
 };
 
 void BuildAlbum(Node* screens, StickerManager* stickers) {
-    Node* album = FullScreen(screens, "Album");
+    Node* album = SafeScreen(screens, "Album");
     LayerCanvas(album, "ShellAlbum");
     Picture(FullScreen(album, "Background"), Color::Hex(0xE7F5E1));
     Label(album, "Title", {0, 520}, {1400, 140}, "My stickers", 84);
@@ -480,8 +511,8 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
     });
     stickers->leftBtn = left->GetNode();
     stickers->rightBtn = right->GetNode();
-    auto* quit = IconButton(album, "QuitButton", {-940, 500}, {200, 140}, "Shell/back")
-                     ->GetNode()
+    auto* quit = AtCorner(IconButton(album, "QuitButton", {}, {200, 140}, "Shell/back")->GetNode(), kTopLeft,
+                          kCornerInset)
                      ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     stickers->quitBtn = quit;
@@ -566,7 +597,7 @@ void BuildPopup(Node* popups) {
 // and the touch blocker.
 template <class P>
 Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std::string& card) {
-    Node* n = FullScreen(parent, ShortTypeName<P>());
+    Node* n = SafeScreen(parent, ShortTypeName<P>());
     auto* panel = n->AddComponent<P>();
     Picture(FullScreen(n, "Background"), color);
     Node* first = FullScreen(n, "FirstScreen");
@@ -575,9 +606,9 @@ Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std
     Label(first, "Soon", {0, -320}, {1800, 100}, "This game is coming soon", 56, Color::White());
     first->SetActive(false);
     panel->firstScreen = first;
-    auto* quit = IconButton(n, "QuitButton", {-940, 500}, {200, 140}, "Shell/back")
-                     ->GetNode()
-                     ->AddComponent<QuitBtn>();
+    auto* quit =
+        AtCorner(IconButton(n, "QuitButton", {}, {200, 140}, "Shell/back")->GetNode(), kTopLeft, kCornerInset)
+            ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     panel->quitBtn = quit;
     Node* block = FullScreen(n, "BlockImg");

@@ -40,10 +40,6 @@ TEST(Options, RejectsBadFlagsWithAReason) {
         {{"--seconds", "-2"}, "--seconds needs a number"},
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--data-dir"}, "--data-dir needs a value"},
-        {{"--size", "1280"}, "--size needs WIDTHxHEIGHT"},
-        {{"--size", "x720"}, "--size needs WIDTHxHEIGHT"},
-        {{"--size", "0x720"}, "--size needs WIDTHxHEIGHT"},
-        {{"--size", "99999x720"}, "--size needs WIDTHxHEIGHT"},
         {{"--seconds", "inf"}, "--seconds needs a number"},
         {{"--seconds", "nan"}, "--seconds needs a number"},
         {{"--seconds", "0x10"}, "--seconds needs a number"},
@@ -76,10 +72,6 @@ TEST(Options, ScreenshotFlagsTakeAPathAndGameSeconds) {
     EXPECT_NE(ParseOptions({"--screenshot-at", "soon"}).error.find("--screenshot-at needs a number"),
               std::string::npos);
     EXPECT_NE(ParseOptions({"--screenshot"}).error.find("--screenshot needs a value"), std::string::npos);
-    auto sized = ParseOptions({"--size", "2048x1536"});
-    ASSERT_EQ(sized.error, "");
-    EXPECT_EQ(sized.options.width, 2048);
-    EXPECT_EQ(sized.options.height, 1536);
 }
 
 TEST(Options, TapsNameANodeAndAGameTimeInTheOrderGiven) {
@@ -96,4 +88,15 @@ TEST(Options, TapsNameANodeAndAGameTimeInTheOrderGiven) {
 TEST(Options, TheHelpListsEveryScene) {
     for (const char* scene : {"First", "Loading", "SampleScene", "gallery", "characters", "sounds", "drag"})
         EXPECT_NE(App::Usage().find(std::string("\"") + scene + "\""), std::string::npos) << scene;
+}
+
+TEST(Options, SizeTakesWidthByHeightInPixels) {
+    auto r = ParseOptions({"--size", "1024x768"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 1024);
+    EXPECT_EQ(r.options.height, 768);
+    for (const char* bad : {"1024", "x768", "1024x", "1024*768", "0x768", "1024x-5", "99999x768", "12x10"}) {
+        EXPECT_NE(ParseOptions({"--size", bad}).error.find("--size needs WIDTHxHEIGHT"), std::string::npos)
+            << bad;
+    }
 }
