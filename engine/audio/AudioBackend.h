@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace Engine {
 
@@ -26,6 +27,8 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     virtual double Position(VoiceId voice) const = 0;  // seconds into the clip
     virtual void Update() {}                           // once per frame
+    // Holds every voice where it is (true) or lets them go on (false): the application's pause.
+    virtual void SetPaused(bool paused) { (void)paused; }
     virtual const char* Name() const = 0;
 };
 
@@ -44,6 +47,8 @@ public:
 
     // Writes the mix of everything played from now on to `path` (16-bit stereo, 44100 Hz).
     bool RecordTo(const std::filesystem::path& path);
+    // Finishes the WAV file being written, if any; false (logged) when any of it could not be written.
+    bool StopRecording();
     // Names of the clips playing now, in the order they started.
     std::vector<std::string> PlayingClips() const;
 
@@ -58,13 +63,15 @@ private:
     static double Now();
     bool Playing(const Voice& v, double now) const;
     void MixUntil(double now);
-    void FinishRecording();
+    void FinishRecording() { StopRecording(); }
 
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 1;
     std::FILE* wav_ = nullptr;
+    std::filesystem::path wavPath_;
     uint64_t framesWritten_ = 0;  // the game clock's frame count up to which the file is mixed
     uint64_t framesStart_ = 0;
+    MasterLimiter limiter_;
 };
 
 class AudioSystem {

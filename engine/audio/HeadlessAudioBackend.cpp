@@ -92,6 +92,7 @@ void HeadlessAudioBackend::Update() {
 bool HeadlessAudioBackend::RecordTo(const std::filesystem::path& path) {
     FinishRecording();
     wav_ = std::fopen(path.c_str(), "wb");
+    wavPath_ = path;
     if (wav_ == nullptr) {
         Log::Error(Format("Cannot write the audio mix to {0}", path.string()));
         return false;
@@ -122,6 +123,7 @@ void HeadlessAudioBackend::MixUntil(double now) {
             }
         }
     }
+    limiter_.Process(mix.data(), target - framesWritten_, AudioClip::kChannels, AudioClip::kSampleRate);
     for (float s : mix) {
         const auto v = static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
         PutLE(wav_, static_cast<uint16_t>(v), 2);
@@ -129,12 +131,16 @@ void HeadlessAudioBackend::MixUntil(double now) {
     framesWritten_ = target;
 }
 
-void HeadlessAudioBackend::FinishRecording() {
-    if (wav_ == nullptr) return;
+bool HeadlessAudioBackend::StopRecording() {
+    if (wav_ == nullptr) return true;
     MixUntil(Now());
     WriteWavHeader(wav_, framesWritten_ - framesStart_);
-    std::fclose(wav_);
+    const bool written = std::fflush(wav_) == 0 && std::ferror(wav_) == 0;
+    const bool closed = std::fclose(wav_) == 0;
     wav_ = nullptr;
+    if (written && closed) return true;
+    Log::Error(Format("Cannot write the audio mix to {0}", wavPath_.string()));
+    return false;
 }
 
 }  // namespace Engine

@@ -8,18 +8,22 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "content/Content.h"
 #include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Format.h"
 #include "engine/platform/Network.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
+#include "game/advertising/AdsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
@@ -53,27 +57,6 @@ protected:
         GAManager::SetService(nullptr);
     }
 
-    // Runs frame by frame until `done` holds; false after `limit` seconds.
-    bool RunUntil(const std::function<bool()>& done, double limit = 10) {
-        const double end = Now() + limit;
-        while (!done()) {
-            if (Now() > end) return false;
-            Step();
-        }
-        return true;
-    }
-    Node* Find(const std::string& path) {
-        for (Scene* scene : world().LoadedScenes()) {
-            for (Node* root : scene->Roots()) {
-                if (root->IsDestroyed()) continue;
-                const size_t slash = path.find('/');
-                if (root->name != path.substr(0, slash)) continue;
-                if (slash == std::string::npos) return root;
-                if (Node* n = root->Find(path.substr(slash + 1))) return n;
-            }
-        }
-        return nullptr;
-    }
     bool Shown(const std::string& path) {
         Node* n = Find(path);
         return n != nullptr && n->ActiveInHierarchy();
@@ -249,7 +232,7 @@ TEST_F(ShellFlow, AMenuItemLocksTheOthersZoomsTheSpotlightAndOpensItsPanelTwoSec
     ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
     EXPECT_FALSE(Shown("Screens/Menu"));
     auto* bath = InHud<BathPlaceholder>(false);
-    EXPECT_EQ(bath->title->text, "Bath time");
+    EXPECT_EQ(bath->title->text, "Bath");  // the word on its menu card
     ASSERT_EQ(Events("level_start").size(), 1u);
     EXPECT_EQ(Events("level_start")[0].parameters, (Params{{"mini_game", "bath"}}));
 }
@@ -446,4 +429,238 @@ TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMa
     EXPECT_EQ(Names(end), kEndOrder);
     EXPECT_EQ(end[1].second, "choose");
     EXPECT_EQ(end[5].second, "quit");
+}
+
+namespace {
+// The whole tour of the shell's screens at one screen size: every picture drawn on the way is real art.
+class ShellLook : public ShellFlow, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    // Draws the screen (kept as `name`.png under RT_SHOT_DIR when set) and notes every shown image
+    // whose picture is the painted placeholder.
+    void Look(const std::string& name) {
+        const auto [w, h] = GetParam();
+        Draw(Format("{0}_{1}x{2}", name, w, h), {1, 1});
+        for (Scene* scene : world().LoadedScenes()) {
+            for (Node* root : scene->Roots()) {
+                if (root->IsDestroyed()) continue;
+                for (Image* image : root->GetComponentsInChildren<Image>()) {
+                    if (image->sprite && image->sprite->placeholder)
+                        placeholders.insert(name + ": " + image->sprite->name);
+                }
+            }
+        }
+    }
+    // Opens the menu card `item`, looks at its panel and goes back to the menu.
+    template <class P>
+    void VisitPanel(const std::string& item, const std::string& name) {
+        ASSERT_TRUE(input().Tap("Screens/Menu/" + item));
+        ASSERT_TRUE(RunUntil([&] { return InHud<P>(false) != nullptr && Curtain() == nullptr; }));
+        RunFor(0.5);
+        Look(name);
+        // The panel carries the word of the card that opened it.
+        EXPECT_EQ(InHud<P>(false)->title->text,
+                  Find("Screens/Menu/" + item + "/Label")->GetComponent<Text>()->text);
+        ASSERT_TRUE(input().Tap("HUDSystem/" + InHud<P>(false)->GetNode()->name + "/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    }
+    std::set<std::string> placeholders;
+};
+}  // namespace
+
+TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
+    Screen::SetSize(GetParam().first, GetParam().second);
+    RunFor(1);
+    Look("loading");
+    ToIntro();
+    RunFor(1);
+    Look("intro");
+    ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
+    ASSERT_TRUE(RunUntil([&] { return Curtain() != nullptr; }));
+    RunFor(0.4);
+    Look("curtain");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    RunFor(0.5);
+    Look("menu");
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    RunFor(0.8);
+    Look("spotlight");
+    ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+    Look("panel_bath");
+    InHud<BathPlaceholder>(false)->Win();
+    RunFor(0.3);
+    Look("reward_0.3s");
+    RunFor(0.8);
+    Look("reward_1.1s");
+    RunFor(1.4);
+    Look("reward_2.5s");
+    // The sticker flies from the middle of the menu into the album button.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Shown("RewardCanvas/Jump"); }));
+    RunFor(1.1);
+    Look("flyin");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
+    VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
+    VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
+    VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
+    VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+    RunFor(1.5);
+    Look("album");
+    ASSERT_TRUE(input().Tap("Screens/Album/QuitButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    for (int theme = 0; theme < 4; ++theme) {
+        SpashScreen::Instance()->CallSpash([] {}, [] {}, 1, static_cast<SpashTheme>(theme));
+        RunFor(0.1);  // half way through its fade in
+        Look(Format("curtain{0}", theme));
+        ASSERT_TRUE(RunUntil([&] { return Curtain() == nullptr; }));
+    }
+    Network::SetReachabilityOverride(false);
+    RunFor(0.5);
+    Look("offline");
+    EXPECT_TRUE(placeholders.empty()) << ::testing::PrintToString(placeholders);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Picture missing"), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "not a usable SVG"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShellLook, ::testing::Values(std::pair{1280, 720}, std::pair{2048, 1536}),
+                         [](const auto& info) {
+                             return Format("{0}x{1}", info.param.first, info.param.second);
+                         });
+
+TEST_F(ShellFlow, OfflineTheNoticeSitsInACornerClearOfTheCardsAndACardStillOpensItsGame) {
+    Network::SetReachabilityOverride(false);  // as with --offline, from the start
+    ToMenu();
+    RunFrames(2);
+    ASSERT_TRUE(Shown("PopUpManager/NoInternet/Holder"));
+    auto bounds = [&](const std::string& path) { return RectTransform::Of(Find(path))->WorldRect(); };
+    for (const std::string part : {"Holder/Card", "Holder/CloseButton"}) {
+        const Rect notice = bounds("PopUpManager/NoInternet/" + part);
+        for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"}) {
+            const Rect card = bounds(std::string("Screens/Menu/") + item);
+            const bool apart = notice.XMax() < card.x || card.XMax() < notice.x || notice.YMax() < card.y ||
+                               card.YMax() < notice.y;
+            EXPECT_TRUE(apart) << part << " covers " << item;
+        }
+    }
+    analytics->events.clear();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    EXPECT_TRUE(bath->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(ShellFlow, ATouchOnEmptySpaceSparklesAndATouchOnAButtonDoesNot) {
+    ToMenu();
+    Node* spot = Find("TouchSparkle/SparkleSpot");
+    ASSERT_NE(spot, nullptr);
+    const Vec3 before = spot->Position();
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    EXPECT_EQ(spot->Position(), before);  // a button answers by itself
+    // Between the two middle cards there is only the background.
+    const Vec3 gap = Find("Screens/Menu/Background")->Position() + Vec3{0, -0.5f, 0};
+    input().PressAt(gap);
+    input().ReleaseAt(gap);
+    EXPECT_NEAR(spot->Position().x, gap.x, 1e-3f);
+    EXPECT_NEAR(spot->Position().y, gap.y, 1e-3f);
+}
+
+// Checked between frames too, where a screenshot or the window's next present sees the screen.
+TEST_F(ShellFlow, NoCurtainShowsBeforeTheFirstChangeOfScreen) {
+    bool curtainShown = false;
+    const auto check = world().AddSystem(FramePhase::Draw, [&] { curtainShown |= Curtain() != nullptr; });
+    ASSERT_TRUE(RunUntil([&] {
+        curtainShown |= Curtain() != nullptr;
+        return Shown("Screens/Intro");
+    }));
+    world().RemoveSystem(check);
+    EXPECT_FALSE(curtainShown);
+}
+
+TEST_F(ShellFlow, AMiniGameWhosePanelCannotBeMadeLogsAndGivesTheMenuBack) {
+    ToMenu();
+    InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, [](InGamePanel&) { return nullptr; });
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    RunFor(3);
+    InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "no panel"), 1);
+    EXPECT_FALSE(Shown("Screens/Menu/Mask"));
+    for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"})
+        EXPECT_TRUE(Find(std::string("Screens/Menu/") + item)->GetComponent<Button>()->interactable) << item;
+    EXPECT_NEAR(Find("Screens/Menu/ItemBath")->LocalScale().x, 1.0f, 1e-3f);
+    // The menu works again: the laundry item opens its mini-game.
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemLaundry"));
+    EXPECT_TRUE(
+        RunUntil([&] { return InHud<LaundryPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+}
+
+// A child's double tap: once an item is chosen, the menu's other controls no longer answer, and the
+// chosen mini-game opens as if nothing else had been pressed.
+TEST_F(ShellFlow, OnceAnItemIsChosenTheMenusOtherControlsDoNotAnswer) {
+    for (const char* other : {"Screens/Menu/QuitButton", "Screens/Menu/AlbumButton"}) {
+        SCOPED_TRACE(other);
+        ToMenu();
+        ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+        RunFor(0.1);
+        input().Tap(other);
+        ASSERT_TRUE(
+            RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+        EXPECT_FALSE(Shown("Screens/Intro"));
+        EXPECT_FALSE(Shown("Screens/Album"));
+        EXPECT_FALSE(Shown("Screens/Menu"));
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+        // Quitting the visit brings the whole menu back, every control answering.
+        InHud<BathPlaceholder>(false)->Quit();
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+        EXPECT_TRUE(Find("Screens/Menu/QuitButton")->GetComponent<Button>()->interactable);
+        EXPECT_TRUE(Find("Screens/Menu/AlbumButton")->GetComponent<Button>()->interactable);
+        ASSERT_TRUE(input().Tap("Screens/Menu/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Intro") && Curtain() == nullptr; }));
+    }
+}
+
+TEST_F(ShellFlow, AMiniGamesQuitButtonStillPlaysItsClickSound) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    auto* player = Veko::Audio::AudioPlayer::Instance();
+    ASSERT_TRUE(input().Tap("HUDSystem/" + bath->GetNode()->name + "/QuitButton"));
+    EXPECT_TRUE(Playing(player->listCurrentSound, "Button"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_EQ(Events("level_end").size(), 1u);
+}
+
+TEST_F(ShellFlow, TheAdvertisingHostIsPreloadedAtStartUpUnderItsPersistentNode) {
+    ToMenu();
+    ASSERT_NE(OpenBath(), nullptr);
+    InHud<BathPlaceholder>(false)->Quit();  // the way back asks for a break
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    auto* ads = FindObjectOfType<AdsManager>();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_NE(ads->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(ads->GetNode()->GetParent()->name, "Bootstrap");
+    EXPECT_TRUE(ads->GetNode()->SurvivesSceneLoad());
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.text.find("AdsManager"), std::string::npos) << line.text;
+}
+
+TEST_F(ShellFlow, ThePhysicalBackLeavesAMiniGameLikeItsQuitButtonAndIsHeldWhereBackIsDisabled) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    Ref<BathPlaceholder> visit = bath;
+    bath->physicBackEnable = false;
+    HUDSystem::Instance()->Back();
+    RunFor(2);
+    EXPECT_TRUE(visit && visit->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(Events("level_end").empty());
+
+    bath->physicBackEnable = true;
+    HUDSystem::Instance()->Back();
+    HUDSystem::Instance()->Back();  // a second press on the way out does nothing more
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_FALSE(visit);
+    const auto ends = Events("level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].parameters[5].second, "back");
+    EXPECT_TRUE(Find("Screens/Menu/ItemLaundry")->GetComponent<Button>()->interactable);
 }

@@ -113,6 +113,42 @@ TEST_F(ScratchManagerTest, AFillWithinTheDelayWinsOverThePendingSetUp) {
     EXPECT_FALSE(Card()->inputEnabled);
 }
 
+// A fill that cancels a set-up still in its delay finishes that set-up's surface, in that set-up's mode,
+// whatever the surface before it was.
+TEST_F(ScratchManagerTest, AFillWithinTheDelayFollowsTheModeOfTheSetUpItCancels) {
+    struct Case {
+        bool before, restore;  // the finished surface before, the set-up the fill cancels
+        float progress;        // erased fraction after the fill
+    };
+    for (Case c : {Case{true, false, 1.0f}, Case{false, true, 0.0f}}) {
+        SCOPED_TRACE(c.restore ? "restore after erase" : "erase after restore");
+        if (c.before) {
+            manager->InitScratchRestore(image->GetNode());
+        } else {
+            manager->InitScratchErase(image->GetNode());
+        }
+        RunFor(0.3);
+        Image* fresh = MakeImage("Fresh", {-2, 0, 0});
+        if (c.restore) {
+            manager->InitScratchRestore(fresh->GetNode());
+        } else {
+            manager->InitScratchErase(fresh->GetNode());
+        }
+        RunFor(0.05);
+        manager->FillScratch();
+        EXPECT_EQ(Card()->Progress(), c.progress);
+        EXPECT_EQ(manager->scratchMode,
+                  c.restore ? ScratchManager::ScratchMode::Restore : ScratchManager::ScratchMode::Erase);
+        // The fresh image became the surface: shown through its mask, at full alpha.
+        ASSERT_TRUE(fresh->sprite && Card()->SyncPicture());
+        EXPECT_EQ(fresh->sprite->texture, Card()->SyncPicture()->texture);
+        EXPECT_EQ(fresh->color.a, 1.0f);
+        RunFor(0.5);
+        EXPECT_EQ(Card()->Progress(), c.progress);  // the cancelled set-up does not run later
+        EXPECT_FALSE(Card()->inputEnabled);
+    }
+}
+
 TEST_F(ScratchManagerTest, ADeadImageIsSkippedByTheDelayedSetUp) {
     manager->InitScratchErase(image->GetNode());
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
@@ -183,4 +219,23 @@ TEST_F(ScratchManagerTest, ScratchLineTakesScreenPoints) {
     manager->ScratchLine(Camera::WorldToScreen({-0.5f, 1, 0}), Camera::WorldToScreen({2.5f, 1, 0}));
     Step();
     EXPECT_NEAR(Card()->Progress(), (3 * 0.4 + kPi * 0.04) / 8, 0.01);
+}
+
+// A manager made by its first use is asked for a surface in that same frame: the surface is set up and
+// takes the finger, as the back's first scrub after the loading screen does.
+class ScratchOnFirstUseTest : public Testing::TestWorld {};
+
+TEST_F(ScratchOnFirstUseTest, AManagerMadeOnFirstUseSetsUpASurfaceAtOnce) {
+    Node* n = Node::Create("Back");
+    n->AddComponent<Image>()->sprite = Sprites::Get("Dirt/Back");
+    RectTransform::Of(n)->SetSizeDelta({4, 2});
+    ScratchManager* manager = ScratchManager::Instance();
+    manager->maskResolution = 100;
+    manager->InitScratchErase(n);
+    ASSERT_NE(manager->scratchCard.Get(), nullptr);
+    RunFor(0.2);
+    input().PressAt({-1.8f, 0, 0});
+    input().MoveTo({0, 0, 0});
+    input().ReleaseAt({1.8f, 0, 0});
+    EXPECT_GT(manager->scratchCard->Progress(), 0.1f);
 }
