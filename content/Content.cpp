@@ -2,6 +2,7 @@
 
 #include "content/Audio.h"
 #include "content/Bath.h"
+#include "content/BathTobbin.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
@@ -56,6 +57,7 @@ void RegisterAll(Engine::World& world) {
     RegisterDragScene(world);
     RegisterShell(world);
     RegisterBathScenes(world);
+    RegisterBathTobbinScene(world);
 }
 
 }  // namespace Content
