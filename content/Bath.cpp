@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
+#include "game/framework/SafeArea.h"
 #include "game/minigames/bath/BathGameController.h"
 #include "game/minigames/bath/BathGame_TobbinPharse_Controller.h"
 #include "game/minigames/bath/BathItemsSO.h"
@@ -65,9 +66,12 @@ std::shared_ptr<BathItemsSO> MakeBathItems() {
 }  // namespace
 
 QuitBtn* BuildBathQuit(Node* parent) {
-    Engine::Button* button = PictureButton(parent, "QuitButton", "Bath/quit", {-960, 490}, {170, 170});
+    // In the top-left corner of its screen on every shape of display.
+    Engine::Button* button = PictureButton(parent, "QuitButton", "Bath/quit", {60, -50}, {170, 170});
     auto* anchor = Engine::RectTransform::Of(button->GetNode());
-    anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    anchor->SetAnchors({0, 1}, {0, 1});
+    anchor->SetPivot({0, 1});
+    anchor->SetAnchoredPosition({60, -50});
     auto* quit = button->GetNode()->AddComponent<QuitBtn>();
     quit->quitBtn = button;
     return quit;
@@ -105,6 +109,7 @@ Node* BuildStandInPhase(Node* parent, CharacterEnum who) {
     phase->changeParse = BuildBathDressing(root, who)->GetComponent<ChangeParseMinigame>();
     Node* top = Fill(root, "Top");
     OnLayer(top, kTop);
+    top->AddComponent<Veko::Common::SafeArea>();  // corner buttons clear of notches
     phase->quitBtn = BuildBathQuit(top);
     phase->confirmBtn = BuildBathConfirm(top, "ConfirmButton")->GetComponent<Engine::Button>();
     return root;
@@ -177,15 +182,20 @@ bool PlayBath(Autoplay::Player& p) {
 Node* BuildBathBackdrop(Node* parent) {
     Node* n = Fill(parent, "Backdrop");
     // Wider than the reference screen, so it still fills a 21:9 display.
-    Art(n, "Room", "Bath/room", {0, 0}, {2900, 1300});
+    Art(n, "Room", "Bath/room", {0, 0}, {3000, 1500});
     return n;
 }
 
 Node* BuildBathConfirm(Node* parent, const std::string& name) {
     // The button turns about a point high above the screen: at 0 degrees it hangs in the top-right
     // corner, at 90 it has swung out past the top-right edge, where no finger reaches it.
-    Engine::Button* button = PictureButton(parent, name, "Bath/confirm", {860, 880}, {230, 230});
-    Engine::RectTransform::Of(button->GetNode())->SetPivot({0.5f, 2.2f});
+    // The pivot is anchored to the top-right corner, so the button hangs in that corner on every shape of
+    // display.
+    Engine::Button* button = PictureButton(parent, name, "Bath/confirm", {-244, 259}, {230, 230});
+    auto* rect = Engine::RectTransform::Of(button->GetNode());
+    rect->SetAnchors({1, 1}, {1, 1});
+    rect->SetPivot({0.5f, 2.2f});
+    rect->SetAnchoredPosition({-244, 259});
     button->GetNode()->SetLocalEulerAngles({0, 0, 90});
     return button->GetNode();
 }
@@ -203,6 +213,12 @@ Node* BuildBathPanel(Node* holder) {
     Node* top = Fill(choose, "Top");
     OnLayer(top, kTop);
     game->quitBtn = BuildBathQuit(top);
+    // The panel is copied into place from this template, and a copy keeps the corner as it was here (a
+    // template has no screen yet): the choice's quit stands at a fixed place inside every shape instead.
+    auto* quitRect = Engine::RectTransform::Of(game->quitBtn->GetNode());
+    quitRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    quitRect->SetPivot({0.5f, 0.5f});
+    quitRect->SetAnchoredPosition({-860, 480});
     choose->SetActive(false);
     game->choosePanel = choose;
     game->firstScreen = choose;

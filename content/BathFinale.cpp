@@ -23,7 +23,7 @@ namespace {
 
 const char* const kBallColours[] = {"pink", "gold", "teal", "violet"};
 constexpr int kBoxes = 5;
-constexpr float kBoxSpacing = 190;  // canvas units between box centres
+constexpr float kBoxSpacing = 172;  // canvas units between box centres
 
 // The disco ball in canvas units: a mirror-tile ball hanging from a string, a glint on it. Its colour
 // skins swap the ball's two tile pictures; "play" spins it by alternating them.
@@ -116,13 +116,14 @@ Engine::ParticleDef Lights() {
 // A list of five snapping boxes on a shelf panel; `fill` puts each box's content pieces in.
 template <class Box, class Fill>
 Node* MakeList(Node* parent, const std::string& name, float x, Engine::CircularScrollList*& list, Fill fill) {
-    Node* holder = Place(parent, name, {x, -90}, {400, 980});
+    // Low enough to stay clear of the corner buttons, short enough for a 21:9 screen's height.
+    Node* holder = Place(parent, name, {x, -70}, {400, 900});
     Show(holder, "Bath/Dressing/shelf");
-    Node* ring = Place(holder, "List", {0, 0}, {380, 960});
+    Node* ring = Place(holder, "List", {0, 0}, {380, 880});
     list = ring->AddComponent<Engine::CircularScrollList>();
     list->axis = Engine::CircularScrollList::Axis::Vertical;
     for (int i = 0; i < kBoxes; ++i) {
-        Node* boxNode = Place(ring, Engine::Format("Box{0}", i), {0, 0}, {210, 180});
+        Node* boxNode = Place(ring, Engine::Format("Box{0}", i), {0, 0}, {200, 164});
         Show(boxNode, "Bath/Dressing/box");
         fill(boxNode, boxNode->AddComponent<Box>());
     }
@@ -135,7 +136,7 @@ Node* BuildBathDance(Node* parent) {
     Node* n = Fill(parent, "Dance");
     auto* dance = n->AddComponent<Bath_Tobbin_DiscoState>();
     // Dims the bath; the character, on its own layer, stays bright in front of it.
-    Art(n, "Room", "Bath/Disco/room", {0, 0}, {2900, 1300})->color = Color(1, 1, 1, 0.85f);
+    Art(n, "Room", "Bath/Disco/room", {0, 0}, {3000, 1500})->color = Color(1, 1, 1, 0.85f);
     Node* hanger = Place(n, "Hanger", {0, 330}, {40, 40});
     auto* rect = Engine::RectTransform::Of(hanger);
     rect->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -165,7 +166,7 @@ Node* BuildBathDressing(Node* parent, CharacterEnum who) {
     auto* phase = n->AddComponent<ChangeParseMinigame>();
     Node* back = Fill(n, "Wardrobe");
     OnLayer(back, "Default");
-    Art(back, "Room", "Bath/Dressing/wardrobe", {0, 0}, {2900, 1300});
+    Art(back, "Room", "Bath/Dressing/wardrobe", {0, 0}, {3000, 1500});
     Art(back, "Rug", "Bath/Dressing/rug", {0, -540}, {820, 190});
 
     Node* spot = Place(n, "Character", {0, -110}, {560, 820});
@@ -189,26 +190,26 @@ Node* BuildBathDressing(Node* parent, CharacterEnum who) {
     Engine::CircularScrollList* shoeList = nullptr;
     phase->clothesHolder = MakeList<BathClothesItems>(
         n, "ClothesHolder", -740, clothesList, [](Node* box, BathClothesItems* items) {
-            Engine::Image* picture = Show(Place(box, "Clothes", {0, 4}, {180, 150}), "");
+            Engine::Image* picture = Show(Place(box, "Clothes", {0, 4}, {170, 138}), "");
             items->clothes = picture;
             items->eventTrigger = picture->GetNode()->AddComponent<Engine::EventTrigger>();
         });
     phase->shooseHolder =
         MakeList<BathShooseItems>(n, "ShooseHolder", 740, shoeList, [](Node* box, BathShooseItems* items) {
-            Node* pair = Place(box, "Pair", {0, 0}, {200, 150});
+            Node* pair = Place(box, "Pair", {0, 4}, {190, 130});
             Show(pair, "", Color(1, 1, 1, 0));  // takes the press for both shoes
             items->eventTrigger = pair->AddComponent<Engine::EventTrigger>();
-            items->shoose1 = Art(pair, "Shoe1", "", {-48, 0}, {100, 70});
-            items->shoose2 = Art(pair, "Shoe2", "", {48, 0}, {100, 70});
+            items->shoose1 = Art(pair, "Shoe1", "", {-46, 0}, {92, 64});
+            items->shoose2 = Art(pair, "Shoe2", "", {46, 0}, {92, 64});
         });
     phase->clothesscroll = clothesList;
     phase->shoosescroll = shoeList;
     clothesList->spacing = kBoxSpacing;
     shoeList->spacing = kBoxSpacing;
     // The veils take touches: the list not in turn cannot be scrolled or dragged from.
-    phase->clothesLayer = Place(n, "ClothesLayer", {-740, -90}, {420, 1000});
+    phase->clothesLayer = Place(n, "ClothesLayer", {-740, -70}, {420, 920});
     Show(phase->clothesLayer.Get(), "Bath/Dressing/veil");
-    phase->shooseLayer = Place(n, "ShooseLayer", {740, -90}, {420, 1000});
+    phase->shooseLayer = Place(n, "ShooseLayer", {740, -70}, {420, 920});
     Show(phase->shooseLayer.Get(), "Bath/Dressing/veil");
     phase->confirmBtn = BuildBathConfirm(n, "ConfirmButton")->GetComponent<Engine::Button>();
     n->SetActive(false);

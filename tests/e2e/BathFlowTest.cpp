@@ -452,6 +452,34 @@ TEST_F(BathAutoplay, TheScriptPlaysABathToTheStickerAndTheMenu) {
     EXPECT_EQ(ends, std::vector<std::string>{"win"});
 }
 
+// The demo scenes start at their step of a bath: the party, or the dressing with the hand showing.
+class BathDemoScene : public Testing::TestWorld, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BathDemoScene, StartsAtItsStep) {
+    const std::string scene = GetParam();
+    Content::RegisterAll(world());
+    world().LoadScene(scene);
+    auto reached = [&] {
+        if (scene == "bath-dance-tobbin") {
+            auto* dance = FindObjectOfType<Bath_Tobbin_DiscoState>();
+            return dance != nullptr && dance->ball->CurrentAnim() == "play";
+        }
+        auto* dressing = FindObjectOfType<ChangeParseMinigame>();
+        const auto want = scene == "bath-dressing-rude" ? CharacterEnum::Rude : CharacterEnum::Tobbin;
+        return dressing != nullptr && dressing->GetNode()->ActiveInHierarchy() &&
+               dressing->charName == want &&
+               Veko::Tutorial::TutorialManager::Instance()->Showing() != nullptr;
+    };
+    const double end = Now() + 10;
+    while (!reached() && Now() < end) Step();
+    EXPECT_TRUE(reached());
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BathDemoScene,
+                         ::testing::Values("bath-dance-tobbin", "bath-dressing-tobbin",
+                                           "bath-dressing-rude"));
+
 // Bath data the game cannot play: the panel goes back to the menu without starting.
 TEST_F(BathFlow, BathDataThatCannotBePlayedLeadsBackToTheMenu) {
     struct Case {
