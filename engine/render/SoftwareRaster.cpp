@@ -305,11 +305,11 @@ int UsableCpus() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// Runs `job(band)` for bands 0..count-1 on a small pool of worker threads (the caller works too) and
-// returns when all are done. Only the rasteriser uses it; no game code runs off the main thread.
+// Runs `job(band)` for bands 0..count-1 on the caller and up to `helpers` worker threads of a small pool,
+// and returns when all are done. Only the rasteriser uses it; no game code runs off the main thread.
 // Bands are handed out through one atomic word holding the job's generation and the next band, so a
 // worker still finishing an earlier job can never take a band of a newer one; only waking the workers
-// and the last band's completion take the lock.
+// and the last band's completion take the lock. Only as many workers as asked for are woken.
 class BandPool {
 public:
     static BandPool& Get() {
@@ -317,17 +317,21 @@ public:
         return pool;
     }
 
-    void Run(int count, const std::function<void(int)>& job) {
+    int Workers() const { return static_cast<int>(threads_.size()); }
+
+    void Run(int count, const std::function<void(int)>& job, int helpers) {
+        helpers = std::clamp(helpers, 0, Workers());
         uint32_t generation;
         {
             std::lock_guard lock(mutex_);
             generation = ++generation_;
             job_ = &job;
             count_ = count;
+            tickets_ = helpers;
             pending_.store(count);
             next_.store(static_cast<uint64_t>(generation) << 32);
         }
-        wake_.notify_all();
+        for (int i = 0; i < helpers; ++i) wake_.notify_one();
         Work(generation, job, count);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_.load() == 0; });
@@ -352,9 +356,11 @@ private:
         uint32_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
+            wake_.wait(lock,
+                       [&] { return stop_ || (job_ != nullptr && generation_ != seen && tickets_ > 0); });
             if (stop_) return;
             seen = generation_;
+            --tickets_;
             const std::function<void(int)>* job = job_;
             const int count = count_;
             lock.unlock();
@@ -383,6 +389,7 @@ private:
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
+    int tickets_ = 0;  // workers still to join the current job
     uint32_t generation_ = 0;
     std::atomic<uint64_t> next_{0};
     std::atomic<int> pending_{0};
@@ -417,6 +424,11 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
 }
 
 constexpr int kBandRows = 8;
+// Work units are pixels blended; one core blends about this many in a millisecond (textured, blended),
+// and clears or sets up a polygon for the given fraction or number of them.
+constexpr double kWorkPerThread = 400000;
+constexpr double kClearWeight = 0.1;
+constexpr double kPolygonWeight = 48;
 
 struct Scratch {
     std::vector<Run> runs;
@@ -444,18 +456,32 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     runs.clear();
     prims.clear();
     bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+    // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
+    // and the clear. It decides how many threads draw.
+    double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
 
     auto addPrim = [&](uint32_t run, int corners, const uint32_t* v, const ClipBox& clip) {
         float minY = vertices[v[0]].position.y, maxY = minY;
+        float minX = vertices[v[0]].position.x, maxX = minX;
         for (int i = 1; i < corners; ++i) {
             minY = std::min(minY, vertices[v[i]].position.y);
             maxY = std::max(maxY, vertices[v[i]].position.y);
+            minX = std::min(minX, vertices[v[i]].position.x);
+            maxX = std::max(maxX, vertices[v[i]].position.x);
         }
         if (!std::isfinite(minY + maxY)) return;
         // The rows DrawPolygon may touch, with the clip's rows, in bands.
         const int top = std::max(clip.y0, RowOf(std::floor(minY), clip));
         const int bottom = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
         if (top >= bottom) return;
+        if (std::isfinite(minX + maxX)) {
+            const int left = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
+            const int right = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
+            const Vec2 a = vertices[v[0]].position, b = vertices[v[1]].position, c = vertices[v[2]].position;
+            const float cross = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+            const double box = static_cast<double>(std::max(0, right - left)) * (bottom - top);
+            work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
+        }
         Prim prim{{v[0], v[1], v[2], corners > 3 ? v[3] : 0},
                   run,
                   static_cast<uint32_t>(corners),
@@ -552,10 +578,15 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             DrawPolygon(target, clip, run.textured ? &run.sampler : nullptr, corners, prim.corners);
         }
     };
-    if (prims.size() <= 64) {
+    // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
+    // workers would cost more than they give.
+    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
+    if (threads <= 1 || bandCount < 2) {
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
-        BandPool::Get().Run(bandCount, drawBand);
+        const int helpers = std::min(threads - 1, BandPool::Get().Workers());
+        BandPool::Get().Run(bandCount, drawBand, helpers);
+        stats.threads = 1 + helpers;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return stats;
