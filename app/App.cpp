@@ -2,7 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <future>
+#include <sstream>
 
 #include "content/Content.h"
 #include "engine/audio/AudioBackend.h"
@@ -57,6 +64,61 @@ bool ScreenPointOf(Engine::World& world, const std::string& path, Engine::Vec2& 
     return true;
 }
 
+// Seconds since this process was started by exec, from the kernel's record of its start (clock ticks
+// since boot, so to a hundredth of a second); negative when that cannot be read.
+double SecondsSinceExec() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name come the state (field 3) and the rest; the start time is field 22.
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - static_cast<double>(startTicks) / ticks;
+}
+
+// With --timings: start-up milestones, and the longest frame (wall clock, the whole loop iteration) of
+// the first five seconds of game time. Printed to standard error.
+class Timings {
+public:
+    explicit Timings(bool on) : on_(on), atMain_(on ? SecondsSinceExec() : 0), start_(Clock()) {}
+    double Now() const { return atMain_ + (Clock() - start_); }  // seconds since exec
+
+    void Milestone(const char* what, double seconds) const {
+        if (on_) std::fprintf(stderr, "timings: %-28s %8.1f ms\n", what, seconds * 1000);
+    }
+    void Frame(double wallSeconds, double gameTime, uint64_t frame) {
+        if (!on_ || gameTime > 5.0 + 1e-9 || wallSeconds <= longest_) return;
+        longest_ = wallSeconds;
+        longestFrame_ = frame;
+        longestAt_ = gameTime;
+    }
+    ~Timings() {
+        if (on_)
+            std::fprintf(stderr, "timings: longest frame of the first 5 s: %.1f ms (frame %llu, at %.2f s)\n",
+                         longest_ * 1000, static_cast<unsigned long long>(longestFrame_), longestAt_);
+    }
+    static double Clock() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+private:
+    bool on_;
+    double atMain_;
+    double start_;
+    double longest_ = 0;
+    uint64_t longestFrame_ = 0;
+    double longestAt_ = 0;
+};
+
 bool ShouldStop(const Options& o, const Engine::World& world) {
     if (world.QuitRequested()) return true;
     if (o.frames && static_cast<int64_t>(world.Clock().frameCount) >= *o.frames) return true;
@@ -64,24 +126,41 @@ bool ShouldStop(const Options& o, const Engine::World& world) {
     return false;
 }
 // The speakers in the window build, the headless backend otherwise; --audio-out records the mix.
-void StartAudio(const Options& o, Engine::World& world) {
+// The device opens on a worker thread (a failing one can take a tenth of a second, waiting on SDL's
+// device detection): until it is handed over the game plays on the headless backend.
+struct DeviceOpening {
+    std::future<std::unique_ptr<Engine::AudioBackend>> device;
+    std::string error;
+};
+void StartAudio(const Options& o, Engine::World& world, DeviceOpening& opening) {
     if (!o.audioOut.empty()) {
         auto recorder = std::make_unique<Engine::HeadlessAudioBackend>();
         if (recorder->RecordTo(o.audioOut)) Engine::AudioSystem::SetBackend(std::move(recorder));
     } else if (!o.headless) {
-        std::string error;
-        if (auto device = Engine::AudioSystem::OpenDevice(error)) {
-            Engine::AudioSystem::SetBackend(std::move(device));
-        } else {
-            std::fprintf(stderr, "rude-tobbin: no audio device (%s); playing silently\n", error.c_str());
-        }
+        opening.device = std::async(std::launch::async,
+                                    [&opening] { return Engine::AudioSystem::OpenDevice(opening.error); });
     }
     Engine::AudioSystem::Attach(world);
+}
+// Main thread, once a frame: takes the device once it has opened (or says why there is none).
+void PollAudio(DeviceOpening& opening, const Timings& timings) {
+    if (!opening.device.valid() ||
+        opening.device.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    if (auto device = opening.device.get()) {
+        Engine::AudioSystem::HandOver(std::move(device));
+        timings.Milestone("audio device handed over", timings.Now());
+    } else {
+        std::fprintf(stderr, "rude-tobbin: no audio device (%s); playing silently\n", opening.error.c_str());
+        timings.Milestone("audio device failed", timings.Now());
+    }
 }
 }  // namespace
 
 int Run(const Options& input) {
     Options options = input;
+    Timings timings(options.timings);
+    timings.Milestone("libraries (exec to main)", timings.Now());
     if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
     if (options.seed) Engine::Random::Seed(*options.seed);
     if (options.offline) Engine::Network::SetReachabilityOverride(false);
@@ -90,7 +169,11 @@ int Run(const Options& input) {
     if (!options.headless) {
         std::string error;
         window = Engine::Window::Open("Rude & Tobbin", options.width, options.height, error);
-        if (!window) {
+        if (window) {
+            timings.Milestone("video", window->Times().video);
+            timings.Milestone("window", window->Times().window);
+            timings.Milestone("renderer", window->Times().renderer);
+        } else {
             std::fprintf(stderr, "rude-tobbin: no display (%s); running headless for %.0f seconds instead\n",
                          error.c_str(), kFallbackSeconds);
             options.headless = true;
@@ -136,7 +219,8 @@ int Run(const Options& input) {
         screenshotPending = false;
         if (!TakeScreenshot(options.screenshot)) exitCode = 1;
     };
-    StartAudio(options, world);
+    DeviceOpening opening;
+    StartAudio(options, world, opening);
     struct AudioStop {
         // The mix file is finished while the world's clock still reads the end time.
         ~AudioStop() { Engine::AudioSystem::SetBackend(nullptr); }
@@ -146,8 +230,11 @@ int Run(const Options& input) {
     if (options.headless) {
         const bool untilScreenshot = screenshotPending && !options.frames && !options.seconds;
         while (!ShouldStop(options, world)) {
+            const double t0 = Timings::Clock();
             world.Step();
             afterFrame();
+            timings.Frame(Timings::Clock() - t0, world.Clock().unscaledTime, world.Clock().frameCount);
+            if (world.Clock().frameCount == 1) timings.Milestone("first frame (after exec)", timings.Now());
             if (untilScreenshot && !screenshotPending) break;
         }
         world.Quit();
@@ -174,6 +261,8 @@ int Run(const Options& input) {
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!ShouldStop(options, world)) {
+        const double t0 = Timings::Clock();
+        PollAudio(opening, timings);
         if (!window->PumpEvents(world)) break;
         uint64_t now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
@@ -182,6 +271,8 @@ int Run(const Options& input) {
         world.Step(dt);  // its draw phase renders into the window
         afterFrame();
         window->Present();
+        if (world.Clock().frameCount == 1) timings.Milestone("first frame presented", timings.Now());
+        timings.Frame(Timings::Clock() - t0, world.Clock().unscaledTime, world.Clock().frameCount);
         // Pace to the target frame rate when the renderer does not wait for the display.
         const int fps = world.Clock().targetFrameRate;
         if (fps > 0) {

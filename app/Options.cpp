@@ -24,7 +24,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
            "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
-           "NODE@S] [--help]\n"
+           "NODE@S] [--timings] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -38,6 +38,7 @@ std::string Usage() {
            "  --offline        behave as if no network were reachable\n"
            "  --tap NODE@S     tap the node at path NODE (\"Screens/Intro/PlayButton\") after S seconds; "
            "repeatable\n"
+           "  --timings        print start-up milestones and the longest frame of the first 5 seconds\n"
            "  --help           show this text\n";
 }
 
@@ -93,6 +94,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.screenshotAt = s;
         } else if (flag == "--offline") {
             o.offline = true;
+        } else if (flag == "--timings") {
+            o.timings = true;
         } else if (flag == "--tap") {
             std::string v;
             if (!value(v)) return result;
