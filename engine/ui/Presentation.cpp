@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -104,11 +105,15 @@ void Presentation::RebuildIndex(World& world) {
 void Presentation::RefreshCanvases() {
     World* w = World::Current();
     if (w == nullptr) return;
+    float scale = 0;  // the largest pixels per canvas unit of a screen canvas
     // A copy: a refresh may add a canvas's rectangle, which marks the index stale.
     const std::vector<Canvas*> canvases = CurrentIndex(*w).canvases;
     for (Canvas* c : canvases) {
-        if (c->IsActiveAndEnabled()) c->Refresh();
+        if (!c->IsActiveAndEnabled()) continue;
+        c->Refresh();
+        if (c->renderMode != RenderMode::WorldSpace) scale = std::max(scale, c->ScaleFactor());
     }
+    if (scale > 0) Sprites::SetScreenScale(scale);
 }
 
 void Presentation::InputPhase() {
@@ -206,6 +211,7 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec
 }
 
 void Presentation::BuildDrawList(DrawList& list) {
+    Sprites::BeginFrame();
     list.Clear();
     Collect(&list);
 }
