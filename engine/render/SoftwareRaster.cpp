@@ -397,9 +397,12 @@ private:
 };
 
 // What a run of commands draws with.
+constexpr int kMaxLevels = 8;  // level 7: drawn at up to 1/128 of the picture's size
+
 struct Run {
     ClipBox clip;
-    Sampler sampler;
+    Sampler samplers[kMaxLevels];  // the texture and its smaller levels
+    int levels;
     bool textured;
 };
 
@@ -410,6 +413,7 @@ struct Prim {
     uint32_t run;
     uint32_t corners;
     uint32_t firstBand, endBand;
+    uint32_t level;  // of the run's texture: each level halves it, for polygons drawn much smaller
 };
 
 // Triangles (a, b, c) and (a, c, d) fill as one quad when that gives the same pixels: one colour, and
@@ -482,11 +486,27 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             const double box = static_cast<double>(std::max(0, right - left)) * (bottom - top);
             work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
         }
+        // A picture drawn at half its size or less reads a smaller level: about one texel a pixel, so
+        // the reads stay in cache and the picture does not sparkle.
+        uint32_t level = 0;
+        if (const Run& r = runs[run]; r.textured && r.levels > 1) {
+            const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]];
+            const float pixels = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                           (c.position.x - a.position.x) * (b.position.y - a.position.y));
+            const float texels =
+                std::fabs((b.uv.x - a.uv.x) * (c.uv.y - a.uv.y) - (c.uv.x - a.uv.x) * (b.uv.y - a.uv.y)) *
+                static_cast<float>(r.samplers[0].width) * static_cast<float>(r.samplers[0].height);
+            if (pixels > 0 && texels >= 4 * pixels) {
+                const int l = static_cast<int>(0.5f * std::log2(texels / pixels));
+                level = static_cast<uint32_t>(std::clamp(l, 0, r.levels - 1));
+            }
+        }
         Prim prim{{v[0], v[1], v[2], corners > 3 ? v[3] : 0},
                   run,
                   static_cast<uint32_t>(corners),
                   static_cast<uint32_t>(top / kBandRows),
-                  static_cast<uint32_t>((bottom - 1) / kBandRows + 1)};
+                  static_cast<uint32_t>((bottom - 1) / kBandRows + 1),
+                  level};
         for (uint32_t b = prim.firstBand; b < prim.endBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
         prims.push_back(prim);
     };
@@ -500,7 +520,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                    commands[j].clip == first.clip)
                 ++j;
         }
-        Run run{{0, 0, target->w, target->h}, {}, false};
+        Run run{{0, 0, target->w, target->h}, {}, 0, false};
         if (first.clip >= 0) {
             const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
             run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
@@ -514,8 +534,12 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                 i = j;
                 continue;
             }
-            run.sampler = {static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
-            run.textured = true;
+            run.levels = std::min(kMaxLevels, first.texture->LevelCount());
+            for (int l = 0; l < run.levels; ++l) {
+                const Texture::Level level = first.texture->LevelAt(l);
+                run.samplers[l] = {level.pixels, level.width, level.height, level.pitch};
+            }
+            run.textured = run.levels > 0;
         }
         const auto runIndex = static_cast<uint32_t>(runs.size());
         runs.push_back(run);
@@ -575,7 +599,8 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             clip.y1 = std::min(clip.y1, bottom);
             const DrawVertex* corners[4] = {&vertices[prim.v[0]], &vertices[prim.v[1]], &vertices[prim.v[2]],
                                             &vertices[prim.v[3]]};
-            DrawPolygon(target, clip, run.textured ? &run.sampler : nullptr, corners, prim.corners);
+            DrawPolygon(target, clip, run.textured ? &run.samplers[prim.level] : nullptr, corners,
+                        prim.corners);
         }
     };
     // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
