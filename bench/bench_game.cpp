@@ -2,7 +2,8 @@
 // menu, then each mini-game in turn (five seconds of play; the panels are placeholders today) and back
 // to the menu. One iteration is the whole run. Prints game_seconds_per_wall_second (the target: at
 // least 1,000 on two cores), the longest frame of the first five seconds of game time (the target:
-// under 50 ms), and the frames and game seconds of the run.
+// under 50 ms), and the frames and game seconds of the run. The first repetition in a process is the
+// cold start (clips made, pictures drawn); later ones find the process's caches filled.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Network.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
@@ -102,8 +104,11 @@ struct Run {
     }
 };
 
+// state.range(0): 1 asks the network for real each time the game checks the connection, as the game
+// does; 0 answers "reachable" without asking, to show what the rest of the game costs.
 void BM_WholeGameHeadless(benchmark::State& state) {
     Engine::Log::SetEcho(false);
+    if (state.range(0) == 0) Engine::Network::SetReachabilityOverride(true);
     const auto dataDir = std::filesystem::temp_directory_path() / "rt-bench-game";
     double gameSeconds = 0, wallSeconds = 0, longest = 0;
     uint64_t frames = 0;
@@ -147,6 +152,7 @@ void BM_WholeGameHeadless(benchmark::State& state) {
         wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
     std::filesystem::remove_all(dataDir);
+    Engine::Network::SetReachabilityOverride(std::nullopt);
     if (failed) state.SkipWithError("the run did not reach a screen it waited for");
     state.counters["game_seconds_per_wall_second"] = gameSeconds / wallSeconds;
     state.counters["longest_frame_first_5s_ms"] = longest * 1000;
@@ -156,6 +162,11 @@ void BM_WholeGameHeadless(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeGameHeadless)
+    ->ArgName("asks_network")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();
