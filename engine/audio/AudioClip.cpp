@@ -269,6 +269,8 @@ private:
             std::shared_ptr<AudioClip::Pending> job = std::move(queue_.front());
             queue_.pop_front();
             Run(*job, lock);
+            // SDL keeps its error text per thread; this thread is not SDL's, so free it each time.
+            if (!job->wav.empty()) SDL_TLSCleanup();
             changed_.notify_all();
         }
     }
