@@ -1,19 +1,23 @@
-// Child: plays a world in a small child's gestures (tap, drag along or onto, scrub, spin, follow the
+// Child: plays a world in a small child's gestures (tap, drag along or onto, scrub, rub, spin, follow the
 // tutorial hand), one finger move a frame at a child's pace. Nodes are named by '/' path from a scene
-// root, or by the end of a path anywhere ("Tobbin/belly"). Positions are world units.
+// root, or by the end of a path anywhere ("Tobbin/belly"). Positions are world units. The child acts on
+// what a child sees: the tutorial hand, a pulsing button, visible nodes (active, not transparent, not
+// scaled to nothing), never on a phase's private state.
 //
 //   child.Drag("soap").Onto("Tobbin/belly");
+//   child.RubOver("Sponge", {"Germ0", "Germ1"});
 //   while (!done) ASSERT_TRUE(child.FollowHint());
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
-#include "tests/support/InputDriver.h"
+#include "game/autoplay/InputDriver.h"
 
-namespace Testing {
+namespace Autoplay {
 
 class Child;
 
@@ -59,16 +63,42 @@ public:
     void SpinAt(Engine::Vec3 centre, float radius, int turns = 1);
     // Lets `seconds` of real time pass without touching.
     void Wait(double seconds);
+    // Runs frames until `done` holds; false after `seconds` of real time (or once the run was halted).
+    bool WaitUntil(const std::function<bool()>& done, double seconds = kPatience);
+
+    // Picks `item` up and rubs it over each of `targets` in turn until every one is gone (destroyed or no
+    // longer visible), at most `passes` rounds; lets go at the end. False if the item is missing or
+    // some target is still there.
+    bool RubOver(const std::string& item, const std::vector<std::string>& targets, int passes = 12);
+    // Picks `item` up and sweeps it across the rectangle of `area` in `rows` rows, `passes` times.
+    bool RubArea(const std::string& item, const std::string& area, int rows = 4, int passes = 1);
+    // Waits (up to `patience` real seconds) for a touchable button that pulses (a ScaleBtn, or any that
+    // grows and shrinks again on its own), and taps it.
+    bool TapPulsing(double patience = kPatience);
+    // Picks `item` up, and drags it onto what became visible while it was held (the first such node
+    // that a touch could reach, else the first visible one). False if nothing appeared.
+    bool DragOntoAppearing(const std::string& item, double settle = 0.3);
+
+    // Whether a child could see `node`: alive, active, not fully transparent, not scaled to nothing.
+    static bool Visible(const Engine::Node* node);
+    // Visible, and a touch at its centre would land on it or inside it (no blocker or curtain above).
+    bool Reachable(const Engine::Node* node) const;
+    Engine::World& World() const { return world_; }
+    // The nearest visible node with a touch handler that a touch at its centre would reach, or nullptr.
+    Engine::Node* NearestTouchable(Engine::Vec3 world) const;
 
     // Waits until the tutorial pointer shows (up to `patience` real seconds), then does what it shows: a
-    // tap or a hold where it points, a drag from its start to its end, a spin around the arrow. False if
-    // the hand never came.
+    // tap or a hold where it points, a drag from its start to its end, a spin around the arrow. A drag
+    // that starts where nothing can be touched starts from the nearest touchable item. False if the hand
+    // never came.
     bool FollowHint(double patience = kPatience);
     // What the last FollowHint did, for failure messages ("drag (-4, 1) -> (5, -2)").
     const std::string& LastHint() const { return lastHint_; }
 
     // Presses at the first point, moves through the others at the finger's speed, lets go at the last.
     void Trace(const std::vector<Engine::Vec3>& path);
+    // Moves a finger that is already down through `path` at the finger's speed, from `from`.
+    void MoveThrough(Engine::Vec3 from, const std::vector<Engine::Vec3>& path);
 
 private:
     double RealNow() const { return world_.Clock().unscaledTime; }
@@ -77,4 +107,4 @@ private:
     std::string lastHint_;
 };
 
-}  // namespace Testing
+}  // namespace Autoplay
