@@ -17,6 +17,7 @@
 
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NameDice.h"
 
 namespace Engine {
 
@@ -33,25 +34,6 @@ const char* Folder(ClipKind kind) {
     }
     return "sounds";
 }
-
-// FNV-1a: a stable number per name, the seed of a placeholder's character.
-uint64_t NameHash(const std::string& name) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-// A small deterministic stream of numbers in [0, 1) derived from the name.
-struct NameDice {
-    uint64_t state;
-    double Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<double>(state >> 11) / 9007199254740992.0;
-    }
-    int Pick(int count) { return std::min(count - 1, static_cast<int>(Next() * count)); }
-};
 
 constexpr double kTau = 2 * std::numbers::pi;
 // A major pentatonic scale above A3 (Hz): any sequence of its notes sounds friendly.
@@ -185,7 +167,8 @@ struct AudioClip::Pending {
     enum class State { Queued, Working, Done };
     std::string name;
     ClipKind kind;
-    std::filesystem::path wav;  // empty: synthesize
+    std::filesystem::path wav;       // the assets folder's file; empty: none
+    std::filesystem::path designed;  // the build's designed sound, when there is no usable file; empty: none
     State state = State::Queued;
     std::vector<int16_t> samples;
     bool placeholder = false;
@@ -199,6 +182,7 @@ void Produce(AudioClip::Pending& job, std::vector<int16_t>& samples, bool& place
     std::shared_ptr<AudioClip> made;
     if (!job.wav.empty()) made = AudioClip::FromWavFile(job.wav, job.name);
     job.wavFailed = !job.wav.empty() && !made;
+    if (!made && !job.designed.empty()) made = AudioClip::FromWavFile(job.designed, job.name);
     if (!made) made = AudioClip::Synthesize(job.name, job.kind);
     samples = std::move(made->samples);
     placeholder = made->placeholder;
@@ -270,7 +254,7 @@ private:
             queue_.pop_front();
             Run(*job, lock);
             // SDL keeps its error text per thread; this thread is not SDL's, so free it each time.
-            if (!job->wav.empty()) SDL_TLSCleanup();
+            if (!job->wav.empty() || !job->designed.empty()) SDL_TLSCleanup();
             changed_.notify_all();
         }
     }
@@ -311,6 +295,22 @@ void AudioClip::SetAssetsDirectory(std::filesystem::path directory) {
 
 std::filesystem::path AudioClip::AssetsDirectory() {
     return Platform::AssetsDirectory();
+}
+
+namespace {
+std::filesystem::path& DesignedOverride() {
+    static std::filesystem::path path;
+    return path;
+}
+}  // namespace
+
+std::filesystem::path AudioClip::DesignedDirectory() {
+    if (!DesignedOverride().empty()) return DesignedOverride();
+    return RT_DESIGNED_AUDIO_DIR;
+}
+
+void AudioClip::SetDesignedDirectory(std::filesystem::path directory) {
+    DesignedOverride() = std::move(directory);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& path,
@@ -372,6 +372,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadInBackground(const std::string& name, 
     job->name = name;
     job->kind = kind;
     if (std::filesystem::exists(dir / (name + ".wav"), ec)) job->wav = dir / (name + ".wav");
+    if (const auto designed = DesignedDirectory() / Folder(kind) / (name + ".wav");
+        std::filesystem::exists(designed, ec))
+        job->designed = designed;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->pending_ = job;
@@ -399,6 +402,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name, ClipKind kin
         if (!clip)
             Log::Warning(
                 Format("Audio file {0}.ogg needs the audio device to decode; using a placeholder", name));
+    }
+    if (const auto designed = DesignedDirectory() / Folder(kind) / (name + ".wav");
+        !clip && std::filesystem::exists(designed, ec)) {
+        clip = FromWavFile(designed, name);
     }
     if (!clip) clip = Synthesize(name, kind);
     // A file clip decoded without the device open must not stay as a placeholder once it is open.

@@ -41,8 +41,9 @@ public:
     // worker has not come to it yet. Cheap once ready.
     void Wait() const;
 
-    // The clip `name` of `kind`: "<assets>/audio/{sounds,voices,music}/<name>.wav" (or .ogg), else a
-    // placeholder. Clips are cached for the process: the same name and kind give the same clip.
+    // The clip `name` of `kind`: "<assets>/audio/{sounds,voices,music}/<name>.wav" (or .ogg), else the
+    // designed sound of that name that the build made ("<designed>/{sounds,voices,music}/<name>.wav"),
+    // else a placeholder. Clips are cached for the process: the same name and kind give the same clip.
     static std::shared_ptr<AudioClip> Load(const std::string& name, ClipKind kind);
     // As Load, from the same cache, but a WAV file or a placeholder is read or made on a worker thread
     // and the clip returned at once, still pending. (An OGG file needs the device and loads at once.)
@@ -56,6 +57,9 @@ public:
     // Where Load looks: the engine's assets folder (Platform::AssetsDirectory).
     static void SetAssetsDirectory(std::filesystem::path directory);
     static std::filesystem::path AssetsDirectory();
+    // Where the build writes the designed sounds (tools/synth_sounds); an override for tests and tools.
+    static std::filesystem::path DesignedDirectory();
+    static void SetDesignedDirectory(std::filesystem::path directory);
 
     struct Pending;
 

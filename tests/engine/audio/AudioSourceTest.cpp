@@ -113,7 +113,12 @@ TEST_F(AudioSourceTest, ClipsLoadedInTheBackgroundEqualClipsLoadedAtOnce) {
         recorder.Update();
     }
     std::ofstream(dir / "BackgroundBroken.wav") << "not a wave file";
+    // A designed sound of the build, used when the assets folder has no file of the name.
+    const auto designedDir = DataDir() / "designed" / "sounds";
+    std::filesystem::create_directories(designedDir);
+    std::filesystem::copy_file(dir / "BackgroundWav.wav", designedDir / "BackgroundDesigned.wav");
     AudioClip::SetAssetsDirectory(DataDir() / "assets");
+    AudioClip::SetDesignedDirectory(DataDir() / "designed");
     struct Case {
         const char* name;
         ClipKind kind;
@@ -123,6 +128,7 @@ TEST_F(AudioSourceTest, ClipsLoadedInTheBackgroundEqualClipsLoadedAtOnce) {
     const Case cases[] = {{"BackgroundSound", ClipKind::Sound, true, false},
                           {"BackgroundMusic", ClipKind::Music, true, false},
                           {"BackgroundWav", ClipKind::Sound, false, false},
+                          {"BackgroundDesigned", ClipKind::Sound, false, false},
                           {"BackgroundBroken", ClipKind::Sound, true, true}};
     std::vector<std::shared_ptr<AudioClip>> clips;
     for (const Case& c : cases) clips.push_back(AudioClip::LoadInBackground(c.name, c.kind));
@@ -132,9 +138,10 @@ TEST_F(AudioSourceTest, ClipsLoadedInTheBackgroundEqualClipsLoadedAtOnce) {
         const size_t frames = clips[i]->Frames();
         EXPECT_TRUE(clips[i]->Ready()) << c.name;
         EXPECT_EQ(clips[i]->placeholder, c.placeholder) << c.name;
-        const auto expected = c.placeholder
-                                  ? AudioClip::Synthesize(c.name, c.kind)
-                                  : AudioClip::FromWavFile(dir / (std::string(c.name) + ".wav"), c.name);
+        const std::string file = std::string(c.name) + ".wav";
+        const auto from = std::filesystem::exists(dir / file) ? dir / file : designedDir / file;
+        const auto expected =
+            c.placeholder ? AudioClip::Synthesize(c.name, c.kind) : AudioClip::FromWavFile(from, c.name);
         ASSERT_TRUE(expected) << c.name;
         EXPECT_EQ(clips[i]->samples, expected->samples) << c.name;
         EXPECT_EQ(frames, expected->Frames()) << c.name;
@@ -144,6 +151,7 @@ TEST_F(AudioSourceTest, ClipsLoadedInTheBackgroundEqualClipsLoadedAtOnce) {
         EXPECT_EQ(AudioClip::Load(c.name, c.kind), clips[i]) << c.name;
     }
     AudioClip::SetAssetsDirectory({});
+    AudioClip::SetDesignedDirectory({});
 }
 
 TEST(SdlAudioDevice, PlaysOnTheDummyDriverWhenOneIsAvailable) {
