@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Effects.h"
+#include "content/Laundry.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/framework/MyLocalData.h"
+#include "game/minigames/laundry/WashClothesController.h"
 #include "game/shell/Buttons.h"
 #include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
@@ -434,7 +436,7 @@ void BuildGameScene(Scene&) {
     auto* holder = holderNode->AddComponent<PanelHoldler>();
     holder->listPanel = {
         PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.water),
-        PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.violet),
+        BuildLaundryPanel(holderNode),
         PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", Color::Hex(0xE9A23B)),
         PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.pink)};
     BuildParticles();
@@ -451,7 +453,6 @@ void RegisterData() {
     });
     const std::pair<const char*, const char*> games[] = {
         {"MiniGames/Bath", "Bath time"},
-        {"MiniGames/Laundry", "Laundry"},
         {"MiniGames/Dining", "Dinner time"},
         {"MiniGames/Bedtime", "Bedtime"},
     };
@@ -470,6 +471,10 @@ void RegisterData() {
 
 void RegisterShell(Engine::World& world) {
     RegisterData();
+    RegisterLaundryAssets();
+    InGamePanel::SetPanelOpener(MiniGameName::WashingMiniGame, [](InGamePanel& flow) -> Panel* {
+        return flow.GetPanel<WashClothesController>();
+    });
     world.RegisterScene(kLoadingScene, BuildLoadingScene);
     world.RegisterScene(kGameScene, BuildGameScene);
 }
