@@ -333,11 +333,12 @@ WashState* WashingScreen(Node* panel) {
     wash->outsideHolder = outside;
     Picture(outside, "Stool", "Laundry/Wash/stool", {{-800, -360}, {320, 280}});
     Picture(outside, "Detergent", "Laundry/Wash/detergent", {{-800, -110}, {180, 280}});
+    // The tap hangs on the wall behind the basins, so a garment lifted out of the water lies over it.
+    wash->tap = Tap(n);
     wash->chau1 = Basin(n, "Basin1", "violet", {0, -300});
     ChauObjectHolder* second = Basin(n, "Basin2", "teal", {1500, -300});
     second->GetNode()->SetLocalScale({0.6f, 0.6f, 1});
     wash->chau2 = second;
-    wash->tap = Tap(n);
 
     Node* basket = Place(n, "Basket", {{520, -330}, {440, 320}, {1, 0.5f}});
     Show(basket, "Laundry/basket_back");

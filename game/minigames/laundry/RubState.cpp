@@ -41,7 +41,8 @@ void RubState_Rubber::Return(Engine::Vec3 moveOutPos) {
 // ---- the close-up
 
 void RubState::Start() {
-    started_ = true;
+    // The surface must be set up before the soap step asks for it.
+    scratch_ = ScratchManager::Instance();
     if (handRect) handfirstPos = handRect->Position();
     if (clothesHolder) clothesHolder->SetActive(false);
     // The hit areas are snapshots: the close-up stands at its full size and place now.
@@ -120,7 +121,6 @@ void RubState::SoapStep() {
         };
         if (s->soapImg) s->soapImg->GetNode()->SetActive(true);
         s->soaping_ = true;
-        s->scratch_ = ScratchManager::Instance();
         if (ScratchManager* scratch = s->scratch_.Get()) {
             scratch->InitScratchRestore(s->soapImg ? s->soapImg->GetNode() : nullptr, s->soap->GetNode());
             // After the set-up, which clears the previous subscriber.

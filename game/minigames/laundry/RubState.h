@@ -87,7 +87,6 @@ private:
 
     Engine::Ref<ScratchManager> scratch_;  // the surface the soap paints, while it does
     std::vector<float> startAlpha_;        // each garment picture's dirt alpha at first activation
-    bool started_ = false;
     bool soaping_ = false;
     bool scrubbing_ = false;
 };
