@@ -198,13 +198,13 @@ Engine::PictureRef ScenePicture(const std::string& picture) {
     if (auto it = cache.find(picture); it != cache.end()) return it->second;
     Engine::PictureRef found;
     Engine::SpritePtr sprite = Engine::Sprites::Get(picture);
-    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv()};
+    if (sprite && !sprite->placeholder) found = {sprite->texture, sprite->Uv(), sprite};
     if (!found.texture) {
         const PaintedPicture painted = PaintPlaceholder(picture);
         if (painted.width > 0)
             found.texture = Engine::TextureFromPixels(painted.width, painted.height, painted.rgba, picture);
     }
-    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv()};
+    if (!found.texture && sprite) found = {sprite->texture, sprite->Uv(), nullptr};
     cache[picture] = found;
     return found;
 }

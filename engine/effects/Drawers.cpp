@@ -27,6 +27,11 @@ void Keyed(DrawList& list, const SortingKey& sorting) {
 void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q, Color color) {
     // SpriteQuad corners run from the picture's bottom-left; the list wants them from its top-left.
     const Vec2 corners[4] = {q.corners[3], q.corners[2], q.corners[1], q.corners[0]};
+    if (picture.sprite && picture.sprite->vector) {
+        const SpriteFrame frame = picture.sprite->At(list.View(), corners);
+        list.AddQuad(frame.texture, corners, color, frame.uv);
+        return;
+    }
     list.AddQuad(picture.texture, corners, color, picture.uv);
 }
 void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q) {
@@ -40,7 +45,7 @@ void SetPictureLookup(PictureLookup lookup) {
 
 PictureRef FindPicture(const std::string& name) {
     if (const PictureLookup& lookup = Lookup()) return lookup(name);
-    if (SpritePtr sprite = Sprites::Get(name)) return {sprite->texture, sprite->Uv()};
+    if (SpritePtr sprite = Sprites::Get(name)) return {sprite->texture, sprite->Uv(), sprite};
     return {};
 }
 
@@ -115,7 +120,7 @@ void ScratchDrawer::Draw(DrawList& list) {
     if (surface == nullptr || surface->Mask() == nullptr) return;
     const SpritePtr& shown = surface->SyncPicture();
     list.SetSortKey(Key());
-    AddQuad(list, {shown ? shown->texture : nullptr, {}}, surface->Quad());
+    AddQuad(list, {shown ? shown->texture : nullptr, {}, nullptr}, surface->Quad());
 }
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 // Drawers: the renderer components that hand skeleton, particle, line and scratch geometry (SpriteQuads)
 // to the frame's draw list. Each draws the matching component on its own node, on that component's
 // sorting layer and order. Pictures are looked up by name through one hook; without a hook they come
-// from the sprite registry when the tree has one (a PNG in the assets, else its placeholder), and
+// from the sprite registry when the tree has one (an SVG or PNG in the assets, else its placeholder), and
 // otherwise a quad draws as flat colour.
 #pragma once
 
@@ -12,16 +12,19 @@
 
 #include "engine/effects/SpriteQuad.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 namespace Engine {
 
 class Texture;
 
-// A picture: its texture (null: flat colour) and where in the texture it lies.
+// A picture: its texture (null: flat colour) and where in the texture it lies; with its sprite when it
+// has one, so a vector picture is drawn from a rasterisation at the size it covers.
 struct PictureRef {
     TexturePtr texture;
     UvRect uv;
+    SpritePtr sprite;
 };
 using PictureLookup = std::function<PictureRef(const std::string& picture)>;
 void SetPictureLookup(PictureLookup lookup);

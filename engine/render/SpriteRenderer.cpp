@@ -16,9 +16,10 @@ void SpriteRenderer::Draw(DrawList& list) {
     if (!sprite || !sprite->texture) return;
     Vec2 corners[4];
     WorldCorners(corners);
-    UvRect uv = sprite->Uv();
+    const SpriteFrame frame = sprite->At(list.View(), corners);
+    UvRect uv = frame.uv;
     if (flipX) std::swap(uv.u0, uv.u1);
-    list.AddQuad(sprite->texture, corners, color, uv);
+    list.AddQuad(frame.texture, corners, color, uv);
 }
 
 }  // namespace Engine

@@ -67,8 +67,10 @@ void Image::Draw(DrawList& list, float alpha) {
     if (c.a <= 0) return;
     const Engine::Rect r = rt->LocalRect();
     const Node* n = GetNode();
-    const TexturePtr tex = sprite ? sprite->texture : nullptr;
-    const UvRect uv = sprite ? sprite->Uv() : UvRect{};
+    const Vec2 whole[4] = {At(n, r, {0, 1}), At(n, r, {1, 1}), At(n, r, {1, 0}), At(n, r, {0, 0})};
+    const SpriteFrame frame = sprite ? sprite->At(list.View(), whole) : SpriteFrame{};
+    const TexturePtr& tex = frame.texture;
+    const UvRect uv = frame.uv;
     auto uvAt = [&](Vec2 f) { return Vec2{Lerp(uv.u0, uv.u1, f.x), Lerp(uv.v1, uv.v0, f.y)}; };
     const float fill = type == ImageType::Filled ? Clamp01(fillAmount) : 1;
     if (fill <= 0) return;

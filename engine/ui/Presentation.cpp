@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -69,9 +70,13 @@ Presentation& Presentation::Of(World& world) {
 void Presentation::RefreshCanvases() {
     World* w = World::Current();
     if (w == nullptr) return;
+    float scale = 0;  // the largest pixels per canvas unit of a screen canvas
     for (Canvas* c : w->FindObjectsOfType<Canvas>()) {
-        if (c->IsActiveAndEnabled()) c->Refresh();
+        if (!c->IsActiveAndEnabled()) continue;
+        c->Refresh();
+        if (c->renderMode != RenderMode::WorldSpace) scale = std::max(scale, c->ScaleFactor());
     }
+    if (scale > 0) Sprites::SetScreenScale(scale);
 }
 
 void Presentation::InputPhase() {
@@ -118,6 +123,7 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list) {
 }
 
 void Presentation::BuildDrawList(DrawList& list) {
+    Sprites::BeginFrame();
     list.Clear();
     Collect(&list);
 }

@@ -345,8 +345,9 @@ void TutorialManager::LateUpdate() {
     Engine::SpritePtr& sprite = arrowPictures_[picture];
     if (!sprite) {
         const Engine::PictureRef found = Engine::FindPicture(picture);
-        sprite = found.texture ? Engine::Sprites::FromTexture(found.texture, picture)
-                               : Engine::Sprites::Get(picture);
+        sprite = found.sprite    ? found.sprite
+                 : found.texture ? Engine::Sprites::FromTexture(found.texture, picture)
+                                 : Engine::Sprites::Get(picture);
     }
     for (auto& image : arrowImage) {
         if (image) image->sprite = sprite;

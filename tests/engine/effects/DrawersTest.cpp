@@ -86,7 +86,7 @@ TEST_F(DrawersTest, AScratchPictureFoundByNameShowsThroughTheMask) {
         p[3] = 255;
     }
     SetPictureLookup([&](const std::string& name) {
-        return name == "Dirt" ? PictureRef{red, {}} : PictureRef{};
+        return name == "Dirt" ? PictureRef{red, {}, nullptr} : PictureRef{};
     });
     Node* node = Node::Create("Card");
     auto* surface = node->AddComponent<ScratchSurface>();
