@@ -12,6 +12,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Format.h"
+#include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonComponent.h"
 #include "engine/ui/Button.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/minigames/laundry/ClothesWash.h"
+#include "game/minigames/laundry/DrawLayer.h"
 #include "game/minigames/laundry/DryState.h"
 #include "game/minigames/laundry/FlipBookImage.h"
 #include "game/minigames/laundry/RubState.h"
@@ -46,6 +48,14 @@ constexpr float kGarment = 300;
 const Color kDry = Color::White();
 const Color kWet = Color(0.66f, 0.72f, 0.86f, 1);
 const Color kDamp = Color(0.8f, 0.84f, 0.93f, 1);
+
+// Sorting layers, bottom to top, over the panel's own canvas (walls, backs of things, the water): the
+// garments' skeletons, the fronts that hide them (basin rims, the arm, the basket, the pegs' jaws), a
+// garment being carried, then the close-up, the quit button and the blocker. All below the reward.
+constexpr const char* kGarments = "LaundryGarments";
+constexpr const char* kFront = "LaundryFront";
+constexpr const char* kCarried = "LaundryCarried";
+constexpr const char* kTop = "LaundryTop";
 
 // ---- layout: each call adds one laid-out piece under `parent`
 
@@ -88,11 +98,29 @@ Node* Picture(Node* parent, const std::string& name, const std::string& picture,
     return n;
 }
 
+// `n` and what is under it draw on `layer`.
+Node* OnLayer(Node* n, const char* layer, int order = 0) {
+    auto* canvas = n->AddComponent<Engine::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingLayerName = layer;
+    canvas->sortingOrder = order;
+    return n;
+}
+
+// Garments under `n` draw on `layer`.
+Node* GarmentsOn(Node* n, const char* layer) {
+    auto* d = n->AddComponent<DrawLayer>();
+    d->layer = layer;
+    return n;
+}
+
 // A particle effect in world units under a canvas node.
-Engine::ParticleSystem* Effect(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def) {
+Engine::ParticleSystem* Effect(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def,
+                               Engine::SortingKey sorting) {
     Node* n = Place(parent, name, {pos, {10, 10}});
     auto* system = n->AddComponent<Engine::ParticleSystem>();
     def.playOnAwake = false;
+    def.sorting = std::move(sorting);
     system->def = def;
     n->AddComponent<Engine::ParticleDrawer>();
     return system;
@@ -211,8 +239,9 @@ Node* BuildGarment(int id, Node* parent) {
     skeleton->SetDataByName("Laundry/" + kind);
     n->AddComponent<Engine::SkeletonDrawer>();
     n->AddComponent<AnimationSkeletonController>();
-    // Last child: the mud spots.
-    Picture(n, "Mud", "Laundry/" + kind + "/mud", {{0, 0}, {kGarment, kGarment}});
+    n->AddComponent<FollowDrawLayer>();
+    // Last child: the mud spots, just over the garment.
+    OnLayer(Picture(n, "Mud", "Laundry/" + kind + "/mud", {{0, 0}, {kGarment, kGarment}}), kGarments, 1);
     return n;
 }
 
@@ -232,7 +261,8 @@ ChauObjectHolder* Basin(Node* parent, const std::string& name, const std::string
     Show(water, "Laundry/Wash/water", false, kPalette.water);
     chau->water = water;
     chau->clothesHolderInChau = Place(n, "ClothesHolder", {{0, 70}, {20, 20}});
-    Node* foam = Place(n, "Foam", {{0, 150}, {800, 200}});
+    GarmentsOn(n, kGarments);
+    Node* foam = OnLayer(Place(n, "Foam", {{0, 150}, {800, 200}}), kFront, 1);
     chau->soapHolder = foam->AddComponent<Engine::CanvasGroup>();
     chau->soapHolder->blocksRaycasts = false;
     for (int i = 0; i < 7; ++i) {
@@ -245,9 +275,9 @@ ChauObjectHolder* Basin(Node* parent, const std::string& name, const std::string
             {"wobble", {"Laundry/Wash/foam_1", "Laundry/Wash/foam_2", "Laundry/Wash/foam_3"}, 6, true}};
         bubble->AddComponent<FlipBookImage>();
     }
-    Picture(n, "Front", "Laundry/Wash/tub_" + colour + "_front", {{0, -60}, {880, 400}});
+    OnLayer(Picture(n, "Front", "Laundry/Wash/tub_" + colour + "_front", {{0, -50}, {880, 420}}), kFront);
     chau->clothesMoveOut = Place(n, "MoveOut", {{0, 430}, {20, 20}});
-    chau->waterSplash = Effect(n, "Splash", {0, 120}, WorldEffect("Splash"));
+    chau->waterSplash = Effect(n, "Splash", {0, 120}, WorldEffect("Splash"), {kFront, 10});
     return chau;
 }
 
@@ -259,19 +289,19 @@ Wash_Tap* Tap(Node* parent) {
     Show(handle, "Laundry/Wash/faucet", true);
     tap->faucet = handle->AddComponent<Engine::Button>();
     handle->AddComponent<ButtonSound>();
-    tap->water = Effect(n, "Water", {0, -240}, RunningWater());
+    tap->water = Effect(n, "Water", {0, -240}, RunningWater(), {kGarments, 5});
     return tap;
 }
 
 // The grown-up's arm reaching in from the right edge; its node sits at the mitten.
 Node* Arm(Node* parent, const std::string& name, float y) {
     Node* hand = Place(parent, name, {{220, y}, {40, 40}, {1, 0.5f}});
-    Picture(hand, "Arm", "Laundry/arm", {{360, 0}, {760, 240}});
+    OnLayer(Picture(hand, "Arm", "Laundry/arm", {{360, 0}, {760, 240}}), kFront, 2);
     return hand;
 }
 
 RubState* CloseUp(Node* screen) {
-    Node* n = Stretched(screen, "CloseUp");
+    Node* n = OnLayer(Stretched(screen, "CloseUp"), kTop);
     auto* rub = n->AddComponent<RubState>();
     Node* holder = Place(n, "ClothesHolder", {{-160, 0}, {1140, 940}});
     rub->clothesHolder = holder;
@@ -302,9 +332,10 @@ RubState* CloseUp(Node* screen) {
     }
     Engine::ParticleDef rising = WorldEffect("Bubbles");
     rising.picture = "Laundry/CloseUp/bubble";
-    rub->bubble = Effect(holder, "SoapBubbles", {0, -300}, rising);
+    rub->bubble = Effect(holder, "SoapBubbles", {0, -300}, rising, {kTop, 10});
 
-    Node* hand = Arm(n, "Hand", -80);
+    Node* hand = Place(n, "Hand", {{220, -80}, {40, 40}, {1, 0.5f}});
+    Picture(hand, "Arm", "Laundry/arm", {{360, 0}, {760, 240}});
     rub->handRect = hand;
     Node* soapNode = Place(hand, "Soap", {{0, 0}, {250, 170}});
     Show(soapNode, "Laundry/CloseUp/soap", true);
@@ -340,10 +371,11 @@ WashState* WashingScreen(Node* panel) {
     second->GetNode()->SetLocalScale({0.6f, 0.6f, 1});
     wash->chau2 = second;
 
-    Node* basket = Place(n, "Basket", {{520, -330}, {440, 320}, {1, 0.5f}});
+    Node* basket = Place(n, "Basket", {{520, -330}, {480, 320}, {1, 0.5f}});
     Show(basket, "Laundry/basket_back");
+    GarmentsOn(basket, kGarments);
     Place(basket, "Place", {{0, 40}, {20, 20}});
-    Picture(basket, "Front", "Laundry/basket_front", {{0, -40}, {440, 240}});
+    OnLayer(Picture(basket, "Front", "Laundry/basket_front", {{0, -40}, {480, 240}}), kFront);
     wash->gio = basket;
 
     Node* hand = Arm(n, "Hand", 130);
@@ -354,7 +386,7 @@ WashState* WashingScreen(Node* panel) {
         clothes->GetNode()->SetActive(false);
         wash->listClothesInHand.emplace_back(clothes);
     }
-    wash->moveTrans = Stretched(n, "Carried");
+    wash->moveTrans = GarmentsOn(Stretched(n, "Carried"), kCarried);
     wash->rubState = CloseUp(n);
     return wash;
 }
@@ -370,19 +402,22 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
     rt->SetSizeDelta({2208, 0});
     rt->SetAnchoredPosition({0, 0});
     auto* dry = n->AddComponent<DryState>();
+    // A garment the child carries is a child of the screen itself: over the basket and the line.
+    GarmentsOn(n, kCarried);
     dry->controller = controller;
     // It overflows to the right only: its left edge meets the washing screen.
     Picture(n, "Sky", "Laundry/Dry/sky", {{173, 0}, {2554, 1700}});
     Node* sun = Place(n, "Sun", {{-1300, 760}, {400, 400}});
     auto* sunSkeleton = sun->AddComponent<Engine::UISkeleton>();
     sunSkeleton->SetDataByName("Laundry/Sun");
+    sunSkeleton->sorting = {kGarments, -5};
     sun->AddComponent<Engine::SkeletonDrawer>();
     auto* sunAnim = sun->AddComponent<SunAnim>();
     sunAnim->controller = sun->AddComponent<AnimationSkeletonController>();
     sunAnim->anim = {"shine", {}};
     sunAnim->idle = {"idle", {}};
     dry->sunAnim = sunAnim;
-    dry->sunMoveIn = Place(n, "SunRest", {{-720, 400}, {20, 20}});
+    dry->sunMoveIn = Place(n, "SunRest", {{-700, 450}, {20, 20}});
     Picture(n, "Grass", "Laundry/Dry/grass", {{246, 0}, {2700, 330}, {0.5f, 0}, {0.5f, 0}});
     Picture(n, "PoleLeft", "Laundry/Dry/pole", {{-880, -80}, {90, 780}});
     Picture(n, "PoleRight", "Laundry/Dry/pole", {{880, -80}, {90, 780}});
@@ -391,14 +426,15 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
         Node* peg = Place(n, Engine::Format("Peg{0}", i),
                           {{-560.0f + 560.0f * static_cast<float>(i), 110}, {20, 20}});
         auto* moc = peg->AddComponent<MocAnim>();
-        Node* holder = Picture(peg, "Holder", "Laundry/Dry/peg", {{0, 0}, {340, 400}});
-        Node* layer = Picture(peg, "Layer", "Laundry/Dry/peg_front", {{0, 0}, {340, 400}});
+        Node* holder = GarmentsOn(Picture(peg, "Holder", "Laundry/Dry/peg", {{0, 0}, {340, 400}}), kGarments);
+        Node* layer = OnLayer(Picture(peg, "Layer", "Laundry/Dry/peg_front", {{0, 0}, {340, 400}}), kFront);
         moc->holder = holder;
         moc->layer = layer;
         dry->listClothesHolder.emplace_back(holder);
     }
-    Node* basket = Place(n, "Basket", {{520, -350}, {560, 340}, {1, 0.5f}});
+    Node* basket = Place(n, "Basket", {{520, -350}, {600, 400}, {1, 0.5f}});
     Show(basket, "Laundry/basket_back");
+    GarmentsOn(basket, kGarments);
     dry->gio = basket;
     for (int i = 0; i < kLaundryKinds; ++i) {
         Node* slot = Place(basket, Engine::Format("Slot{0}", i),
@@ -407,7 +443,7 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
         clothes->GetNode()->SetLocalScale({0.7f, 0.7f, 1});
         dry->listClothesDry.emplace_back(clothes);
     }
-    Picture(basket, "Front", "Laundry/basket_front", {{0, -60}, {560, 240}});
+    OnLayer(Picture(basket, "Front", "Laundry/basket_front", {{0, -80}, {600, 300}}), kFront);
     return dry;
 }
 
@@ -471,6 +507,11 @@ Node* BuildLaundryPanel(Node* holder) {
     // The reference screen's size: the screens lay out against it as they are built (the holder has no
     // rectangle of its own), and the backgrounds overflow it for wider or taller screens.
     Node* n = Place(holder, "WashClothesController", {{0, 0}, {2208, 1242}});
+    Engine::SortingLayers::Define(kGarments, 2);
+    Engine::SortingLayers::Define(kFront, 3);
+    Engine::SortingLayers::Define(kCarried, 4);
+    Engine::SortingLayers::Define(kTop, 5);
+    GarmentsOn(n, kGarments);
     auto* panel = n->AddComponent<WashClothesController>();
     WashState* wash = WashingScreen(n);
     panel->washState = wash;
@@ -480,7 +521,7 @@ Node* BuildLaundryPanel(Node* holder) {
     panel->dryState = dry;
     panel->dryScreen = dry->GetNode();
 
-    Node* quitNode = Place(n, "QuitButton", {{140, -110}, {200, 150}, {0, 1}});
+    Node* quitNode = OnLayer(Place(n, "QuitButton", {{140, -110}, {200, 150}, {0, 1}}), kTop, 50);
     Show(quitNode, "Shell/button", true, kPalette.violet);
     Picture(quitNode, "Icon", "Laundry/back", {{0, 0}, {120, 110}});
     quitNode->AddComponent<ButtonSound>();
@@ -488,7 +529,7 @@ Node* BuildLaundryPanel(Node* holder) {
     quit->quitBtn = quitNode->AddComponent<Engine::Button>();
     panel->quitBtn = quit;
 
-    Node* block = Stretched(n, "BlockImg");
+    Node* block = OnLayer(Stretched(n, "BlockImg"), kTop, 100);
     Show(block, "", true, Color(0, 0, 0, 0));
     panel->blockImg = block;
     auto* loader = Node::Create("LoadData", n)->AddComponent<LoadData>();

@@ -9,6 +9,7 @@
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/skeleton/SkeletonComponent.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
@@ -90,7 +91,15 @@ TEST_F(LaundryFlow, Explore) {
         const std::string garment = In("WashScreen/Hand/Garment" + std::to_string(i));
         ASSERT_TRUE(RunUntil([&] { return Shown(garment); })) << i;
         RunFor(1.2);
-        if (i == 0) Shot("03-garment");
+        if (i == 0) {
+            Shot("03-garment");
+            Node* g = Find(garment);
+            auto* sk = g->GetComponentInChildren<UISkeleton>();
+            journal.push_back("garment children " + std::to_string(g->ChildCount()) + " skel " +
+                              std::to_string(sk != nullptr) + " posed " +
+                              std::to_string(sk ? sk->Posed().size() : 0) + " has skel " +
+                              std::to_string(sk && sk->GetSkeleton()));
+        }
         ASSERT_TRUE(child().Tap(garment));
         ASSERT_TRUE(RunUntil([&] { return (rub = FindObjectOfType<RubState>()) && rub->IsSoaping(); })) << i;
         RunFor(0.3);
