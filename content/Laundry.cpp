@@ -260,10 +260,11 @@ ChauObjectHolder* Basin(Node* parent, const std::string& name, const std::string
     Node* water = Place(mask, "Water", {{0, -400}, {760, 400}});
     Show(water, "Laundry/Wash/water", false, kPalette.water);
     chau->water = water;
-    chau->clothesHolderInChau = Place(n, "ClothesHolder", {{0, 70}, {20, 20}});
+    chau->clothesHolderInChau = Place(n, "ClothesHolder", {{0, 140}, {20, 20}});
     GarmentsOn(n, kGarments);
     Node* foam = OnLayer(Place(n, "Foam", {{0, 150}, {800, 200}}), kFront, 1);
     chau->soapHolder = foam->AddComponent<Engine::CanvasGroup>();
+    chau->soapHolder->alpha = 0;
     chau->soapHolder->blocksRaycasts = false;
     for (int i = 0; i < 7; ++i) {
         const float x = -330 + 110.0f * static_cast<float>(i);
@@ -282,7 +283,8 @@ ChauObjectHolder* Basin(Node* parent, const std::string& name, const std::string
 }
 
 Wash_Tap* Tap(Node* parent) {
-    Node* n = Place(parent, "Tap", {{170, 330}, {360, 540}});
+    // Anchored to the left edge: once the basin is full it slides away to that edge.
+    Node* n = Place(parent, "Tap", {{1274, 330}, {360, 540}, {0, 0.5f}});
     auto* tap = n->AddComponent<Wash_Tap>();
     Picture(n, "Spout", "Laundry/Wash/spout", {{0, -120}, {240, 260}});
     Node* handle = Place(n, "Faucet", {{0, 110}, {320, 320}});
@@ -378,7 +380,9 @@ WashState* WashingScreen(Node* panel) {
     OnLayer(Picture(basket, "Front", "Laundry/basket_front", {{0, -40}, {480, 240}}), kFront);
     wash->gio = basket;
 
-    Node* hand = Arm(n, "Hand", 130);
+    // The hands reach in from beyond the screen's right edge, where the drying screen comes from: they
+    // go with the decoration, hidden when the washing is done.
+    Node* hand = Arm(outside, "Hand", 130);
     wash->handRect = hand;
     for (int i = 0; i < kLaundryKinds; ++i) {
         ClothesWash* clothes =
@@ -387,7 +391,7 @@ WashState* WashingScreen(Node* panel) {
         wash->listClothesInHand.emplace_back(clothes);
     }
     wash->moveTrans = GarmentsOn(Stretched(n, "Carried"), kCarried);
-    wash->rubState = CloseUp(n);
+    wash->rubState = CloseUp(outside);
     return wash;
 }
 
@@ -417,7 +421,7 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
     sunAnim->anim = {"shine", {}};
     sunAnim->idle = {"idle", {}};
     dry->sunAnim = sunAnim;
-    dry->sunMoveIn = Place(n, "SunRest", {{-700, 450}, {20, 20}});
+    dry->sunMoveIn = Place(n, "SunRest", {{-540, 440}, {20, 20}});
     Picture(n, "Grass", "Laundry/Dry/grass", {{246, 0}, {2700, 330}, {0.5f, 0}, {0.5f, 0}});
     Picture(n, "PoleLeft", "Laundry/Dry/pole", {{-880, -80}, {90, 780}});
     Picture(n, "PoleRight", "Laundry/Dry/pole", {{880, -80}, {90, 780}});

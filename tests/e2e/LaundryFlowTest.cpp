@@ -88,7 +88,7 @@ TEST_F(LaundryFlow, Explore) {
     Shot("02-filling");
     RubState* rub = nullptr;
     for (int i = 0; i < 3; ++i) {
-        const std::string garment = In("WashScreen/Hand/Garment" + std::to_string(i));
+        const std::string garment = In("WashScreen/Outside/Hand/Garment" + std::to_string(i));
         ASSERT_TRUE(RunUntil([&] { return Shown(garment); })) << i;
         RunFor(1.2);
         if (i == 0) {
@@ -104,11 +104,11 @@ TEST_F(LaundryFlow, Explore) {
         ASSERT_TRUE(RunUntil([&] { return (rub = FindObjectOfType<RubState>()) && rub->IsSoaping(); })) << i;
         RunFor(0.3);
         ASSERT_TRUE(
-            ScrubRows(In("WashScreen/CloseUp/Hand/Soap"), In("WashScreen/CloseUp/ClothesHolder/Suds"), 5, 1));
+            ScrubRows(In("WashScreen/Outside/CloseUp/Hand/Soap"), In("WashScreen/Outside/CloseUp/ClothesHolder/Suds"), 5, 1));
         if (i == 0) Shot("05-soaped");
         ASSERT_TRUE(RunUntil([&] { return rub->IsScrubbing(); }));
-        ASSERT_TRUE(ScrubRows(In("WashScreen/CloseUp/Hand/Brush"),
-                              In("WashScreen/CloseUp/ClothesHolder/Bubbles"), 6, 1));
+        ASSERT_TRUE(ScrubRows(In("WashScreen/Outside/CloseUp/Hand/Brush"),
+                              In("WashScreen/Outside/CloseUp/ClothesHolder/Bubbles"), 6, 1));
         ASSERT_FALSE(rub->IsScrubbing()) << i;
         journal.push_back(WashClothesController::lastStep + "/" + WashClothesController::progress);
     }
