@@ -167,7 +167,7 @@ std::shared_ptr<SkeletonData> Garment(int id) {
     auto drips = [&](const std::string& anim, float seconds, Color from, Color to) {
         for (int i = 0; i < 3; ++i) {
             const std::string slot = Engine::Format("drip{0}", i);
-            const float start = seconds * static_cast<float>(i) / 3;
+            const float start = seconds * 0.2f * static_cast<float>(i);  // each falls in 0.6 of the loop
             b.Swap(anim, slot, {{0, "drop"}});
             b.Move(anim, slot,
                    {{0, 0, 0}, {start, 0, 0}, {start + seconds * 0.6f, 0, -130}, {seconds, 0, -130}});
