@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
+#include "game/autoplay/Player.h"
 
 namespace App {
 
@@ -78,6 +81,39 @@ void StartAudio(const Options& o, Engine::World& world) {
     }
     Engine::AudioSystem::Attach(world);
 }
+// --minigame: through the intro and the menu into the mini-game, as a child's taps would; with
+// --autoplay, its play script too. Returns an exit status to end with, or -1 to go on running.
+int PlayFromLaunch(const Options& o, Engine::World& world, const std::function<bool()>& frame) {
+    const MiniGameName game = *Content::MiniGameByName(o.minigame);
+    Autoplay::InputDriver input(world);
+    Autoplay::Child child(world, input);
+    Autoplay::Player player(world, input, child, o.shots);
+    input.SetStepper([&] {
+        if (!frame()) input.Halt();
+    });
+    auto halted = [&](const char* what) {
+        std::fprintf(stderr, "rude-tobbin: the run stopped before %s\n", what);
+        return 1;
+    };
+    if (!Content::OpenMiniGame(player, game)) {
+        if (input.Halted()) return halted(("the " + o.minigame + " panel opened").c_str());
+        std::fprintf(stderr, "rude-tobbin: could not open %s: %s\n", o.minigame.c_str(),
+                     player.Failure().c_str());
+        return 1;
+    }
+    Engine::Log::Info("Opened the mini-game " + o.minigame);
+    if (!o.autoplay) return -1;
+    const bool played = Autoplay::PlayScripts::Of(game)(player);
+    if (input.Halted()) return halted("the play script ended");
+    if (!played) {
+        std::fprintf(stderr, "rude-tobbin: autoplay of %s failed: %s\n", o.minigame.c_str(),
+                     player.Failure().c_str());
+        return 1;
+    }
+    Engine::Log::Info("Autoplay: " + o.minigame + " played to its end, " +
+                      std::to_string(player.Shots().size()) + " shots");
+    return -1;
+}
 }  // namespace
 
 int Run(const Options& input) {
@@ -109,6 +145,12 @@ int Run(const Options& input) {
     const std::string first = options.scene.empty() ? Content::kFirstScene : options.scene;
     if (!world.HasScene(first)) {
         std::fprintf(stderr, "rude-tobbin: no scene named '%s'\n", first.c_str());
+        return 2;
+    }
+    if (!options.minigame.empty() && options.autoplay &&
+        !Autoplay::PlayScripts::Of(*Content::MiniGameByName(options.minigame))) {
+        std::fprintf(stderr, "rude-tobbin: no play script is registered for the mini-game '%s'\n",
+                     options.minigame.c_str());
         return 2;
     }
     world.LoadScene(first);
@@ -143,38 +185,41 @@ int Run(const Options& input) {
     } audioStop;
 
     if (options.frames && *options.frames == 0) return 0;
-    if (options.headless) {
-        const bool untilScreenshot = screenshotPending && !options.frames && !options.seconds;
-        while (!ShouldStop(options, world)) {
-            world.Step();
-            afterFrame();
-            if (untilScreenshot && !screenshotPending) break;
-        }
-        world.Quit();
-        return exitCode;
-    }
 
-    auto windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
-    Engine::Presentation::Of(world).SetTarget(windowTarget.get());
-    window->onPointer = [&world](Engine::Window::PointerAction action, Engine::Vec2 screen) {
-        auto& events = Engine::Presentation::Of(world).Events();
-        switch (action) {
-            case Engine::Window::PointerAction::Press:
-                events.QueuePress(screen);
-                break;
-            case Engine::Window::PointerAction::Move:
-                events.QueueMove(screen);
-                break;
-            case Engine::Window::PointerAction::Release:
-                events.QueueRelease(screen);
-                break;
-        }
-    };
+    std::unique_ptr<Engine::RenderTarget> windowTarget;
+    if (!options.headless) {
+        windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
+        Engine::Presentation::Of(world).SetTarget(windowTarget.get());
+        window->onPointer = [&world](Engine::Window::PointerAction action, Engine::Vec2 screen) {
+            auto& events = Engine::Presentation::Of(world).Events();
+            switch (action) {
+                case Engine::Window::PointerAction::Press:
+                    events.QueuePress(screen);
+                    break;
+                case Engine::Window::PointerAction::Move:
+                    events.QueueMove(screen);
+                    break;
+                case Engine::Window::PointerAction::Release:
+                    events.QueueRelease(screen);
+                    break;
+            }
+        };
+    }
+    struct TargetStop {
+        Engine::World& world;
+        ~TargetStop() { Engine::Presentation::Of(world).SetTarget(nullptr); }
+    } targetStop{world};
 
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!ShouldStop(options, world)) {
-        if (!window->PumpEvents(world)) break;
+    // One frame of the run; false once it must stop (a limit reached, the window closed).
+    auto frame = [&]() -> bool {
+        if (options.headless) {
+            world.Step();
+            afterFrame();
+            return !ShouldStop(options, world);
+        }
+        if (!window->PumpEvents(world)) return false;
         uint64_t now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
         last = now;
@@ -189,8 +234,27 @@ int Run(const Options& input) {
             double budget = 1.0 / fps;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
+        return !ShouldStop(options, world);
+    };
+
+    if (!options.minigame.empty()) {
+        const int status = PlayFromLaunch(options, world, frame);
+        if (status >= 0) {
+            world.Quit();
+            return status;
+        }
+        // Autoplay done and no limit to run to: a headless run ends here.
+        if (options.autoplay && options.headless && !options.frames && !options.seconds) {
+            world.Quit();
+            return exitCode;
+        }
     }
-    Engine::Presentation::Of(world).SetTarget(nullptr);
+
+    const bool untilScreenshot = options.headless && screenshotPending && !options.frames && !options.seconds;
+    while (!ShouldStop(options, world)) {
+        if (!frame()) break;
+        if (untilScreenshot && !screenshotPending) break;
+    }
     world.Quit();
     return exitCode;
 }

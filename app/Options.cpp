@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "content/MiniGames.h"
+
 namespace App {
 
 namespace {
@@ -24,7 +26,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
            "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
-           "NODE@S] [--help]\n"
+           "NODE@S] [--minigame NAME] [--autoplay] [--shots DIR] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -38,6 +40,11 @@ std::string Usage() {
            "  --offline        behave as if no network were reachable\n"
            "  --tap NODE@S     tap the node at path NODE (\"Screens/Intro/PlayButton\") after S seconds; "
            "repeatable\n"
+           "  --minigame NAME  go through the intro and the menu and open a mini-game: " +
+           Content::MiniGameNames() +
+           "\n"
+           "  --autoplay       play the open mini-game with its play script (needs --minigame)\n"
+           "  --shots DIR      write a numbered PNG into DIR at each step the play script names\n"
            "  --help           show this text\n";
 }
 
@@ -103,12 +110,28 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.taps.emplace_back(v.substr(0, at), s);
+        } else if (flag == "--minigame") {
+            if (!value(o.minigame)) return result;
+            if (!Content::MiniGameByName(o.minigame)) {
+                result.error =
+                    "--minigame needs one of " + Content::MiniGameNames() + ", not '" + o.minigame + "'";
+                return result;
+            }
+        } else if (flag == "--autoplay") {
+            o.autoplay = true;
+        } else if (flag == "--shots") {
+            if (!value(o.shots)) return result;
         } else if (flag == "--audio-out") {
             if (!value(o.audioOut)) return result;
         } else {
             result.error = "unknown flag '" + flag + "'";
             return result;
         }
+    }
+    if (o.autoplay && o.minigame.empty()) {
+        result.error = "--autoplay needs --minigame";
+    } else if (!o.shots.empty() && !o.autoplay) {
+        result.error = "--shots needs --autoplay";
     }
     return result;
 }

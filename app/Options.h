@@ -23,6 +23,9 @@ struct Options {
     std::string audioOut;           // write the audio mix to this WAV file instead of the device
     // Scripted taps: (node path from a scene root, game seconds, unscaled), in the order given.
     std::vector<std::pair<std::string, double>> taps;
+    std::string minigame;   // open this mini-game from launch ("bath", "laundry", "dining", "bedtime")
+    bool autoplay = false;  // play the open mini-game with its registered play script
+    std::string shots;      // folder for the numbered pictures a play script takes (empty: none)
     int width = 1280;
     int height = 720;
 };

@@ -11,6 +11,9 @@
 namespace Engine {
 class Node;
 }
+namespace Autoplay {
+class Player;
+}
 
 namespace Content {
 
@@ -31,5 +34,7 @@ std::shared_ptr<Engine::SkeletonData> BuildSunSkeleton();
 void RegisterLaundryAssets();
 // The panel template under `holder`, inactive.
 Engine::Node* BuildLaundryPanel(Engine::Node* holder);
+// The play script: the open laundry played like a child to the menu, with its shots.
+bool PlayLaundry(Autoplay::Player& p);
 
 }  // namespace Content

@@ -1,10 +1,12 @@
 #include "content/Shell.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "content/Effects.h"
-#include "content/Laundry.h"
+#include "content/MiniGames.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -21,7 +23,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/framework/MyLocalData.h"
-#include "game/minigames/laundry/WashClothesController.h"
 #include "game/shell/Buttons.h"
 #include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
@@ -434,11 +435,18 @@ void BuildGameScene(Scene&) {
 
     Node* holderNode = Node::Create("PanelHoldler");
     auto* holder = holderNode->AddComponent<PanelHoldler>();
-    holder->listPanel = {
-        PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.water),
-        BuildLaundryPanel(holderNode),
-        PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", Color::Hex(0xE9A23B)),
-        PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.pink)};
+    // Each mini-game's registered template, else its placeholder.
+    const std::array<std::function<Node*()>, kMiniGameCount> placeholders = {
+        [&] { return PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.water); },
+        [&] { return PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.violet); },
+        [&] {
+            return PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", Color::Hex(0xE9A23B));
+        },
+        [&] { return PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.pink); }};
+    for (int i = 0; i < kMiniGameCount; ++i) {
+        const TemplateBuilder& build = MiniGameTemplate(static_cast<MiniGameName>(i));
+        holder->listPanel.push_back(build ? build(holderNode) : placeholders[static_cast<size_t>(i)]());
+    }
     BuildParticles();
 }
 
@@ -471,10 +479,7 @@ void RegisterData() {
 
 void RegisterShell(Engine::World& world) {
     RegisterData();
-    RegisterLaundryAssets();
-    InGamePanel::SetPanelOpener(MiniGameName::WashingMiniGame, [](InGamePanel& flow) -> Panel* {
-        return flow.GetPanel<WashClothesController>();
-    });
+    RegisterMiniGames();
     world.RegisterScene(kLoadingScene, BuildLoadingScene);
     world.RegisterScene(kGameScene, BuildGameScene);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
@@ -358,6 +359,23 @@ bool Matches(const TweenCore& core, const void* key) {
     return false;
 }
 
+// The tween's owner is `root`, or a node under it, or a component on such a node.
+bool OwnedUnder(const TweenCore& core, const Node* root) {
+    if (core.extras && core.extras->owner) {
+        const Object* owner = core.extras->owner->object;
+        const Node* node = dynamic_cast<const Node*>(owner);
+        if (node == nullptr) {
+            if (const auto* component = dynamic_cast<const Component*>(owner)) node = component->GetNode();
+        }
+        if (node != nullptr && node->IsChildOf(root)) return true;
+    }
+    if (!core.isSequence) return false;
+    for (const auto& item : static_cast<const detail::SequenceCore&>(core).items) {
+        if (item.tween && OwnedUnder(*item.tween, root)) return true;
+    }
+    return false;
+}
+
 bool MatchesId(const TweenCore& core, const std::string& id) {
     if (core.Id() != nullptr && *core.Id() == id) return true;
     if (!core.isSequence) return false;
@@ -656,6 +674,11 @@ int Tweens::KillId(const std::string& id, bool complete) {
 }
 int Tweens::KillAll(bool complete) {
     return ForEach([](const TweenCore&) { return true; },
+                   [complete](TweenCore& c) { KillCore(c, complete); });
+}
+int Tweens::KillInSubtree(const Node* root, bool complete) {
+    if (root == nullptr) return 0;
+    return ForEach([root](const TweenCore& c) { return OwnedUnder(c, root); },
                    [complete](TweenCore& c) { KillCore(c, complete); });
 }
 int Tweens::Complete(const Object* target) {

@@ -29,6 +29,7 @@
 namespace Engine {
 
 class Sequence;
+class Node;
 
 // A handle to one tween (or, through Sequence, to a sequence). Empty handles and handles to tweens that
 // have ended accept every call and do nothing.
@@ -147,6 +148,10 @@ public:
     static int Kill(const void* target, bool complete = false);
     static int KillId(const std::string& id, bool complete = false);
     static int KillAll(bool complete = false);
+    // Kills the tweens whose target is `root` or lies under it: a node of its subtree, or a component on
+    // one (tweens with a plain-pointer target or none are left alone). A screen ends its own motions
+    // this way without cutting those of the rest of the game.
+    static int KillInSubtree(const Node* root, bool complete = false);
     static int Complete(const Object* target);
     static int CompleteAll();
     static int Pause(const Object* target);

@@ -49,6 +49,8 @@ void LoadData::RealseHandle() {
 
 void LoadData::OnDestroy() {
     pending_.Complete();
+    // However its owner goes, the asset goes with it.
+    RealseHandle();
 }
 
 Engine::Task ResourceData::LoadData() {

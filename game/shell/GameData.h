@@ -60,7 +60,7 @@ public:
     void RealseHandle();
 
 protected:
-    // An owner destroyed mid-load must not leave its waiters waiting for ever.
+    // An owner destroyed mid-load must not leave its waiters waiting for ever; a loaded asset is released.
     void OnDestroy() override;
 
 private:

@@ -40,11 +40,22 @@ TEST(Options, RejectsBadFlagsWithAReason) {
         {{"--seconds", "-2"}, "--seconds needs a number"},
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--minigame", "pool"}, "--minigame needs one of bath, laundry, dining, bedtime, not 'pool'"},
+        {{"--autoplay"}, "--autoplay needs --minigame"},
+        {{"--minigame", "bath", "--shots", "shots"}, "--shots needs --autoplay"},
     };
     for (const Case& c : cases) {
         auto r = ParseOptions(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     }
+}
+
+TEST(Options, AMiniGameOpensByItsNameAndPlaysItselfWithShots) {
+    auto r = ParseOptions({"--minigame", "dining", "--autoplay", "--shots", "out"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.minigame, "dining");
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.shots, "out");
 }
 
 TEST(Options, ScreenshotFlagsTakeAPathAndGameSeconds) {

@@ -1,24 +1,23 @@
-// The laundry from launch, played as a child would: the tap, the garments, the soap and the brush, the
-// change of water, the wringing and the washing line, checked as a child and an analyst would see them.
+// The laundry from launch, played by its play script as a child would (the tap, each garment, the soap
+// and the brush, the change of water, the wringing, the washing line), checked as a child and an analyst
+// would see it: the markers at every change, the events, the saved sticker; and the ways out of it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/Content.h"
-#include "content/Shell.h"
+#include "content/MiniGames.h"
 #include "engine/core/Node.h"
-#include "engine/render/Camera.h"
-#include "engine/skeleton/SkeletonComponent.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/ui/Presentation.h"
-#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
-#include "game/minigames/laundry/RubState.h"
+#include "game/autoplay/Player.h"
+#include "game/framework/BinaryDataManager.h"
+#include "game/framework/MyLocalData.h"
+#include "game/minigames/laundry/DryState.h"
 #include "game/minigames/laundry/WashClothesController.h"
-#include "game/minigames/laundry/WashState.h"
-#include "game/shell/SpashScreen.h"
-#include "game/tutorial/TutorialManager.h"
+#include "game/shell/InGamePanel.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/TestWorld.h"
 
@@ -26,7 +25,30 @@ using namespace Engine;
 
 namespace {
 
-constexpr const char* kPanel = "HUDSystem/WashClothesController(Clone)";
+// Notes the laundry's markers each time they change, and lets a test act at a given pair.
+class MarkerWatch : public Component {
+public:
+    std::vector<std::string> seen;
+    std::function<void(const std::string&)> onChange;
+    std::function<void()> eachFrame;
+    bool flewIn = false;
+
+protected:
+    void LateUpdate() override {
+        if (eachFrame) eachFrame();
+        const std::string now = WashClothesController::lastStep + "/" + WashClothesController::progress;
+        if (seen.empty() || seen.back() != now) {
+            seen.push_back(now);
+            if (onChange) onChange(now);
+        }
+        for (Scene* scene : World::Current()->LoadedScenes()) {
+            for (Node* root : scene->Roots()) {
+                if (root->name != "RewardCanvas") continue;
+                if (Node* jump = root->Find("Jump"); jump && jump->ActiveInHierarchy()) flewIn = true;
+            }
+        }
+    }
+};
 
 class LaundryFlow : public Testing::TestWorld {
 protected:
@@ -37,131 +59,153 @@ protected:
     }
     void TearDown() override { GAManager::SetService(nullptr); }
 
-    bool RunUntil(const std::function<bool()>& done, double limit = 30) {
-        const double end = Now() + limit;
-        while (!done()) {
-            if (Now() > end) return false;
-            Step();
+    // Opens the laundry from launch and starts watching its markers (from its first one on).
+    WashClothesController* Open() {
+        if (!Content::OpenMiniGame(player, MiniGameName::WashingMiniGame)) {
+            ADD_FAILURE() << player.Failure();
+            return nullptr;
         }
-        return true;
+        auto* panel =
+            dynamic_cast<WashClothesController*>(Content::OpenPanel(child(), MiniGameName::WashingMiniGame));
+        watch = Node::Create("MarkerWatch")->AddComponent<MarkerWatch>();
+        return panel;
     }
-    Node* Find(const std::string& path) { return child().Find(path); }
-    bool Shown(const std::string& path) {
-        Node* n = Find(path);
+    bool Play() { return Autoplay::PlayScripts::Of(MiniGameName::WashingMiniGame)(player); }
+
+    std::vector<std::string> Names() const { return analytics->Names(); }
+    std::vector<Testing::RecordedEvent> Ends() const {
+        std::vector<Testing::RecordedEvent> out;
+        for (const auto& e : analytics->events) {
+            if (e.name == "level_end") out.push_back(e);
+        }
+        return out;
+    }
+    static std::vector<std::string> Values(const Testing::RecordedEvent& e) {
+        std::vector<std::string> out;
+        for (const auto& p : e.parameters) out.push_back(p.second);
+        return out;
+    }
+    std::vector<int> OwnedOnDisk() const {
+        return Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
+            .listStickerOwner;
+    }
+    bool RewardShown() {
+        Node* n = child().Find("RewardCanvas/Reward");
         return n != nullptr && n->ActiveInHierarchy();
     }
-    std::string In(const std::string& rest) const { return std::string(kPanel) + "/" + rest; }
-    void Shot(const std::string& name) {
-        auto target = RenderTarget::Offscreen(Screen::Width(), Screen::Height());
-        Presentation::Of(world()).RenderTo(*target);
-        target->SavePng("/tmp/lshots/" + name + ".png");
-    }
-    // Picks `item` up and sweeps it over `area` in `rows` rows, there and back, `passes` times.
-    bool ScrubRows(const std::string& item, const std::string& area, int rows, int passes) {
-        Node* a = Find(area);
-        if (a == nullptr || Find(item) == nullptr) return false;
-        const Rect r = RectTransform::Of(a)->WorldRect();
-        std::vector<Vec3> path;
-        for (int p = 0; p < passes; ++p) {
-            for (int i = 0; i < rows; ++i) {
-                const float y = r.y + r.height * (static_cast<float>(i) + 0.5f) / static_cast<float>(rows);
-                const bool right = (i + p * rows) % 2 == 0;
-                path.push_back({right ? r.x : r.XMax(), y, 0});
-                path.push_back({right ? r.XMax() : r.x, y, 0});
-            }
-        }
-        return child().Drag(item).Along(path);
-    }
+
     std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
+    Autoplay::Player player{world(), input(), child()};
+    MarkerWatch* watch = nullptr;
 };
 
-TEST_F(LaundryFlow, Explore) {
-    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Intro"); }));
-    ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
-    RunFor(2);
-    ASSERT_TRUE(input().Tap("Screens/Menu/ItemLaundry"));
-    ASSERT_TRUE(RunUntil([&] { return Shown(kPanel); }));
-    RunFor(1.5);
-    Shot("01-open");
-    ASSERT_TRUE(child().FollowHint()) << child().LastHint();
-    RunFor(1);
-    Shot("02-filling");
-    RubState* rub = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        const std::string garment = In("WashScreen/Outside/Hand/Garment" + std::to_string(i));
-        ASSERT_TRUE(RunUntil([&] { return Shown(garment); })) << i;
-        RunFor(1.2);
-        if (i == 0) {
-            Shot("03-garment");
-            Node* g = Find(garment);
-            auto* sk = g->GetComponentInChildren<UISkeleton>();
-            journal.push_back("garment children " + std::to_string(g->ChildCount()) + " skel " +
-                              std::to_string(sk != nullptr) + " posed " +
-                              std::to_string(sk ? sk->Posed().size() : 0) + " has skel " +
-                              std::to_string(sk && sk->GetSkeleton()));
-        }
-        ASSERT_TRUE(child().Tap(garment));
-        ASSERT_TRUE(RunUntil([&] { return (rub = FindObjectOfType<RubState>()) && rub->IsSoaping(); })) << i;
-        RunFor(0.3);
-        ASSERT_TRUE(
-            ScrubRows(In("WashScreen/Outside/CloseUp/Hand/Soap"), In("WashScreen/Outside/CloseUp/ClothesHolder/Suds"), 5, 1));
-        if (i == 0) Shot("05-soaped");
-        ASSERT_TRUE(RunUntil([&] { return rub->IsScrubbing(); }));
-        ASSERT_TRUE(ScrubRows(In("WashScreen/Outside/CloseUp/Hand/Brush"),
-                              In("WashScreen/Outside/CloseUp/ClothesHolder/Bubbles"), 6, 1));
-        ASSERT_FALSE(rub->IsScrubbing()) << i;
-        journal.push_back(WashClothesController::lastStep + "/" + WashClothesController::progress);
-    }
-    RunFor(4);
-    Shot("07-wash");
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(child().FollowHint()) << i << " " << child().LastHint();
-        RunFor(0.2);
-        if (i == 0) Shot("08-change");
-    }
-    journal.push_back(WashClothesController::lastStep + "/" + WashClothesController::progress);
-    for (int i = 0; i < 3; ++i) {
-        RunUntil([] { return Veko::Tutorial::TutorialManager::Instance()->Showing() != nullptr; });
-        if (auto* d = Veko::Tutorial::TutorialManager::Instance()->Showing()) {
-            Node* hit = Presentation::Of(world()).Raycast(Camera::WorldToScreen(d->node->Position()));
-            auto* c = FindObjectOfType<WashState>()->chooseClothesWash.Get();
-            std::string e;
-            for (auto& t : c->eventTrigger->triggers) e += std::to_string(int(t.eventID)) + ",";
-            journal.push_back("hit " +
-                              (hit ? hit->name + "<" + hit->GetParent()->name : std::string("none")) +
-                              " enabled " + std::to_string(c->eventTrigger->Enabled()) + " " + e);
-        }
-        ASSERT_TRUE(child().FollowHint()) << i << " " << child().LastHint();
-        journal.push_back("wring " + child().LastHint() + " left " +
-                          std::to_string(FindObjectOfType<WashState>()->listClothesInWater.size()));
-        RunFor(0.3);
-        if (i == 0) Shot("09-wring");
-    }
-    journal.push_back(WashClothesController::lastStep + "/" + WashClothesController::progress);
-    ASSERT_TRUE(child().FollowHint()) << child().LastHint();
-    journal.push_back("dry " + child().LastHint() + " left " +
-                      std::to_string(FindObjectOfType<WashState>()->listClothesInWater.size()));
-    Shot("10-dry");
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            const std::string g = In("DryScreen/Basket/Slot" + std::to_string(k) + "/Garment");
-            Node* n = Find(g);
-            if (n == nullptr || !n->ActiveInHierarchy()) continue;
-            for (int peg = 0; peg < 3; ++peg) {
-                Node* holder = Find(In("DryScreen/Peg" + std::to_string(peg) + "/Holder"));
-                if (holder->ChildCount() == 0) {
-                    child().Drag(g).Onto(In("DryScreen/Peg" + std::to_string(peg) + "/Holder"));
-                    break;
-                }
-            }
-        }
-    }
-    journal.push_back(WashClothesController::lastStep + "/" + WashClothesController::progress);
-    RunFor(4);
-    Shot("11-sun");
+TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker) {
+    const std::vector<int> before = OwnedOnDisk();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Play()) << player.Failure();
+    EXPECT_EQ(watch->seen,
+              (std::vector<std::string>{"rinse_water/0", "put_in_basin/0", "pour_detergent/15",
+                                        "pour_detergent/30", "pour_detergent/15", "pour_detergent/30",
+                                        "pour_detergent/15", "put_in_new_basin/45", "wring_clothes/60",
+                                        "air-dry/75", "receive_reward/90", "receive_reward/100"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"button_click_play", "level_start", "level_end"}));
+    ASSERT_EQ(analytics->events.size(), 3u);
+    EXPECT_EQ(Values(analytics->events[1]), std::vector<std::string>{"laundry"});
+    std::vector<std::string> end = Values(analytics->events[2]);
+    ASSERT_EQ(end.size(), 6u);
+    EXPECT_GT(std::stoi(end[3]), 40);  // the play clock, in seconds
+    end[3] = "duration";
+    EXPECT_EQ(end, (std::vector<std::string>{"laundry", "receive_reward", "100", "duration", "0", "win"}));
+    const std::vector<int> after = OwnedOnDisk();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(watch->flewIn);
+    EXPECT_TRUE(
+        FindObjectOfType<InGamePanel>()->listComplete[static_cast<size_t>(MiniGameName::WashingMiniGame)]);
+    EXPECT_EQ(player.Shots(), (std::vector<std::string>{"open", "half-soaped", "wash", "change-water",
+                                                        "wringing", "sun", "reward", "menu"}));
+}
+
+struct QuitPoint {
+    const char* at;     // the markers at which the child taps quit
+    const char* point;  // what is on screen then
+};
+
+class LaundryQuit : public LaundryFlow, public ::testing::WithParamInterface<QuitPoint> {};
+
+TEST_P(LaundryQuit, QuittingEndsTheLevelOnceWithThatPointsMarkers) {
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Ref<WashClothesController> live = panel;
+    const std::string at = GetParam().at;
+    watch->onChange = [live, at](const std::string& now) {
+        if (now == at && live && live->quitBtn) live->quitBtn->OnQuitAction();
+    };
+    EXPECT_FALSE(Play());  // the script stops where the panel went
     RunFor(3);
-    journal.push_back(WashClothesController::lastStep + "/" + WashClothesController::progress);
-    for (auto& j : journal) ADD_FAILURE() << j;
+    const auto ends = Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    const std::vector<std::string> end = Values(ends[0]);
+    EXPECT_EQ(end[1] + "/" + end[2], at);
+    EXPECT_EQ(end[5], "back");
+    EXPECT_TRUE(Content::MenuReachable(child()));
+    EXPECT_EQ(WashClothesController::Instance(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPoint, LaundryQuit,
+                         ::testing::Values(QuitPoint{"rinse_water/0", "Start"},
+                                           QuitPoint{"pour_detergent/15", "FirstCloseUp"},
+                                           QuitPoint{"pour_detergent/30", "SecondGarment"},
+                                           QuitPoint{"put_in_new_basin/45", "ChangeOfWater"},
+                                           QuitPoint{"wring_clothes/60", "Wringing"},
+                                           QuitPoint{"air-dry/75", "Drying"}),
+                         [](const auto& info) { return std::string(info.param.point); });
+
+TEST_F(LaundryFlow, QuittingTheAppDuringTheRewardEndsTheLevelWithQuit) {
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    bool quit = false;
+    watch->onChange = [&](const std::string& now) {
+        if (now == "receive_reward/90" && !quit) {
+            quit = true;
+            world().Quit();
+        }
+    };
+    Play();
+    ASSERT_TRUE(quit);
+    const auto ends = Ends();
+    ASSERT_FALSE(ends.empty());
+    const std::vector<std::string> end = Values(ends[0]);
+    EXPECT_EQ(end[1] + "/" + end[2] + "/" + end[5], "receive_reward/90/quit");
+}
+
+TEST_F(LaundryFlow, AQuitJustBeforeTheRewardGivesNoStickerAndNoWin) {
+    const std::vector<int> before = OwnedOnDisk();
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Ref<WashClothesController> live = panel;
+    // 0.9 s after the sun has come to rest: the reward is 0.1 s away.
+    double sunRest = -1;
+    bool quit = false;
+    watch->eachFrame = [&] {
+        if (quit || !live || !live->dryState || !live->dryState->sunAnim) return;
+        auto& sun = live->dryState->sunAnim->controller;
+        if (sunRest < 0 && sun && sun->CurrentAnim() == "idle") sunRest = Now();
+        if (sunRest >= 0 && Now() - sunRest >= 0.9 - 1e-6) {
+            quit = true;
+            live->quitBtn->OnQuitAction();
+        }
+    };
+    Play();
+    RunFor(4);
+    ASSERT_TRUE(quit);
+    const auto ends = Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(Values(ends[0])[5], "back");
+    EXPECT_EQ(Values(ends[0])[1], "air-dry");
+    EXPECT_FALSE(RewardShown());
+    EXPECT_EQ(OwnedOnDisk(), before);
+    EXPECT_FALSE(
+        FindObjectOfType<InGamePanel>()->listComplete[static_cast<size_t>(MiniGameName::WashingMiniGame)]);
 }
 
 }  // namespace

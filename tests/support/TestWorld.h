@@ -11,10 +11,14 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
-#include "tests/support/ChildDriver.h"
-#include "tests/support/InputDriver.h"
+#include "game/autoplay/ChildDriver.h"
+#include "game/autoplay/InputDriver.h"
 
 namespace Testing {
+
+using Autoplay::Child;
+using Autoplay::DragGesture;
+using Autoplay::InputDriver;
 
 class LogRecorder {
 public:

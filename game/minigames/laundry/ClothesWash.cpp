@@ -48,7 +48,7 @@ void ClothesWash::Awake() {
 void ClothesWash::InitClothes(int Id) {
     thisID = Id;
     WashClothesController* game = WashClothesController::Instance();
-    const ClothesDataSO* data = game ? game->DataSO() : nullptr;
+    const ClothesDataSO* data = game ? game->DataSO().get() : nullptr;
     if (data == nullptr || Id < 0 || static_cast<size_t>(Id) >= data->WashObjects.size()) {
         Engine::Log::Error(Engine::Format("ClothesWash: no garment {0} in the laundry data", Id));
         return;

@@ -97,7 +97,7 @@ void WashState::Start() {
 
 const ClothesDataSO* WashState::Data() const {
     WashClothesController* game = WashClothesController::Instance();
-    return game ? game->DataSO() : nullptr;
+    return game ? game->DataSO().get() : nullptr;
 }
 
 int WashState::NextID() {
@@ -259,7 +259,10 @@ void WashState::OnCompleteRubber(int) {
         CallDropHand();
         return;
     }
-    AdsManager::Instance()->ShowInterstitial(Veko::BindToLifetime(this, [this] { PlayWash(); }));
+    // The break calls back on a later frame: by then the child may have left.
+    Engine::Action<> wash = Veko::BindToLifetime(this, [this] { PlayWash(); });
+    if (WashClothesController* game = WashClothesController::Instance()) wash = game->WhileVisiting(wash);
+    AdsManager::Instance()->ShowInterstitial(wash);
 }
 
 // The wash of the current basin's garments: sways, foam, bubbles and the water's colour, `seconds`

@@ -145,3 +145,33 @@ TEST_F(NodeTweensTest, ShakeStaysWithinItsStrengthFadesAndEndsWhereItStarted) {
     }
     EXPECT_TRUE(moved);
 }
+
+TEST_F(NodeTweensTest, ASubtreeKillEndsTheTweensOfThatSubtreeOnly) {
+    Node* panel = Node::Create("panel");
+    Node* inside = Node::Create("inside", Node::Create("phase", panel));
+    Node* outside = Node::Create("curtain");
+    auto* onInside = inside->AddComponent<Component>();
+    int killed = 0, otherEnded = 0;
+    auto count = [&killed] { ++killed; };
+    NodeTweens::Move(panel, {1, 0, 0}, 1).OnKill(count);
+    NodeTweens::Move(inside, {1, 0, 0}, 1).OnKill(count);
+    Tweens::DelayedCall(
+        1, [] {}, UpdateType::Scaled, onInside)
+        .OnKill(count);
+    // A sequence on an outside node that holds one tween of the subtree goes too, as a whole.
+    Tweens::NewSequence()
+        .Append(NodeTweens::Move(outside, {2, 0, 0}, 0.5f))
+        .Append(NodeTweens::Scale(inside, 2.0f, 0.5f))
+        .OnKill(count);
+    NodeTweens::Move(outside, {3, 0, 0}, 1).OnComplete([&] { ++otherEnded; });
+    int plain = 0;
+    Tweens::DelayedCall(1, [&] { ++plain; }).SetTarget(static_cast<const void*>(panel));
+    RunFrames(2);
+    EXPECT_EQ(Tweens::KillInSubtree(panel), 4);
+    EXPECT_EQ(killed, 4);
+    EXPECT_EQ(Tweens::KillInSubtree(nullptr), 0);
+    RunFor(1.1);
+    EXPECT_EQ(otherEnded, 1);
+    EXPECT_EQ(plain, 1);  // a plain-pointer target names no node: left alone
+    EXPECT_LT(inside->LocalPosition().x, 1);
+}

@@ -1,8 +1,10 @@
 // InputDriver: plays touches into a world like a child would: press, move and release at world
 // positions or on named nodes, tap a node, drag one node onto another. Each call queues the touch and
-// runs one frame, so the events are dispatched in that frame's input phase.
+// runs one frame, so the events are dispatched in that frame's input phase. The frame is run by a
+// stepper: the world's Step by default; the app's window build also presents and paces it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -12,11 +14,20 @@ namespace Engine {
 class Node;
 }
 
-namespace Testing {
+namespace Autoplay {
 
 class InputDriver {
 public:
     explicit InputDriver(Engine::World& world) : world_(world) {}
+
+    // Runs one frame through the stepper (the world's Step unless replaced). Does nothing once halted.
+    void Step();
+    // Replaces how a frame is run; an empty stepper restores the world's Step.
+    void SetStepper(std::function<void()> stepper) { stepper_ = std::move(stepper); }
+    // Stops every later frame: gestures and waits end at once (the app's time limit was reached).
+    void Halt() { halted_ = true; }
+    bool Halted() const { return halted_; }
+    Engine::World& World() const { return world_; }
 
     void PressAt(Engine::Vec3 world);
     void MoveTo(Engine::Vec3 world);
@@ -44,6 +55,8 @@ public:
 private:
     Engine::Vec2 ScreenOfNode(const std::string& path, bool& found) const;
     Engine::World& world_;
+    std::function<void()> stepper_;
+    bool halted_ = false;
 };
 
-}  // namespace Testing
+}  // namespace Autoplay

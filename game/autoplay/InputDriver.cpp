@@ -1,4 +1,4 @@
-#include "tests/support/InputDriver.h"
+#include "game/autoplay/InputDriver.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 
-namespace Testing {
+namespace Autoplay {
 
 namespace {
 Engine::Node* FindPath(Engine::World& world, const std::string& path) {
@@ -25,21 +25,29 @@ Engine::Node* FindPath(Engine::World& world, const std::string& path) {
 }
 }  // namespace
 
+void InputDriver::Step() {
+    if (halted_) return;
+    if (stepper_)
+        stepper_();
+    else
+        world_.Step();
+}
+
 Engine::Vec2 InputDriver::ScreenOf(Engine::Vec3 world) {
     return Engine::Camera::WorldToScreen(world);
 }
 
 void InputDriver::PressScreen(Engine::Vec2 s) {
     Engine::Presentation::Of(world_).Events().QueuePress(s);
-    world_.Step();
+    Step();
 }
 void InputDriver::MoveScreen(Engine::Vec2 s) {
     Engine::Presentation::Of(world_).Events().QueueMove(s);
-    world_.Step();
+    Step();
 }
 void InputDriver::ReleaseScreen(Engine::Vec2 s) {
     Engine::Presentation::Of(world_).Events().QueueRelease(s);
-    world_.Step();
+    Step();
 }
 void InputDriver::PressAt(Engine::Vec3 w) {
     PressScreen(ScreenOf(w));
@@ -120,4 +128,4 @@ bool InputDriver::Drag(const std::string& from, const std::string& to, int steps
     return true;
 }
 
-}  // namespace Testing
+}  // namespace Autoplay
