@@ -283,8 +283,8 @@ ChauObjectHolder* Basin(Node* parent, const std::string& name, const std::string
 }
 
 Wash_Tap* Tap(Node* parent) {
-    // Anchored to the left edge: once the basin is full it slides away to that edge.
-    Node* n = Place(parent, "Tap", {{1274, 330}, {360, 540}, {0, 0.5f}});
+    // Anchored to the left edge by its right side: once the basin is full it slides away past that edge.
+    Node* n = Place(parent, "Tap", {{1454, 330}, {360, 540}, {0, 0.5f}, {1, 0.5f}});
     auto* tap = n->AddComponent<Wash_Tap>();
     Picture(n, "Spout", "Laundry/Wash/spout", {{0, -120}, {240, 260}});
     Node* handle = Place(n, "Faucet", {{0, 110}, {320, 320}});
