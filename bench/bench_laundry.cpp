@@ -106,7 +106,8 @@ void BM_SoapStepPainting(benchmark::State& state) {
     const double painting = ms / static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = painting;
     if (stillMs > 0) state.counters["painting_over_still"] = painting / stillMs;
-    if (!s.rub->IsSoaping()) state.SkipWithError("the stroke ended the soap step: the figure is not of painting");
+    if (!s.rub->IsSoaping())
+        state.SkipWithError("the stroke ended the soap step: the figure is not of painting");
 }
 
 }  // namespace

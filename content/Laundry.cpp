@@ -141,9 +141,11 @@ Engine::ParticleDef RunningWater() {
     return d;
 }
 
-Engine::ParticleDef WorldEffect(const std::string& name) {
+// A shared effect in world space, drawing `picture`.
+Engine::ParticleDef WorldEffect(const std::string& name, const std::string& picture) {
     Engine::ParticleDef d = EffectDef(name);
     d.space = Engine::SimulationSpace::World;
+    d.picture = picture;
     return d;
 }
 
@@ -215,20 +217,9 @@ std::shared_ptr<SkeletonData> Garment(int id) {
 
 // ---- templates
 
-// A garment holder: the touch area on its pivot, the trigger, and the seven animation names.
 ClothesWash* GarmentHolder(Node* parent, const std::string& name, const At& at) {
-    Node* n = Place(parent, name, at);
-    Show(n, "", true, Color(1, 1, 1, 0));
-    auto* trigger = n->AddComponent<Engine::EventTrigger>();
-    auto* clothes = n->AddComponent<ClothesWash>();
-    clothes->eventTrigger = trigger;
-    clothes->dryIdleAnim = {"dry", {}};
-    clothes->wetIdleAnim = {"wet", {}};
-    clothes->wetToDryAnim = {"wetToDry", {}};
-    clothes->vatAnim = {"wring", {}};
-    clothes->vatIdleAnim = {"wrung", {}};
-    clothes->nhauIdleAnim = {"crumpled", {}};
-    clothes->gapIdleAnim = {"folded", {}};
+    ClothesWash* clothes = BuildGarmentHolder(parent, name);
+    RectTransform::Of(clothes->GetNode())->SetAnchoredPosition(at.pos);
     return clothes;
 }
 
@@ -278,7 +269,8 @@ ChauObjectHolder* Basin(Node* parent, const std::string& name, const std::string
     }
     OnLayer(Picture(n, "Front", "Laundry/Wash/tub_" + colour + "_front", {{0, -50}, {880, 420}}), kFront);
     chau->clothesMoveOut = Place(n, "MoveOut", {{0, 430}, {20, 20}});
-    chau->waterSplash = Effect(n, "Splash", {0, 120}, WorldEffect("Splash"), {kFront, 10});
+    chau->waterSplash =
+        Effect(n, "Splash", {0, 120}, WorldEffect("Splash", "Laundry/Wash/drop"), {kFront, 10});
     return chau;
 }
 
@@ -332,9 +324,8 @@ RubState* CloseUp(Node* screen) {
                     {at, {cell.x, cell.y}});
         }
     }
-    Engine::ParticleDef rising = WorldEffect("Bubbles");
-    rising.picture = "Laundry/CloseUp/bubble";
-    rub->bubble = Effect(holder, "SoapBubbles", {0, -300}, rising, {kTop, 10});
+    rub->bubble = Effect(holder, "SoapBubbles", {0, -300}, WorldEffect("Bubbles", "Laundry/CloseUp/bubble"),
+                         {kTop, 10});
 
     Node* hand = Place(n, "Hand", {{220, -80}, {40, 40}, {1, 0.5f}});
     Picture(hand, "Arm", "Laundry/arm", {{360, 0}, {760, 240}});
@@ -452,6 +443,22 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
 }
 
 }  // namespace
+
+ClothesWash* BuildGarmentHolder(Node* parent, const std::string& name) {
+    Node* n = Place(parent, name, {{0, 0}, {kGarment, kGarment}});
+    Show(n, "", true, Color(1, 1, 1, 0));  // the touch area on the holder's pivot
+    auto* trigger = n->AddComponent<Engine::EventTrigger>();
+    auto* clothes = n->AddComponent<ClothesWash>();
+    clothes->eventTrigger = trigger;
+    clothes->dryIdleAnim = {"dry", {}};
+    clothes->wetIdleAnim = {"wet", {}};
+    clothes->wetToDryAnim = {"wetToDry", {}};
+    clothes->vatAnim = {"wring", {}};
+    clothes->vatIdleAnim = {"wrung", {}};
+    clothes->nhauIdleAnim = {"crumpled", {}};
+    clothes->gapIdleAnim = {"folded", {}};
+    return clothes;
+}
 
 const char* LaundryKindName(int id) {
     return id >= 0 && id < kLaundryKinds ? kKinds[id] : "";

@@ -14,6 +14,7 @@ class Node;
 namespace Autoplay {
 class Player;
 }
+class ClothesWash;
 
 namespace Content {
 
@@ -30,6 +31,9 @@ const char* LaundryKindName(int id);
 std::shared_ptr<Engine::SkeletonData> BuildGarmentSkeleton(int id);
 std::shared_ptr<Engine::SkeletonData> BuildSunSkeleton();
 
+// A garment holder under `parent`: its touch area on the pivot, its trigger, its seven animation names.
+// Built inside a build, so the garment wakes with its trigger set.
+ClothesWash* BuildGarmentHolder(Engine::Node* parent, const std::string& name);
 // The data asset, the skeletons and the garment templates.
 void RegisterLaundryAssets();
 // The panel template under `holder`, inactive.

@@ -48,20 +48,11 @@ protected:
         n->SetPosition(at);
         return n;
     }
-    // A garment holder with its touch area, its trigger and the seven animation names.
+    // A garment holder as the scene has them, at world `at`.
     ClothesWash* Garment(Vec3 at, Node* parent = nullptr) {
         Engine::BuildScope build;
-        Node* n = Box("Garment", at, {200, 200}, parent);
-        n->AddComponent<Engine::Image>()->color = Engine::Color(1, 1, 1, 0);
-        auto* clothes = n->AddComponent<ClothesWash>();
-        clothes->eventTrigger = n->AddComponent<Engine::EventTrigger>();
-        clothes->dryIdleAnim = {"dry", {}};
-        clothes->wetIdleAnim = {"wet", {}};
-        clothes->wetToDryAnim = {"wetToDry", {}};
-        clothes->vatAnim = {"wring", {}};
-        clothes->vatIdleAnim = {"wrung", {}};
-        clothes->nhauIdleAnim = {"crumpled", {}};
-        clothes->gapIdleAnim = {"folded", {}};
+        ClothesWash* clothes = Content::BuildGarmentHolder(parent ? parent : canvas_, "Garment");
+        clothes->GetNode()->SetPosition(at);
         return clothes;
     }
     static Vec3 At(const Engine::Component* c) { return c->GetNode()->Position(); }
