@@ -82,9 +82,6 @@ public:
     // Back under lastParent at local (0, 0, 0), at once.
     void Return();
 
-    // Which interaction listeners are on the trigger now, for the phases' checks.
-    bool IsDraggable() const { return dragListener_ != 0; }
-
 protected:
     void Awake() override;
     virtual void OnPointerClick(Engine::PointerEventData& data);
