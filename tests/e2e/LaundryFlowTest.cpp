@@ -16,8 +16,12 @@
 #include "game/framework/BinaryDataManager.h"
 #include "game/framework/MyLocalData.h"
 #include "game/minigames/laundry/DryState.h"
+#include "game/minigames/laundry/RubState.h"
 #include "game/minigames/laundry/WashClothesController.h"
+#include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
+#include "game/toolkit/ScratchManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/TestWorld.h"
 
@@ -102,6 +106,16 @@ protected:
 TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker) {
     const std::vector<int> before = OwnedOnDisk();
     ASSERT_NE(Open(), nullptr);
+    // The idle time before each hand of the change of water: short for the first garment only.
+    std::vector<float> delays;
+    bool showing = false;
+    watch->eachFrame = [&] {
+        auto* tutorial = Veko::Tutorial::TutorialManager::Instance();
+        const bool now = tutorial->Showing() != nullptr;
+        if (now && !showing && WashClothesController::lastStep == "put_in_new_basin")
+            delays.push_back(tutorial->Setting()->DelayStartTime());
+        showing = now;
+    };
     ASSERT_TRUE(Play()) << player.Failure();
     EXPECT_EQ(watch->seen,
               (std::vector<std::string>{"rinse_water/0", "put_in_basin/0", "pour_detergent/15",
@@ -123,6 +137,32 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
         FindObjectOfType<InGamePanel>()->listComplete[static_cast<size_t>(MiniGameName::WashingMiniGame)]);
     EXPECT_EQ(player.Shots(), (std::vector<std::string>{"open", "half-soaped", "wash", "change-water",
                                                         "wringing", "sun", "reward", "menu"}));
+    EXPECT_EQ(delays, (std::vector<float>{0.5f, 3, 3}));
+}
+
+TEST_F(LaundryFlow, WithoutItsDataTheLaundryLogsAndGoesBackWithoutStarting) {
+    ASSERT_TRUE(child().WaitUntil([&] { return child().Find("PanelHoldler") != nullptr; }));
+    child().Find("PanelHoldler/WashClothesController")->GetComponentInChildren<LoadData>(true)->namePath =
+        "MiniGames/Missing";
+    EXPECT_FALSE(Content::OpenMiniGame(player, MiniGameName::WashingMiniGame));
+    ASSERT_TRUE(child().WaitUntil([&] { return Content::MenuReachable(child()); }));
+    EXPECT_EQ(log.Count(LogLevel::Error, "its data did not load"), 1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"button_click_play"});
+}
+
+TEST_F(LaundryFlow, LeavingWhileSoapingStopsTheScratchSurface) {
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Ref<WashClothesController> live = panel;
+    watch->eachFrame = [live] {
+        auto* rub = FindObjectOfType<RubState>();
+        if (live && rub && rub->IsSoaping() && !live->VisitOver()) live->quitBtn->OnQuitAction();
+    };
+    EXPECT_FALSE(Play());
+    RunFor(3);
+    ASSERT_EQ(WashClothesController::Instance(), nullptr);
+    EXPECT_EQ(Ends().size(), 1u);
+    EXPECT_FALSE(ScratchManager::Instance()->canScratch);
 }
 
 struct QuitPoint {

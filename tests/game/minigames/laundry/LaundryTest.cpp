@@ -3,12 +3,14 @@
 // half-height 5 on a 1280 x 720 screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/Laundry.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -152,6 +154,34 @@ TEST_F(LaundryTest, WringingPlaysTheTwistThenTheRopeBeforeSayingItIsDone) {
     EXPECT_EQ(clothes->controller->CurrentAnim(), "crumpled");
     RunFor(0.3);
     EXPECT_EQ(clothes->controller->CurrentAnim(), "dry");
+}
+
+TEST_F(LaundryTest, TappingTheTapTwiceStartsTheWaterOnceAndTheHandleTurnsTheLongWay) {
+    Wash_Tap* tap = nullptr;
+    Node* handle = nullptr;
+    {
+        Engine::BuildScope build;
+        Node* n = Box("Tap", {0, 0, 0}, {400, 400});
+        tap = n->AddComponent<Wash_Tap>();
+        handle = Box("Faucet", {0, 0, 0}, {320, 320}, n);
+        handle->AddComponent<Engine::Image>();
+        tap->faucet = handle->AddComponent<Engine::Button>();
+        tap->water = Box("Water", {0, -2, 0}, {10, 10}, n)->AddComponent<Engine::ParticleSystem>();
+    }
+    int turnedOn = 0;
+    tap->OnTriggerWater = [&] { ++turnedOn; };
+    Step();
+    input().PressAt({0, 0, 0});
+    input().ReleaseAt({0, 0, 0});
+    EXPECT_TRUE(tap->water->IsEmitting());
+    EXPECT_FALSE(tap->faucet->interactable);
+    RunFor(0.5);
+    // Half-way to -200 degrees the handle has turned clockwise (negative), not the short way to +160.
+    EXPECT_LT(std::sin(handle->LocalEulerAngles().z * 3.14159265f / 180), -0.5f);
+    input().PressAt({0, 0, 0});
+    input().ReleaseAt({0, 0, 0});
+    RunFor(1.5);
+    EXPECT_EQ(turnedOn, 1);
 }
 
 // ---- the rubbing close-up
