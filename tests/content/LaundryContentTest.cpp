@@ -117,12 +117,11 @@ TEST_F(LaundryContent, EveryPictureOfTheScreensAndSkeletonsIsDrawnFromAFile) {
     for (auto* image : panel->GetNode()->GetComponentsInChildren<Engine::Image>(true)) {
         if (image->sprite) pictures.insert(image->sprite->name);
     }
-    for (int i = 0; i < Content::kLaundryKinds; ++i) {
-        for (const auto& [key, attachment] : Content::BuildGarmentSkeleton(i)->attachments)
-            pictures.insert(attachment.picture);
+    std::vector<std::shared_ptr<Engine::SkeletonData>> skeletons{Content::BuildSunSkeleton()};
+    for (int i = 0; i < Content::kLaundryKinds; ++i) skeletons.push_back(Content::BuildGarmentSkeleton(i));
+    for (const auto& skeleton : skeletons) {
+        for (const auto& [key, attachment] : skeleton->attachments) pictures.insert(attachment.picture);
     }
-    for (const auto& [key, attachment] : Content::BuildSunSkeleton()->attachments)
-        pictures.insert(attachment.picture);
     for (auto* player : panel->GetNode()->GetComponentsInChildren<Engine::FrameAnimationPlayer>(true)) {
         for (const auto& clip : player->clips) pictures.insert(clip.frames.begin(), clip.frames.end());
     }
