@@ -148,6 +148,6 @@ void MiniGamePanel::Win() {
 }
 
 void MiniGamePanel::OnApplicationQuit() {
-    // A level already ended with "win" is not ended again.
-    if (visit_.started && !visit_.leaving && !iswin) LogEvent("quit");
+    // Also after the bath's early "win": the close during its sticker is reported as well.
+    if (visit_.started && !visit_.leaving) LogEvent("quit");
 }

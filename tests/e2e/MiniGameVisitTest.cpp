@@ -150,6 +150,33 @@ TEST_F(Visit, EachMiniGameLoopsItsMusicAndWinsInItsOwnOrder) {
     }
 }
 
+// Closing the application while the sticker shows still ends the level with "quit": after the bath's
+// early "win" too, and with the reward's markers for a mini-game that wins once the sticker closes.
+class AppQuitDuringReward : public Visit {
+protected:
+    void Check(MiniGameName game, const std::vector<std::string>& trace, const char* progress) {
+        MiniGamePanel* panel = Open(game);
+        ASSERT_NE(panel, nullptr);
+        analytics->events.clear();
+        panel->Win();
+        RunFor(1);
+        ASSERT_TRUE(RewardShown());
+        world().Quit();
+        EXPECT_EQ(Trace(), trace);
+        ASSERT_NE(LastEnd(), nullptr);
+        EXPECT_EQ(LastEnd()->parameters[1].second, "receive_reward");
+        EXPECT_EQ(LastEnd()->parameters[2].second, progress);
+    }
+};
+
+TEST_F(AppQuitDuringReward, AfterTheBathsEarlyWin) {
+    Check(MiniGameName::BathMiniGame, {"level_end:win", "level_end:quit"}, "100");
+}
+
+TEST_F(AppQuitDuringReward, BeforeTheLaundrysWin) {
+    Check(MiniGameName::WashingMiniGame, {"level_end:quit"}, "90");
+}
+
 struct Race {
     const char* name;
     // Starts something of the visit that would end it or go on, then quits while it is pending.
