@@ -24,6 +24,12 @@ struct Palette {
     Engine::Color pink = Engine::Color::Hex(0xFF7EB6);
     Engine::Color violet = Engine::Color::Hex(0x9B7BFF);
     Engine::Color leaf = Engine::Color::Hex(0x7BD389);
+    // The laundry's things (its SVG pictures use these): pegs, poles, stool and brush; the tap; the shorts;
+    // the sky over the washing line.
+    Engine::Color wood = Engine::Color::Hex(0xC8915A);
+    Engine::Color steel = Engine::Color::Hex(0xB8B8C8);
+    Engine::Color denim = Engine::Color::Hex(0x4A7BD0);
+    Engine::Color sky = Engine::Color::Hex(0xCFEBFF);
 };
 
 inline constexpr Palette kPalette{};
