@@ -50,7 +50,14 @@ struct SoapStep {
         soap = rub->soap->GetNode();
         suds = Engine::RectTransform::Of(rub->soapImg->GetNode())->WorldRect();
         target = Bench::DrawOffscreen(world, true);
-        ready = true;
+        // Outside the timing: the pictures rasterised at their sizes, the finger down and up once.
+        for (int i = 0; i < 120; ++i) world.Step();
+        input.PressAt(soap->Position());
+        for (int i = 0; i < 30; ++i) input.MoveTo(StrokeAt(i));
+        input.ReleaseAt(StrokeAt(30));
+        for (int i = 0; i < 60; ++i) world.Step();
+        soap = Engine::FindObjectOfType<RubState>()->soap->GetNode();
+        ready = rub->IsSoaping();
     }
     // The finger's place at stroke step `i`: back and forth along one row across the middle, which stays
     // below the coverage that ends the step.

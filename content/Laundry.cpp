@@ -46,8 +46,8 @@ constexpr float kGarment = 300;
 
 // Wetness as a tint over the garment's own colours: dry is as drawn, wet a darker, bluer shade.
 const Color kDry = Color::White();
-const Color kWet = Color(0.66f, 0.72f, 0.86f, 1);
-const Color kDamp = Color(0.8f, 0.84f, 0.93f, 1);
+const Color kWet = Color(0.74f, 0.8f, 0.93f, 1);
+const Color kDamp = Color(0.86f, 0.9f, 0.97f, 1);
 
 // Sorting layers, bottom to top, over the panel's own canvas (walls, backs of things, the water): the
 // garments' skeletons, the fronts that hide them (basin rims, the arm, the basket, the pegs' jaws), a
