@@ -24,6 +24,16 @@ struct Palette {
     Engine::Color pink = Engine::Color::Hex(0xFF7EB6);
     Engine::Color violet = Engine::Color::Hex(0x9B7BFF);
     Engine::Color leaf = Engine::Color::Hex(0x7BD389);
+    // The shower and the bath: hot and cold, chrome, wall tiles (the SVG pictures use the same values).
+    Engine::Color hot = Engine::Color::Hex(0xE8574A);
+    Engine::Color cold = Engine::Color::Hex(0x4A8FE0);
+    Engine::Color chrome = Engine::Color::Hex(0xC9D3DC);
+    Engine::Color tile = Engine::Color::Hex(0xA8E3E0);
+    // One colour per activity, from its menu card through the curtain to its panel.
+    Engine::Color bath = Engine::Color::Hex(0x3FBFC4);     // aqua teal
+    Engine::Color laundry = Engine::Color::Hex(0x9B7BFF);  // violet
+    Engine::Color dining = Engine::Color::Hex(0xF29A3E);   // warm orange
+    Engine::Color bedtime = Engine::Color::Hex(0x3B4A8C);  // night blue (its moon is pink)
     // The laundry's things (its SVG pictures use these): pegs, poles, stool and brush; the tap; the shorts;
     // the sky over the washing line.
     Engine::Color wood = Engine::Color::Hex(0xC8915A);

@@ -20,6 +20,9 @@ using Engine::SkeletonData;
 class SkeletonBuilder {
 public:
     explicit SkeletonBuilder(std::string name) { d_->name = std::move(name); }
+    // Goes on building `base` (its bones, slots, pictures, skins and animations stay).
+    explicit SkeletonBuilder(std::shared_ptr<SkeletonData> base) : d_(std::move(base)) {}
+    SkeletonData& Data() { return *d_; }
 
     void Bone(const std::string& name, const std::string& parent, float x, float y, float rotation = 0) {
         Engine::BoneData b;

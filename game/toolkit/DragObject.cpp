@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/Master.h"
+#include "game/toolkit/DragLift.h"
 
 using Engine::EventTriggerType;
 using Engine::PointerEventData;
@@ -44,6 +45,7 @@ void DragObject::Awake() {
                                         if (self) self->OnPointerDrag(data);
                                     });
     if (boundaryHolder) playerBoundary = Boundary::FromHolder(boundaryHolder.Get());
+    if (GetComponent<DragLift>() == nullptr) GetNode()->AddComponent<DragLift>();
 }
 
 void DragObject::ReInit() {
@@ -85,6 +87,7 @@ void DragObject::LetGo(PointerEventData& data) {
 
 void DragObject::OnPointerDown(PointerEventData& data) {
     deltaVt = GrabOffset(GetNode(), data);
+    if (auto* lift = GetComponent<DragLift>()) lift->Lift();
 }
 
 void DragObject::OnPointerDrag(PointerEventData& data) {
@@ -111,6 +114,7 @@ void DragObject::Return(Engine::Action<> onComplete) {
 }
 
 void DragObject::OnPointerUp(PointerEventData& data) {
+    if (auto* lift = GetComponent<DragLift>()) lift->Settle();
     LetGo(data);
 }
 
