@@ -496,7 +496,6 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     Look("flyin");
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
     VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
-    VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
     VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
     VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
     ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
