@@ -1,9 +1,9 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/Bath.h"
 #include "content/BathTobbin.h"
 #include "content/BathTobbinPhase.h"
-#include "content/Bath.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
@@ -57,9 +57,9 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterShell(world);
+    RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
     RegisterTobbinBathScene(world);
-    RegisterBathScenes(world);
 }
 
 }  // namespace Content
