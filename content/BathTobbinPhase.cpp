@@ -156,6 +156,7 @@ bool PlayTobbinWashing(Autoplay::Player& p) {
     child.Wait(0.6);
     p.Shot("head");
     sweep(where("PuffHolder/Place"), where("PuffHolder/Place"), 2.4f, 0.8f, 3);
+    p.Shot("lather");
     if (!child.FollowHint(kPatience)) return p.Fail("no hand on the water button");
     child.Wait(2);
     // The back: the pulsing scrubber across his back until the stars.

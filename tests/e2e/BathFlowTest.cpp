@@ -441,8 +441,8 @@ TEST_F(BathAutoplay, TheScriptPlaysABathToTheStickerAndTheMenu) {
     ASSERT_TRUE(play);
     ASSERT_TRUE(play(player)) << player.Failure();
     EXPECT_EQ(player.Shots(),
-              (std::vector<std::string>{"choice", "bath", "head", "back", "belly", "steam", "bubbles", "dance",
-                                        "garment", "shoes", "sticker", "menu"}));
+              (std::vector<std::string>{"choice", "bath", "head", "lather", "back", "belly", "steam",
+                                        "bubbles", "dance", "garment", "shoes", "sticker", "menu"}));
     EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
                   .listStickerOwner.size(),
               1u);
