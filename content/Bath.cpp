@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/BathLayout.h"
+#include "content/BathTobbinPhase.h"
 #include "content/Effects.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
@@ -15,11 +16,13 @@
 #include "engine/resources/Resources.h"
 #include "game/framework/SafeArea.h"
 #include "game/minigames/bath/BathGameController.h"
+#include "game/minigames/bath/BathGame_TobbinPharse_Controller.h"
 #include "game/minigames/bath/BathItemsSO.h"
 #include "game/minigames/bath/BathStandInPharse.h"
 #include "game/minigames/bath/ChangeParseMinigame.h"
 #include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
+#include "game/tutorial/TutorialManager.h"
 
 namespace Content {
 
@@ -129,7 +132,11 @@ bool PlayBath(Autoplay::Player& p) {
         return p.Fail("the choice did not give way to the bath");
     child.Wait(1.5);  // the curtain opens
     p.Shot("bath");
-    if (!child.TapPulsing(kPatience)) return p.Fail("nothing of the bath pulsed: " + child.LastHint());
+    if (child.World().FindObjectOfType<BathGame_TobbinPharse_Controller>() != nullptr) {
+        if (!PlayTobbinWashing(p)) return false;
+    } else if (!child.TapPulsing(kPatience)) {
+        return p.Fail("nothing of the bath pulsed: " + child.LastHint());
+    }
     child.Wait(2);
     p.Shot("dance");
     // A confirm that has swung in and stands still.
@@ -147,6 +154,11 @@ bool PlayBath(Autoplay::Player& p) {
         return true;
     };
     for (const char* turn : {"garment", "shoes"}) {
+        // A hand may come the moment the curtain starts to open (a bath that wants no delay before
+        // its hints): the child waits for the curtain to go before following it.
+        child.WaitUntil([] { return Veko::Tutorial::TutorialManager::Instance()->Showing() != nullptr; },
+                        kPatience);
+        child.Wait(1.5);
         if (!child.FollowHint()) return p.Fail(std::string("no hand for the ") + turn);
         if (!confirm(turn)) return p.Fail(std::string("the confirm did not come for the ") + turn);
     }
@@ -234,6 +246,7 @@ void RegisterBath() {
     Engine::Resources::RegisterTemplate(
         kRudeBathTemplate, [](Node* parent) { return BuildStandInPhase(parent, CharacterEnum::Rude); });
     RegisterBathSkeletons();
+    RegisterTobbinBathPhase();
     RegisterMiniGame<BathGameController>(MiniGameName::BathMiniGame, BuildBathPanel, PlayBath);
 }
 

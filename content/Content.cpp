@@ -3,6 +3,7 @@
 #include "content/Audio.h"
 #include "content/Bath.h"
 #include "content/BathTobbin.h"
+#include "content/BathTobbinPhase.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
@@ -58,6 +59,7 @@ void RegisterAll(Engine::World& world) {
     RegisterShell(world);
     RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
+    RegisterTobbinBathScene(world);
 }
 
 }  // namespace Content

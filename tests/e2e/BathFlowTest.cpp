@@ -441,7 +441,8 @@ TEST_F(BathAutoplay, TheScriptPlaysABathToTheStickerAndTheMenu) {
     ASSERT_TRUE(play);
     ASSERT_TRUE(play(player)) << player.Failure();
     EXPECT_EQ(player.Shots(),
-              (std::vector<std::string>{"choice", "bath", "dance", "garment", "shoes", "sticker", "menu"}));
+              (std::vector<std::string>{"choice", "bath", "head", "lather", "back", "belly", "steam",
+                                        "bubbles", "dance", "garment", "shoes", "sticker", "menu"}));
     EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
                   .listStickerOwner.size(),
               1u);
@@ -449,6 +450,63 @@ TEST_F(BathAutoplay, TheScriptPlaysABathToTheStickerAndTheMenu) {
     for (const auto& e : analytics->events)
         if (e.name == "level_end") ends.push_back(e.parameters[5].second);
     EXPECT_EQ(ends, std::vector<std::string>{"win"});
+}
+
+// Tobbin's whole bath as the script plays it, frame by frame as an analyst and a parent would follow it:
+// each step's marker in order, the progress half-way from the belly's end on and whole with the sticker,
+// one visit's events, the sticker kept, and the shower's and the germs' loops silent through the party.
+TEST_F(BathAutoplay, TobbinsBathFromLaunchToTheStickerStepByStep) {
+    ASSERT_TRUE(Content::OpenMiniGame(player, MiniGameName::BathMiniGame)) << player.Failure();
+    auto* audio = Veko::Audio::AudioPlayer::Instance();
+    auto playing = [&](const std::string& clip) {
+        return std::any_of(audio->listCurrentSound.begin(), audio->listCurrentSound.end(),
+                           [&](const auto& a) { return a && a->NameClip() == clip; });
+    };
+    BathGameController::progress = "0";  // the markers are static: an earlier bath left its own
+    std::vector<std::string> markers{BathGameController::lastStep};
+    std::vector<std::string> progressAt{BathGameController::progress};  // when each marker was set
+    std::set<std::string> loudAtTheDance;
+    input().SetStepper([&] {
+        Step();
+        if (markers.back() != BathGameController::lastStep) {
+            markers.push_back(BathGameController::lastStep);
+            progressAt.push_back(BathGameController::progress);
+        }
+        if (BathGameController::lastStep == "jump_for_joy")
+            for (const char* loop : {"VoiSen", "BotrongTolet"})
+                if (playing(loop)) loudAtTheDance.insert(loop);
+    });
+    const Autoplay::PlayScript& play = Autoplay::PlayScripts::Of(MiniGameName::BathMiniGame);
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(play(player)) << player.Failure();
+    input().SetStepper({});
+
+    EXPECT_EQ(markers, (std::vector<std::string>{"choose", "Tobbin", "rinse_water", "wipe_back", "wipe_body",
+                                                 "rinse_water", "blow_bubbles", "jump_for_joy",
+                                                 "wear_clothing", "receive_reward"}));
+    // Half-way once the belly has ended, whole with the sticker.
+    EXPECT_EQ(progressAt, (std::vector<std::string>{"0", "0", "0", "0", "0", "50", "50", "50", "50", "100"}));
+    EXPECT_TRUE(loudAtTheDance.empty()) << *loudAtTheDance.begin();
+    EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
+                  .listStickerOwner.size(),
+              1u);
+    std::vector<std::string> names;
+    for (const auto& e : analytics->events)
+        if (e.name.rfind("level_", 0) == 0) names.push_back(e.name);
+    ASSERT_EQ(names, (std::vector<std::string>{"level_start", "level_end"}));
+    for (const auto& e : analytics->events) {
+        if (e.name == "level_start") {
+            EXPECT_EQ(e.parameters, (Params{{"mini_game", "bath"}}));
+        }
+        if (e.name != "level_end") continue;
+        ASSERT_EQ(e.parameters.size(), 6u);
+        EXPECT_EQ(e.parameters[0].second, "bath");
+        EXPECT_EQ(e.parameters[1].second, "receive_reward");
+        EXPECT_EQ(e.parameters[2].second, "100");
+        EXPECT_GT(std::stoi(e.parameters[3].second), 10);
+        EXPECT_EQ(e.parameters[4].second, "0");
+        EXPECT_EQ(e.parameters[5].second, "win");
+    }
 }
 
 // The demo scenes start at their step of a bath: the party, or the dressing with the hand showing.

@@ -1,0 +1,158 @@
+// Tobbin's bath phase played by a child: the puff over his head then the hinted water button, the
+// scrubber across his back until the stars, the belly close-up rubbed clean; the confirm then swings in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "content/Bath.h"
+#include "content/Content.h"
+#include "engine/core/Node.h"
+#include "engine/resources/Resources.h"
+#include "game/minigames/bath/BathGameController.h"
+#include "game/minigames/bath/BathGame_TobbinPharse_Controller.h"
+#include "game/toolkit/ScratchManager.h"
+#include "game/tutorial/TutorialManager.h"
+#include "tests/game/minigames/bath/BathTestKit.h"
+#include "tests/support/TestWorld.h"
+
+using Engine::Node;
+using Engine::Vec3;
+
+namespace {
+
+class TobbinPharseTest : public Testing::TestWorld {
+protected:
+    TobbinPharseTest() {
+        Content::RegisterAll(world());
+        BathTestKit::UseAudio();
+        ScratchManager::Instance();
+        RunFor(1.5);  // the scratch surface's warm-up is over before the bath, as after the loading screen
+        Node* ui = BathTestKit::Canvas();
+        Node* n = Engine::Resources::Instantiate(Content::kTobbinBathTemplate, ui);
+        phase = n->GetComponent<BathGame_TobbinPharse_Controller>();
+        Step();
+        phase->OnInit();
+        Step();
+    }
+    Vec3 At(const std::string& path) {
+        Vec3 p;
+        EXPECT_TRUE(child().Where(path, p)) << path;
+        return p;
+    }
+    // Presses on `tool` and rubs it round `centre` for `moves` finger moves, then lets go.
+    void Rub(const std::string& tool, Vec3 centre, int moves, float radius = 0.5f) {
+        input().PressAt(At(tool));
+        for (int i = 0; i < moves; ++i) {
+            const float a = static_cast<float>(i) * 1.3f;
+            input().MoveTo(centre + Vec3{radius * std::cos(a), radius * std::sin(a), 0});
+        }
+        input().ReleaseAt(centre);
+    }
+    BathGame_TobbinPharse_Controller* phase = nullptr;
+};
+
+TEST_F(TobbinPharseTest, AScrubberPutAwayWhileItsTurnWaitsNeverTurnsHim) {
+    ASSERT_NE(phase, nullptr);
+    phase->ResiterTaskRunning();  // something else is running: the turn waits
+    ASSERT_TRUE(child().Tap("BackScrubber"));
+    RunFor(0.4);
+    ASSERT_TRUE(child().Tap("BellyScrubber"));  // puts the scrubber away
+    phase->RemoveTaskRunning();
+    RunFor(1.5);
+    EXPECT_NE(phase->character->skeletonController->CurrentAnim(), "back_idle");
+    EXPECT_TRUE(phase->character->headHolder->ActiveSelf());
+    EXPECT_FALSE(phase->character->IsTurningAround());
+}
+
+TEST_F(TobbinPharseTest, QuittingTheBellyDuringItsFinishLeavesItOnce) {
+    ASSERT_NE(phase, nullptr);
+    phase->listCleanCheck = {true, true, false};
+    ASSERT_TRUE(child().Tap("BellyScrubber"));
+    RunFor(0.5);
+    BellyPharse* belly = phase->bellyPharse.Get();
+    std::vector<Vec3> rub{At("Belly/Soap")};
+    for (const auto& g : belly->_listViKhuan) rub.push_back(g->GetNode()->Position());
+    for (const auto& p : belly->_listDirtyImg)
+        for (float dx : {-0.1f, 0.0f, 0.1f}) rub.push_back(p->GetNode()->Position() + Vec3{dx, 0, 0});
+    child().Trace(rub);
+    ASSERT_TRUE(belly->IsFinishing());
+    RunFor(1);
+    phase->quitBtn->quitBtn->onClick.Invoke();  // quit in the close-up: back to the bath
+    RunFor(3);
+    EXPECT_FALSE(phase->BellyShown());
+    EXPECT_TRUE(phase->listTaskRunning.empty());  // one exit: its task removed once
+    EXPECT_NEAR(phase->bathPharse->LocalScale().x, 1, 1e-3f);
+    EXPECT_TRUE(phase->listCleanCheck[2]);
+}
+
+TEST_F(TobbinPharseTest, HotThenColdBeforeTheSteamShowsLeavesColdAndTheSprayOnAfterTheWipe) {
+    ASSERT_NE(phase, nullptr);
+    ShowerAction* shower = phase->shower.Get();
+    shower->OnHotClick();
+    RunFor(0.2);
+    shower->OnColdClick();
+    RunFor(3);  // the hot water's own stop came and went
+    EXPECT_TRUE(shower->IsColdOn());
+    EXPECT_TRUE(shower->isWater);
+    // Wipe the steam away: then the cold reaction plays.
+    std::vector<Vec3> wipe;
+    for (int row = -4; row <= 4; ++row)
+        for (int i = 0; i <= 8; ++i)
+            wipe.push_back({(row % 2 ? 1.0f : -1.0f) * (-8 + 2.0f * i), 1.0f * row, 0});
+    child().Trace(wipe);
+    RunFor(0.5);
+    EXPECT_FALSE(phase->smokeSteam->GetNode()->ActiveSelf());
+    EXPECT_EQ(phase->character->skeletonController->CurrentAnim(), "freeze");
+    EXPECT_TRUE(shower->isWater);
+    EXPECT_TRUE(shower->IsColdOn());
+}
+
+TEST_F(TobbinPharseTest, HeadBackAndBellyCleanedByTheChildBringTheConfirm) {
+    ASSERT_NE(phase, nullptr);
+    // Head: the puff goes to his head, twelve rubs clean it, the hand shows the water button.
+    ASSERT_TRUE(child().Tap("BathPuff"));
+    RunFor(0.4);
+    Rub("BathPuff", At("PuffHolder/Place"), 14, 0.4f);
+    EXPECT_EQ(phase->character->HeadDirt(), 0);
+    ASSERT_TRUE(child().FollowHint(5));
+    RunFor(0.5);
+    EXPECT_TRUE(phase->listCleanCheck[0]);
+    EXPECT_EQ(BathGameController::lastStep, "rinse_water");
+    EXPECT_FALSE(phase->curChooseitems);
+
+    // Back: he turns, the scrubber wipes the mud until the stars.
+    RunFor(1.6);
+    ASSERT_TRUE(child().Tap("BackScrubber"));
+    RunFor(1);
+    EXPECT_EQ(phase->character->skeletonController->CurrentAnim(), "back_idle");
+    const Vec3 back = At("ScrubberHolder/Place");
+    std::vector<Vec3> path{At("BackScrubber")};
+    for (int row = -2; row <= 2; ++row)
+        for (int i = 0; i <= 6; ++i)
+            path.push_back(back + Vec3{(row % 2 ? 1 : -1) * (-1.5f + 0.5f * i), 0.35f * row - 0.8f, 0});
+    child().Trace(path);
+    EXPECT_TRUE(phase->listCleanCheck[1]);
+    RunFor(2.5);
+    EXPECT_TRUE(phase->character->headHolder->ActiveSelf());
+    EXPECT_TRUE(phase->listTaskRunning.empty());
+
+    // Belly: every germ and patch rubbed, let go: after the finish the zoom goes back.
+    ASSERT_TRUE(child().Tap("BellyScrubber"));
+    RunFor(0.5);
+    ASSERT_TRUE(phase->BellyShown());
+    BellyPharse* belly = phase->bellyPharse.Get();
+    std::vector<Vec3> rub{At("Belly/Soap")};
+    for (const auto& g : belly->_listViKhuan) rub.push_back(g->GetNode()->Position());
+    for (const auto& p : belly->_listDirtyImg)
+        for (float dx : {-0.1f, 0.0f, 0.1f}) rub.push_back(p->GetNode()->Position() + Vec3{dx, 0, 0});
+    child().Trace(rub);
+    RunFor(3);
+    EXPECT_FALSE(phase->BellyShown());
+    EXPECT_TRUE(phase->listCleanCheck[2]);
+    EXPECT_EQ(BathGameController::progress, "50");
+    RunFor(1.1);
+    EXPECT_NEAR(phase->confirmBtn->GetNode()->LocalEulerAngles().z, 0, 0.5f);
+}
+
+}  // namespace
