@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "content/Bedtime.h"
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/ProcessState.h"
@@ -73,6 +75,7 @@ void RegisterMiniGames() {
                                         [game](Autoplay::Player& p) { return PlayPlaceholder(p, game); });
     }
     // Each real mini-game registers itself here, replacing its placeholder.
+    RegisterBedtime();
 }
 
 std::optional<MiniGameName> MiniGameByName(const std::string& name) {

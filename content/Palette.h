@@ -24,6 +24,7 @@ struct Palette {
     Engine::Color pink = Engine::Color::Hex(0xFF7EB6);
     Engine::Color violet = Engine::Color::Hex(0x9B7BFF);
     Engine::Color leaf = Engine::Color::Hex(0x7BD389);
+    Engine::Color night = Engine::Color::Hex(0x2B3A6B);  // bedtime's evening blue
 };
 
 inline constexpr Palette kPalette{};

@@ -336,8 +336,9 @@ TEST_P(Autoplayed, ThePlaceholderOpensFromLaunchAndItsScriptQuitsToTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMiniGame, Autoplayed,
+                         // The bedtime has its own script, played by its own flow test.
                          ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::WashingMiniGame,
-                                           MiniGameName::DiningMiniGame, MiniGameName::SleepMiniGame),
+                                           MiniGameName::DiningMiniGame),
                          [](const auto& info) { return std::string(Content::CommandName(info.param)); });
 
 }  // namespace
