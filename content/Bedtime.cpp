@@ -90,11 +90,13 @@ constexpr Vec2 kSpots[] = {{-115, -45}, {115, -40}, {-60, 95}, {65, 100}, {0, 25
 constexpr float kSpotSize = 92;
 
 Sleep_CharacterClean* BuildCharacter(Node* parent, const Who& who) {
-    Node* n = Box(parent, who.name, {-kHalfWidth - 500, kZoomCentre.y}, {10, 10});
-    auto* character = n->AddComponent<Sleep_CharacterClean>();
+    // The character's node is its mouth, where the cup hops to; the face's centre is at the zoom's.
     const float unit = who.scale * kCanvasPerWorld;
+    const float mouthY = -who.mouthBelowFace * unit;
+    Node* n = Box(parent, who.name, {-kHalfWidth - 500, kZoomCentre.y + mouthY}, {10, 10});
+    auto* character = n->AddComponent<Sleep_CharacterClean>();
 
-    Node* body = Box(n, "Body", {0, -who.faceAboveFeet * unit}, {300, 420});
+    Node* body = Box(n, "Body", {0, -(who.faceAboveFeet + mouthY / unit) * unit}, {300, 420});
     body->SetLocalScale({unit, unit, 1});
     auto* skeleton = body->AddComponent<Engine::UISkeleton>();
     skeleton->SetDataByName(std::string("Bedtime") + who.name);
@@ -112,7 +114,7 @@ Sleep_CharacterClean* BuildCharacter(Node* parent, const Who& who) {
     character->cleanDirtyFaceAnim = {kBedFrown, {}};
     character->cleanDirtyFaceIdleAnim = {kBedWiped, {}};
 
-    Node* spots = Box(n, "Spots", {0, 0}, {10, 10});
+    Node* spots = Box(n, "Spots", {0, -mouthY}, {10, 10});
     for (int i = 0; i < 5; ++i) {
         const Vec2 at{kSpots[i].x * who.spotSpread, kSpots[i].y * who.spotSpread};
         Show(Box(spots, "Spot" + std::to_string(i), at, {kSpotSize, kSpotSize}), "Bedtime/mud");
@@ -121,9 +123,8 @@ Sleep_CharacterClean* BuildCharacter(Node* parent, const Who& who) {
     face->dirtyFaceHolder = spots;
     character->_faceCleanController = face;
 
-    const float mouthY = -who.mouthBelowFace * unit;
-    character->drinkTrigger = Box(n, "Mouth", {0, mouthY}, {240, 170});
-    character->water = Effect(n, "WaterSpray", {0, mouthY});
+    character->drinkTrigger = Box(n, "Mouth", {0, 0}, {240, 170});
+    character->water = Effect(n, "WaterSpray", {0, 0});
     n->SetActive(false);
     return character;
 }
