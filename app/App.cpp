@@ -2,17 +2,22 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <random>
 
 #include "content/Content.h"
 #include "content/MiniGames.h"
+#include "content/Shell.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
+#include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Storage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
@@ -66,11 +71,15 @@ bool ShouldStop(const Options& o, const Engine::World& world) {
     if (o.seconds && world.Clock().unscaledTime + 1e-9 >= *o.seconds) return true;
     return false;
 }
-// The speakers in the window build, the headless backend otherwise; --audio-out records the mix.
-void StartAudio(const Options& o, Engine::World& world) {
+// The speakers in the window build, the headless backend otherwise; --audio-out records the mix, and
+// `recorder` is then the backend writing it. False when the mix file cannot be opened.
+bool StartAudio(const Options& o, Engine::World& world, Engine::HeadlessAudioBackend*& recorder) {
+    recorder = nullptr;
     if (!o.audioOut.empty()) {
-        auto recorder = std::make_unique<Engine::HeadlessAudioBackend>();
-        if (recorder->RecordTo(o.audioOut)) Engine::AudioSystem::SetBackend(std::move(recorder));
+        auto backend = std::make_unique<Engine::HeadlessAudioBackend>();
+        if (!backend->RecordTo(o.audioOut)) return false;
+        recorder = backend.get();
+        Engine::AudioSystem::SetBackend(std::move(backend));
     } else if (!o.headless) {
         std::string error;
         if (auto device = Engine::AudioSystem::OpenDevice(error)) {
@@ -80,6 +89,14 @@ void StartAudio(const Options& o, Engine::World& world) {
         }
     }
     Engine::AudioSystem::Attach(world);
+    return true;
+}
+
+// A seed of the system's, so that each install and launch plays its own sequence.
+uint64_t SystemSeed() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device() ^
+           static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 // --minigame: through the intro and the menu into the mini-game, as a child's taps would; with
 // --autoplay, its play script too. Returns an exit status to end with, or -1 to go on running.
@@ -119,7 +136,9 @@ int PlayFromLaunch(const Options& o, Engine::World& world, const std::function<b
 int Run(const Options& input) {
     Options options = input;
     if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
-    if (options.seed) Engine::Random::Seed(*options.seed);
+    const uint64_t seed = options.seed ? *options.seed : SystemSeed();
+    Engine::Random::Seed(seed);
+    Engine::Log::Info(Engine::Format("Random seed: {0}", seed));  // --seed with it replays the run
     if (options.offline) Engine::Network::SetReachabilityOverride(false);
 
     std::unique_ptr<Engine::Window> window;
@@ -147,6 +166,14 @@ int Run(const Options& input) {
         std::fprintf(stderr, "rude-tobbin: no scene named '%s'\n", first.c_str());
         return 2;
     }
+    if (first == Content::kGameScene) {
+        std::fprintf(
+            stderr,
+            "rude-tobbin: the scene '%s' is reached through the loading scene and cannot start on its "
+            "own; start without --scene\n",
+            first.c_str());
+        return 2;
+    }
     if (!options.minigame.empty() && options.autoplay &&
         !Autoplay::PlayScripts::Of(*Content::MiniGameByName(options.minigame))) {
         std::fprintf(stderr, "rude-tobbin: no play script is registered for the mini-game '%s'\n",
@@ -159,6 +186,7 @@ int Run(const Options& input) {
 
     bool screenshotPending = !options.screenshot.empty();
     int exitCode = 0;
+    bool stopNow = false;  // a scripted tap found no node: the run cannot do what it was asked
     size_t nextTap = 0;
     // After a frame: the scripted taps whose time has come (played in the next frame), then the screenshot.
     auto afterFrame = [&] {
@@ -170,7 +198,11 @@ int Run(const Options& input) {
                 events.QueuePress(screen);
                 events.QueueRelease(screen);
             } else {
-                Engine::Log::Warning("No node to tap: " + options.taps[nextTap].first);
+                std::fprintf(stderr, "rude-tobbin: no node to tap at %s: %s\n",
+                             Engine::Format("{0}", options.taps[nextTap].second).c_str(),
+                             options.taps[nextTap].first.c_str());
+                exitCode = 2;
+                stopNow = true;
             }
             ++nextTap;
         }
@@ -178,13 +210,31 @@ int Run(const Options& input) {
         screenshotPending = false;
         if (!TakeScreenshot(options.screenshot)) exitCode = 1;
     };
-    StartAudio(options, world);
+    Engine::HeadlessAudioBackend* recorder = nullptr;
+    if (!StartAudio(options, world, recorder)) {
+        std::fprintf(stderr, "rude-tobbin: cannot write the audio mix to %s\n", options.audioOut.c_str());
+        return 1;
+    }
     struct AudioStop {
         // The mix file is finished while the world's clock still reads the end time.
         ~AudioStop() { Engine::AudioSystem::SetBackend(nullptr); }
     } audioStop;
+    const uint64_t failedWrites = Engine::Storage::FailedWrites();
+    // Quits the world (which saves) and tells whether what the run had to write was written.
+    auto finish = [&] {
+        world.Quit();
+        if (recorder != nullptr && !recorder->StopRecording()) {
+            std::fprintf(stderr, "rude-tobbin: the audio mix %s is incomplete\n", options.audioOut.c_str());
+            if (exitCode == 0) exitCode = 1;
+        }
+        if (Engine::Storage::FailedWrites() != failedWrites) {
+            std::fprintf(stderr, "rude-tobbin: saved data could not be written (see the log)\n");
+            if (exitCode == 0) exitCode = 1;
+        }
+        return exitCode;
+    };
 
-    if (options.frames && *options.frames == 0) return 0;
+    if (options.frames && *options.frames == 0) return finish();
 
     std::unique_ptr<Engine::RenderTarget> windowTarget;
     if (!options.headless) {
@@ -212,12 +262,13 @@ int Run(const Options& input) {
 
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    // One frame of the run; false once it must stop (a limit reached, the window closed).
+    // One frame of the run; false once it must stop (a limit reached, the window closed, a tap that
+    // found no node).
     auto frame = [&]() -> bool {
         if (options.headless) {
             world.Step();
             afterFrame();
-            return !ShouldStop(options, world);
+            return !stopNow && !ShouldStop(options, world);
         }
         if (!window->PumpEvents(world)) return false;
         uint64_t now = SDL_GetPerformanceCounter();
@@ -234,29 +285,25 @@ int Run(const Options& input) {
             double budget = 1.0 / fps;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
-        return !ShouldStop(options, world);
+        return !stopNow && !ShouldStop(options, world);
     };
 
     if (!options.minigame.empty()) {
         const int status = PlayFromLaunch(options, world, frame);
         if (status >= 0) {
-            world.Quit();
-            return status;
+            exitCode = status;
+            return finish();
         }
         // Autoplay done and no limit to run to: a headless run ends here.
-        if (options.autoplay && options.headless && !options.frames && !options.seconds) {
-            world.Quit();
-            return exitCode;
-        }
+        if (options.autoplay && options.headless && !options.frames && !options.seconds) return finish();
     }
 
     const bool untilScreenshot = options.headless && screenshotPending && !options.frames && !options.seconds;
-    while (!ShouldStop(options, world)) {
+    while (!stopNow && !ShouldStop(options, world)) {
         if (!frame()) break;
         if (untilScreenshot && !screenshotPending) break;
     }
-    world.Quit();
-    return exitCode;
+    return finish();
 }
 
 }  // namespace App

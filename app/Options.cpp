@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 
 #include "content/MiniGames.h"
 
@@ -15,11 +15,13 @@ bool ParseNumber(const std::string& text, T& out) {
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
 }
+// A finite, non-negative decimal number ("2", "0.5", "1e2"); not "inf", "nan" or hexadecimal.
 bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && out >= 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out, std::chars_format::general);
+    return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
 }
 }  // namespace
 
@@ -32,8 +34,9 @@ std::string Usage() {
            "  --seconds S      stop after S seconds of game time\n"
            "  --seed N         seed the random generator (a seed replays a run)\n"
            "  --data-dir DIR   keep saved data in DIR instead of the user's data directory\n"
-           "  --scene NAME     start in the named scene (\"gallery\" shows every widget, \"sounds\" plays "
-           "every sound)\n"
+           "  --scene NAME     start in the named scene: \"First\" (the game from launch, the default; it "
+           "leads to \"Loading\" and \"SampleScene\", which cannot be started on their own), \"gallery\" "
+           "(every widget), \"characters\", \"sounds\" (every sound), \"drag\"\n"
            "  --screenshot PATH  write a PNG of the screen to PATH (headless runs stop after it)\n"
            "  --screenshot-at S  take the screenshot after S seconds of game time (default 0)\n"
            "  --audio-out FILE write the audio mix to FILE (WAV, 44100 Hz stereo) instead of the speakers\n"
@@ -51,6 +54,7 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;
     Options& o = result.options;
+    bool screenshotAtGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& out) -> bool {
@@ -98,6 +102,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             double s = 0;
             if (!number(s, ParseSeconds, "a number of seconds")) return result;
             o.screenshotAt = s;
+            screenshotAtGiven = true;
         } else if (flag == "--offline") {
             o.offline = true;
         } else if (flag == "--tap") {
@@ -128,7 +133,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
-    if (o.autoplay && o.minigame.empty()) {
+    if (!o.screenshot.empty() && o.frames && *o.frames == 0) {
+        result.error = "--screenshot needs at least one frame (--frames 0 draws none)";
+    } else if (screenshotAtGiven && o.screenshot.empty()) {
+        result.error = "--screenshot-at needs --screenshot";
+    } else if (o.autoplay && o.minigame.empty()) {
         result.error = "--autoplay needs --minigame";
     } else if (!o.shots.empty() && !o.autoplay) {
         result.error = "--shots needs --autoplay";

@@ -8,9 +8,11 @@
 #include "content/Shell.h"
 #include "content/TutorialCanvas.h"
 
+#include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
+#include "game/advertising/AdsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/shell/FirstSceneInit.h"
 #include "game/toolkit/TweenPresets.h"
@@ -23,6 +25,8 @@ void BuildFirstScene(Engine::Scene&) {
     auto* init = root->AddComponent<Veko::Common::FirstSceneInit>();
     init->nextScene = kLoadingScene;
     init->onSetup.Add([] { Engine::Log::Info("Rude & Tobbin: started"); });
+    // The advertising host, preloaded at start-up under a node of its own that lives for the whole run.
+    Engine::Node::Create("Bootstrap")->AddComponent<Bootstrap>();
 }
 
 void RegisterAssets() {

@@ -151,6 +151,7 @@ void BuildCurtain() {
         Node* themeNode = FullScreen(root, Format("Theme{0}", i));
         auto* theme = themeNode->AddComponent<SpashDefaultTheme>();
         theme->image = Picture(themeNode, colors[i], names[i]);
+        themeNode->SetActive(false);  // shown only while a change of screen uses it
         curtain->listTheme.push_back(theme);
     }
 }

@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "content/Characters.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::printf("usage: export_skeletons <folder>\n");
+        return 0;
+    }
+    // A folder is never named like a flag: "-x" is a mistyped option, not a place to write.
+    if (argc != 2 || first.empty() || first[0] == '-') {
         std::fprintf(stderr, "usage: export_skeletons <folder>\n");
         return 2;
     }

@@ -44,6 +44,8 @@ public:
 
     // Writes the mix of everything played from now on to `path` (16-bit stereo, 44100 Hz).
     bool RecordTo(const std::filesystem::path& path);
+    // Finishes the WAV file being written, if any; false (logged) when any of it could not be written.
+    bool StopRecording();
     // Names of the clips playing now, in the order they started.
     std::vector<std::string> PlayingClips() const;
 
@@ -58,11 +60,12 @@ private:
     static double Now();
     bool Playing(const Voice& v, double now) const;
     void MixUntil(double now);
-    void FinishRecording();
+    void FinishRecording() { StopRecording(); }
 
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 1;
     std::FILE* wav_ = nullptr;
+    std::filesystem::path wavPath_;
     uint64_t framesWritten_ = 0;  // the game clock's frame count up to which the file is mixed
     uint64_t framesStart_ = 0;
 };

@@ -92,6 +92,7 @@ void HeadlessAudioBackend::Update() {
 bool HeadlessAudioBackend::RecordTo(const std::filesystem::path& path) {
     FinishRecording();
     wav_ = std::fopen(path.c_str(), "wb");
+    wavPath_ = path;
     if (wav_ == nullptr) {
         Log::Error(Format("Cannot write the audio mix to {0}", path.string()));
         return false;
@@ -129,12 +130,16 @@ void HeadlessAudioBackend::MixUntil(double now) {
     framesWritten_ = target;
 }
 
-void HeadlessAudioBackend::FinishRecording() {
-    if (wav_ == nullptr) return;
+bool HeadlessAudioBackend::StopRecording() {
+    if (wav_ == nullptr) return true;
     MixUntil(Now());
     WriteWavHeader(wav_, framesWritten_ - framesStart_);
-    std::fclose(wav_);
+    const bool written = std::fflush(wav_) == 0 && std::ferror(wav_) == 0;
+    const bool closed = std::fclose(wav_) == 0;
     wav_ = nullptr;
+    if (written && closed) return true;
+    Log::Error(Format("Cannot write the audio mix to {0}", wavPath_.string()));
+    return false;
 }
 
 }  // namespace Engine

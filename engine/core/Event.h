@@ -4,6 +4,7 @@
 // into a dead component.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,21 @@ public:
     // The listener lives as long as `owner`.
     uint64_t Add(const Object* owner, Fn fn) {
         return AddEntry(std::move(fn), owner ? owner->Block() : nullptr);
+    }
+    // As Add(owner, fn), but called before the listeners already there.
+    uint64_t AddFirst(const Object* owner, Fn fn) {
+        const uint64_t id = AddEntry(std::move(fn), owner ? owner->Block() : nullptr);
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        return id;
+    }
+    // Removes every listener bound to `owner`.
+    void RemoveOwnedBy(const Object* owner) {
+        if (owner == nullptr) return;
+        const auto block = owner->Block();
+        for (auto& e : entries_) {
+            if (e->bound && e->owner == block) e->removed = true;
+        }
+        Compact();
     }
     void Remove(uint64_t id) {
         for (auto& e : entries_) {

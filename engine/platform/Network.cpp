@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/platform/ProcessState.h"
 
 namespace Engine {
@@ -63,8 +65,41 @@ void Perform(const std::shared_ptr<HttpRequest>& request, const std::string& url
 }
 }  // namespace
 
+namespace {
+// The last answer of the system, and when it was given (real seconds of the current world's clock).
+struct Asked {
+    bool answer = false;
+    double at = 0;
+    const World* world = nullptr;  // the clock it was read from; a new world asks again
+};
+Asked& LastAsked() {
+    static Asked asked;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ProcessState::OnReset([] {
+            LastAsked() = {};
+            registered = false;
+        });
+    }
+    return asked;
+}
+}  // namespace
+
 bool Network::IsReachable() {
     if (ReachabilityOverride()) return *ReachabilityOverride();
+    // The watch asks every fixed step; the system is asked at most about once a second of real time.
+    const World* world = World::Current();
+    Asked& last = LastAsked();
+    const double now = world != nullptr ? Time::RealtimeSinceStartup() : 0;
+    if (world != nullptr && last.world == world && now >= last.at && now - last.at < kAskSeconds) {
+        return last.answer;
+    }
+    last = {AskSystem(), now, world};
+    return last.answer;
+}
+
+bool Network::AskSystem() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool reachable = false;
@@ -88,6 +123,7 @@ void Network::SetReachabilityOverride(std::optional<bool> reachable) {
         });
     }
     ReachabilityOverride() = reachable;
+    LastAsked() = {};  // without an override the system is asked afresh
 }
 
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {

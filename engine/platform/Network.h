@@ -12,10 +12,16 @@ namespace Engine {
 
 class Network {
 public:
-    // True when a network interface other than loopback is up and has an address (or the override).
+    // True when a network interface other than loopback is up and has an address (or the override). The
+    // system's answer is kept for kAskSeconds of the world's real time: callers may ask every step.
     static bool IsReachable();
     // Forces the answer (true/false); nullopt asks the platform again.
     static void SetReachabilityOverride(std::optional<bool> reachable);
+
+    static constexpr double kAskSeconds = 1.0;
+
+private:
+    static bool AskSystem();  // one look at the interfaces (a system call)
 };
 
 // One GET request. The worker fills it in and sets `done` last; the main thread reads the other fields

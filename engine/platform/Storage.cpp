@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -10,33 +12,73 @@
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ProcessState.h"
 
 namespace Engine {
 
 namespace {
+std::atomic<uint64_t> failedWrites{0};
+
 std::string ErrnoText() {
     return std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+Storage::WriteFaultHook& FaultHook() {
+    static Storage::WriteFaultHook hook;
+    return hook;
+}
+
+// Asks the test's hook about `step`; Run without one.
+Storage::WriteFault Ask(Storage::WriteStep step) {
+    const Storage::WriteFaultHook& hook = FaultHook();
+    return hook ? hook(step) : Storage::WriteFault{};
+}
+
+using Act = Storage::WriteFault::Act;
+
+// Runs one system call of the write through the seam: a Fail sets errno and returns -1 without the call.
+template <class Call>
+auto Step(Storage::WriteStep step, bool& stop, Call call) -> decltype(call(Storage::WriteFault{})) {
+    const Storage::WriteFault fault = Ask(step);
+    if (fault.act == Act::Fail) {
+        errno = fault.error;
+        return -1;
+    }
+    auto result = call(fault);
+    if (fault.act == Act::StopAfter) stop = true;
+    return result;
+}
+
+bool WriteAll(int fd, std::string_view bytes, bool& stop) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = Step(Storage::WriteStep::Write, stop, [&](Storage::WriteFault f) {
+            const size_t want = bytes.size() - done;
+            // A short write takes about half of what is left (at least one byte).
+            const size_t take = f.act == Act::Short ? std::max<size_t>(1, want / 2) : want;
+            return ::write(fd, bytes.data() + done, take);
+        });
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<size_t>(n);
+        if (stop) return false;
     }
     return true;
 }
 
-// Makes a rename durable: the directory entry itself must reach the disk.
-void SyncDirectory(const std::filesystem::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Makes a rename durable: the directory entry itself must reach the disk. False when it cannot.
+bool SyncDirectory(const std::filesystem::path& dir, bool& stop) {
+    return Step(Storage::WriteStep::DirectorySync, stop, [&](Storage::WriteFault) {
+               int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+               if (fd < 0) return -1;
+               const int synced = ::fsync(fd);
+               const int saved = errno;
+               ::close(fd);
+               errno = saved;
+               return synced;
+           }) == 0;
 }
 }  // namespace
 
@@ -84,25 +126,61 @@ bool Storage::WriteFileAtomic(const std::filesystem::path& path, std::string_vie
     temp += ".tmp";
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error(Format("Cannot write {0}: {1}", temp.string(), ErrnoText()));
+    bool stop = false;  // a test stopped the write after a step: nothing more runs
+    auto failed = [&](const std::filesystem::path& what, const std::string& why) {
+        if (stop) return false;
+        Log::Error(Format("Cannot write {0}: {1}", what.string(), why));
+        ++failedWrites;
         return false;
-    }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    };
+    int fd = Step(WriteStep::Open, stop, [&](WriteFault) {
+        return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    });
+    if (fd < 0) return failed(temp, ErrnoText());
+    // A stopped write leaves what a killed process leaves: the temporary file as far as it got (the
+    // kernel closes the descriptor, which writes nothing to the disk).
+    auto abandon = [&] {
+        ::close(fd);
+        return false;
+    };
+    if (stop) return abandon();
+    bool ok = WriteAll(fd, bytes, stop);
+    if (stop) return abandon();
+    ok = ok && Step(WriteStep::FileSync, stop, [&](WriteFault) { return ::fsync(fd); }) == 0;
+    if (stop) return abandon();
     std::string why = ok ? "" : ErrnoText();
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    const bool closed = Step(WriteStep::Close, stop, [&](WriteFault) { return ::close(fd); }) == 0;
+    if (!closed && why.empty()) why = ErrnoText();
+    if (stop) return false;
+    ok = closed && ok;
+    if (ok && Step(WriteStep::Rename, stop,
+                   [&](WriteFault) { return ::rename(temp.c_str(), path.c_str()); }) != 0) {
         ok = false;
         why = ErrnoText();
     }
+    if (stop) return false;
     if (!ok) {
-        Log::Error(Format("Cannot write {0}: {1}", path.string(), why));
         ::unlink(temp.c_str());
-        return false;
+        return failed(path, why);
     }
-    SyncDirectory(path.parent_path());
-    return true;
+    if (!SyncDirectory(path.parent_path(), stop)) return failed(path.parent_path(), ErrnoText());
+    return !stop;
+}
+
+void Storage::SetWriteFaultHook(WriteFaultHook hook) {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ProcessState::OnReset([] {
+            FaultHook() = nullptr;
+            registered = false;
+        });
+    }
+    FaultHook() = std::move(hook);
+}
+
+uint64_t Storage::FailedWrites() {
+    return failedWrites.load();
 }
 
 bool Storage::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -110,7 +188,8 @@ bool Storage::Rename(const std::filesystem::path& from, const std::filesystem::p
         Log::Error(Format("Cannot move {0} to {1}: {2}", from.string(), to.string(), ErrnoText()));
         return false;
     }
-    SyncDirectory(to.parent_path());
+    bool stop = false;
+    SyncDirectory(to.parent_path(), stop);  // the move is done; its durability is best effort here
     return true;
 }
 

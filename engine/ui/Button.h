@@ -21,7 +21,12 @@ public:
         uint64_t AddListener(const Object* owner, std::function<void()> listener) {
             return event_.Add(owner, std::move(listener));
         }
+        // Called before the listeners already there (an action that must come before a click's sound).
+        uint64_t AddListenerFirst(const Object* owner, std::function<void()> listener) {
+            return event_.AddFirst(owner, std::move(listener));
+        }
         void RemoveListener(uint64_t id) { event_.Remove(id); }
+        void RemoveListenersOf(const Object* owner) { event_.RemoveOwnedBy(owner); }
         void RemoveAllListeners() { event_.Clear(); }
         size_t ListenerCount() const { return event_.Count(); }
         void Invoke() { event_.Invoke(); }

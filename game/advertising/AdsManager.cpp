@@ -1,5 +1,8 @@
 #include "game/advertising/AdsManager.h"
 
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+
 void AdsManager::Preload(Engine::Node* parent) {
     if (parent != nullptr && !parent->IsDestroyed()) GetNode()->SetParent(parent, false);
     preloaded_ = true;
@@ -33,5 +36,9 @@ void AdsManager::OnDestroy() {
 
 void Bootstrap::Awake() {
     Engine::DontDestroyOnLoad(GetNode());
-    if (preloadAds) AdsManager::Instance()->Preload(GetNode());
+    if (!preloadAds) return;
+    // Made here, at start-up, rather than found missing on first use.
+    AdsManager* ads = Engine::FindObjectOfType<AdsManager>();
+    if (ads == nullptr) ads = Engine::Node::Create("AdsManager", GetNode())->AddComponent<AdsManager>();
+    ads->Preload(GetNode());
 }

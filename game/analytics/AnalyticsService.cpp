@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Time.h"
@@ -13,8 +14,8 @@ const char* ToString(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "Unavailable";
 }
 
-JsonLinesService::JsonLinesService(std::filesystem::path file, bool deterministic)
-    : file_(std::move(file)), deterministic_(deterministic) {}
+JsonLinesService::JsonLinesService(std::filesystem::path file, bool deterministic, size_t maxBytes)
+    : file_(std::move(file)), maxBytes_(maxBytes), deterministic_(deterministic) {}
 
 JsonLinesService::~JsonLinesService() {
     if (worker_.joinable()) worker_.join();
@@ -46,6 +47,14 @@ void JsonLinesService::SetUserProperty(const std::string& name, const std::strin
 }
 
 void JsonLinesService::Append(const std::string& line) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file_, ec);
+    if (!ec && size > 0 && size + line.size() + 1 > maxBytes_) {
+        std::filesystem::path previous = file_;
+        previous += ".1";
+        std::filesystem::rename(file_, previous, ec);
+        if (ec) Engine::Log::Error("Analytics: cannot rotate " + file_.string());
+    }
     std::ofstream out(file_, std::ios::app);
     if (!out) {
         Engine::Log::Error("Analytics: cannot write " + file_.string());

@@ -33,7 +33,11 @@ public:
 // runs) the call waits for that worker, so the result is in before the next frame on every run.
 class JsonLinesService : public Service {
 public:
-    explicit JsonLinesService(std::filesystem::path file, bool deterministic = false);
+    // The file is kept under `maxBytes`: a line that would take it over moves it to "<file>.1" (replacing
+    // the one before) and starts a new one, so the two together stay under twice the cap.
+    static constexpr size_t kDefaultMaxBytes = size_t(1) << 20;
+    explicit JsonLinesService(std::filesystem::path file, bool deterministic = false,
+                              size_t maxBytes = kDefaultMaxBytes);
     ~JsonLinesService() override;  // waits for the check's worker
 
     void CheckDependencies(std::function<void(DependencyStatus)> done) override;
@@ -44,6 +48,7 @@ public:
 private:
     void Append(const std::string& line);
     std::filesystem::path file_;
+    size_t maxBytes_;
     bool collecting_ = false;
     bool deterministic_;
     std::thread worker_;

@@ -62,9 +62,10 @@ void AudioPlayer::Play(bool isSound, const AudioClipPtr& clip, bool loop, bool s
     std::vector<AudioPtr>& current = isSound ? listCurrentSound : listCurrentMusic;
     if (stopAll) StopAll(current);
     if (!clip) {
-        // No clip plays nothing; a step waiting for its end must still go on.
+        // No clip plays nothing; a step waiting for its end must still go on, on the next frame, so a
+        // chain of sounds stays a chain of frames and never recursion within one.
         Engine::Log::Warning("Asked to play no clip");
-        if (!loop && onDone) onDone();
+        if (!loop && onDone) StartRoutine(Common::DelayCallMaster::WaitForFrame(std::move(onDone), 1));
         return;
     }
     if (ignoreIfPlaying && (isSound ? CheckSoundPlay(clip) : CheckMusicPlay(clip))) return;

@@ -110,4 +110,15 @@ inline std::function<void()> BindToLifetime(const Engine::Object* owner, std::fu
     return BindToLifetime<>(owner, std::move(action));
 }
 
+// `action`, for callers that reach one end by several ways (a tween's end and a timer behind it): its
+// copies share one turn, so whichever is called first runs it and the rest do nothing.
+inline std::function<void()> Once(std::function<void()> action) {
+    auto pending = std::make_shared<std::function<void()>>(std::move(action));
+    return [pending] {
+        std::function<void()> run = std::move(*pending);
+        *pending = nullptr;
+        if (run) run();
+    };
+}
+
 }  // namespace Veko

@@ -1,5 +1,7 @@
 #include "game/framework/CoroutineManager.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -25,6 +27,7 @@ const std::vector<RunningCoroutine>& CoroutineManager::RunningCoroutines() {
 }
 
 void CoroutineManager::Add(RunningCoroutine record) {
+    if (runningCoroutines.size() >= reclaimAt_) ReclaimDead();
     record.serial = nextSerial_++;
     liveByName_[record.coroutineName]++;
     runningCoroutines.push_back(std::move(record));
@@ -48,6 +51,19 @@ void CoroutineManager::EraseAt(size_t index) {
     auto live = liveByName_.find(runningCoroutines[index].coroutineName);
     if (live != liveByName_.end() && --live->second == 0) liveByName_.erase(live);
     runningCoroutines.erase(runningCoroutines.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CoroutineManager::ReclaimDead() {
+    const Engine::RoutineScheduler* scheduler = Engine::RoutineScheduler::Current();
+    std::erase_if(runningCoroutines, [&](const RunningCoroutine& r) {
+        return !IsLive(r) || !r.mono || (scheduler != nullptr && !scheduler->IsRunning(r.coroutine));
+    });
+    removedBefore_.clear();
+    removedRecords_ = 0;
+    liveByName_.clear();
+    for (const RunningCoroutine& r : runningCoroutines) liveByName_[r.coroutineName]++;
+    // Twice what is left: the sweeps cost constant time per record added.
+    reclaimAt_ = std::max<size_t>(kReclaimFloor, runningCoroutines.size() * 2);
 }
 
 void CoroutineManager::Compact() {

@@ -52,12 +52,16 @@ private:
     bool IsLive(const RunningCoroutine& record) const;
     void EraseAt(size_t index);
     void Compact();
+    // Drops the records of routines that will never end by name: their host died or was deactivated.
+    void ReclaimDead();
 
     std::vector<RunningCoroutine> runningCoroutines;
     std::unordered_map<std::string, uint64_t> removedBefore_;  // name -> serials below this are gone
     std::unordered_map<std::string, size_t> liveByName_;
     size_t removedRecords_ = 0;
     uint64_t nextSerial_ = 1;
+    static constexpr size_t kReclaimFloor = 256;
+    size_t reclaimAt_ = kReclaimFloor;  // the registry's size at which the dead records are swept
 
     static Engine::Routine ExecuteCoroutine(Engine::Routine routine, std::string coroutineName);
     template <class Match>

@@ -11,8 +11,12 @@ void LogMissingStoreAsset() {
         "The data asset \"Data manager\" is missing: local data can be neither loaded nor saved");
 }
 
-void LogSave() {
-    Engine::Log::Info("Save data");
+void LogSave(bool saved) {
+    if (saved) {
+        Engine::Log::Info("Save data");
+    } else {
+        Engine::Log::Error("Local data could not be saved");
+    }
 }
 
 namespace detail {

@@ -41,7 +41,8 @@ public:
         return instance.get();
     }
     Record& LocalData() { return localData; }
-    // Logs "Save data" and writes the record; false (logged) when the file could not be written.
+    // Writes the record, then logs "Save data"; when the file could not be written it logs that instead
+    // and returns false, so a lost save never reads as a saved one.
     bool SaveLocalData();
 
     std::string dataFileName = "data.veko";
@@ -56,7 +57,7 @@ class MyLocalData : public LocalDataStore<MyLocalData, MyData> {};
 class DataManagerSample : public LocalDataStore<DataManagerSample, Veko::BinaryData::LocalData> {};
 
 void LogMissingStoreAsset();
-void LogSave();
+void LogSave(bool saved);
 
 }  // namespace Veko::BinaryData
 
@@ -67,8 +68,9 @@ namespace Veko::BinaryData {
 
 template <class Self, class Record>
 bool LocalDataStore<Self, Record>::SaveLocalData() {
-    LogSave();
-    return BinaryDataManager::SaveData(localData, dataFileName);
+    const bool saved = BinaryDataManager::SaveData(localData, dataFileName);
+    LogSave(saved);
+    return saved;
 }
 
 template <class Self, class Record>

@@ -28,6 +28,7 @@ Engine::Node* ObjectPool::InitantiateObj() {
 
 Engine::Node* ObjectPool::GetObjInPool() {
     DropDestroyed(listAvailable);
+    DropDestroyed(listCurrent);  // copies that died in use (with their parent) never come back
     if (listAvailable.empty() && InitantiateObj() == nullptr) return nullptr;
     Engine::Node* obj = listAvailable.front().Get();
     listAvailable.erase(listAvailable.begin());

@@ -8,7 +8,8 @@
 Engine::Task LoadData::Start(Engine::AssetHandle handle,
                              Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered) {
     Engine::Task task = Engine::Task::Pending();
-    pending_ = task;
+    std::erase_if(pending_, [](const Engine::Task& t) { return t.IsDone(); });
+    pending_.push_back(task);
     // The wait runs on the persistent manager: the loader works for a hidden owner too (a mini-game panel
     // loads its data while it is still deactivated behind the curtain).
     Engine::Component* host = CoroutineManager::Instance();
@@ -48,7 +49,8 @@ void LoadData::RealseHandle() {
 }
 
 void LoadData::OnDestroy() {
-    pending_.Complete();
+    for (Engine::Task& task : pending_) task.Complete();
+    pending_.clear();
     // However its owner goes, the asset goes with it.
     RealseHandle();
 }

@@ -70,7 +70,7 @@ private:
     Engine::Task Start(Engine::AssetHandle handle,
                        Engine::Action<const std::shared_ptr<Engine::Asset>&> delivered);
 
-    Engine::Task pending_ = Engine::Task::Completed();
+    std::vector<Engine::Task> pending_;  // the loads in flight; each completes when its owner dies
 };
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "game/advertising/AdsManager.h"
@@ -97,7 +98,13 @@ Panel* InGamePanel::OnpenPanel(MiniGameName name) {
 
 void InGamePanel::ShowMiniGame(MiniGameName name) {
     Panel* panel = OnpenPanel(name);
-    if (panel == nullptr) return;
+    if (panel == nullptr) {
+        // Nothing to open (its error, if any, is logged already): the menu must not stay locked.
+        Engine::Log::Error(Engine::Format("InGamePanel: no panel for mini-game {0}; the menu stays",
+                                          static_cast<int>(name)));
+        if (menuManager) menuManager->Unlock();
+        return;
+    }
     curPanel = panel;
     panel->GetNode()->SetActive(false);
     StopAudio(false);

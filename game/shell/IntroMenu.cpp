@@ -33,16 +33,16 @@ void QuitBtn::OnQuit() {
     if (OnQuitAction) OnQuitAction();
 }
 
+// Only this component's own listener is replaced: the others (the click sound) stay. The quit runs
+// first, so the sounds it stops on its way out are not the click's.
 void QuitBtn::RePlaceQuitAction(Engine::Action<> action) {
     if (!quitBtn) return;
-    quitBtn->onClick.RemoveAllListeners();
-    quitBtn->onClick.AddListener(this, std::move(action));
+    quitBtn->onClick.RemoveListenersOf(this);
+    quitBtn->onClick.AddListenerFirst(this, std::move(action));
 }
 
 void QuitBtn::Stop_RePlaceQuitAction() {
-    if (!quitBtn) return;
-    quitBtn->onClick.RemoveAllListeners();
-    quitBtn->onClick.AddListener(this, [this] { OnQuit(); });
+    RePlaceQuitAction([this] { OnQuit(); });
 }
 
 // ---- IntroCharacter
@@ -195,19 +195,32 @@ void MenuManager::OnInit() {
         player->PlayMusic(SoundManager::GetMusic(MusicName::Home), true, true);
     }
     if (auto* tutorial = Veko::Tutorial::TutorialManager::Instance()) tutorial->Stop();
+    Unlock();
+    if (openLibraryBtn) StickerManager::Instance()->PlayJumpIn(openLibraryBtn->GetNode());
+}
+
+void MenuManager::Unlock() {
     if (mask) mask->GetNode()->SetActive(false);
     for (const auto& item : menuItems) {
         if (!item) continue;
+        Engine::Tweens::Kill(item->GetNode());
         item->PlayIldeAnim();
         item->SetAble(true);
         item->GetNode()->SetLocalScale({1, 1, 1});
     }
-    if (openLibraryBtn) StickerManager::Instance()->PlayJumpIn(openLibraryBtn->GetNode());
+    SetControlsAble(true);
+}
+
+void MenuManager::SetControlsAble(bool able) {
+    for (Engine::Button* button : {openLibraryBtn.Get(), quitBtn.Get()}) {
+        if (button) button->interactable = able;
+    }
 }
 
 void MenuManager::OnClick(MenuItems* items) {
     if (items == nullptr) return;
     SetAble(false);
+    SetControlsAble(false);
     PlayMask(items->GetNode());
     Engine::Ref<MenuItems> chosen = items;
     Engine::Ref<MenuManager> self = this;

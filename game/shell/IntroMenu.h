@@ -24,7 +24,8 @@ public:
     Engine::Action<> OnQuitAction;  // set by the owning screen
 
     void OnQuit();
-    // Replaces every click listener by one that calls `action`, for a while.
+    // Replaces this component's click listener by one that calls `action`, for a while; the button's
+    // other listeners (its click sound) stay.
     void RePlaceQuitAction(Engine::Action<> action);
     void Stop_RePlaceQuitAction();
 
@@ -109,9 +110,15 @@ public:
     void PlayMask(Engine::Node* trans, Engine::Action<> onComplete = nullptr);
     void SetAble(bool able);
     void CallLibrary();
+    // Gives the menu back after a choice that led nowhere: spotlight away, every control answering.
+    void Unlock();
 
 protected:
     void Start() override;
+
+private:
+    // The album and quit buttons; from a choice on, only the chosen item's way goes on.
+    void SetControlsAble(bool able);
 };
 
 // Scales `node` uniformly to `to` over `seconds` (scaled), then calls onDone; ends quietly with the node.

@@ -79,6 +79,7 @@ public:
     template <class P>
     Panel* Show(const std::any& data = {}, ShowType showType = ShowType::DissmissCurrent) {
         (void)data;
+        DropDead();
         Panel* panel = GetPanel<P>();
         if (panel == nullptr) return nullptr;
         if (Activing(panel)) {
@@ -169,6 +170,12 @@ protected:
     static inline Engine::Ref<T> instance;
 
 private:
+    // A duplicated panel is destroyed when hidden, without telling the stack: its references go here.
+    void DropDead() {
+        std::erase_if(panels, [](const Engine::Ref<Panel>& p) { return !p; });
+        std::erase_if(activing, [](const Engine::Ref<Panel>& p) { return !p; });
+    }
+
     template <class P>
     Panel* GetPanel() {
         Panel* found = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/tween/ComponentTweens.h"
+#include "game/framework/Callback.h"
 #include "game/framework/CoroutineManager.h"
 #include "game/framework/RandomMaster.h"
 
@@ -19,25 +20,26 @@ void SpashDefaultTheme::KillFades() {
 }
 
 void SpashDefaultTheme::OnInit(Engine::Action<> triggerAction) {
+    const uint64_t closing = ++closings_;
     KillFades();
     SetAlpha(0);
     Engine::Ref<SpashDefaultTheme> self = this;
-    CoroutineManager::StartNewDelayEndFrame(this, [self, triggerAction] {
-        if (!self) return;
+    Engine::Action<> covered = Veko::Once(std::move(triggerAction));
+    CoroutineManager::StartNewDelayEndFrame(nullptr, [self, closing, covered] {
+        // The fade's own end comes first; the timer answers for a fade that was cut short or never ran.
+        CoroutineManager::StartNewDelayTime(FadeSeconds, nullptr, covered);
+        if (!self || self->closings_ != closing || !self->GetNode()->ActiveInHierarchy()) return;
         Engine::Tween fade = self->Fade(1);
-        if (!fade.IsValid()) {
-            if (triggerAction) triggerAction();
-        } else if (triggerAction) {
-            fade.OnComplete(triggerAction);
-        }
+        if (fade.IsValid()) fade.OnComplete(covered);
     });
 }
 
 void SpashDefaultTheme::OnFinish(Engine::Action<> triggerAction) {
     if (triggerAction) triggerAction();
     Engine::Ref<SpashDefaultTheme> self = this;
-    auto close = [self] {
-        if (self) self->GetNode()->SetActive(false);
+    const uint64_t closing = closings_;
+    auto close = [self, closing] {
+        if (self && self->closings_ == closing) self->GetNode()->SetActive(false);
     };
     Engine::Tween fade = Fade(0);
     if (!fade.IsValid()) {
@@ -76,9 +78,11 @@ SpashScreenTheme* SpashScreen::Begin(SpashTheme theme, Engine::Action<> trigger)
     return chosen.Get();
 }
 
-void SpashScreen::Open(Engine::Ref<SpashScreenTheme> chosen, Engine::Action<> OnFinish, int delaytime) {
-    OnDelayCall(delaytime, [chosen, OnFinish] {
-        if (chosen) chosen->OnFinish(nullptr);
+void SpashScreen::Open(Engine::Ref<SpashScreenTheme> chosen, Engine::Action<> OnFinish, int delaytime,
+                       uint64_t call) {
+    Engine::Ref<SpashScreen> self = this;
+    OnDelayCall(delaytime, [self, chosen, OnFinish, call] {
+        if (self && chosen && self->lastCall_ == call) chosen->OnFinish(nullptr);
         if (OnFinish) OnFinish();
     });
 }
@@ -91,9 +95,10 @@ void SpashScreen::CallSpash(Engine::Action<> OnFinish, Engine::Action<> onInit, 
                             SpashTheme theme) {
     auto chosen = std::make_shared<Engine::Ref<SpashScreenTheme>>();
     Engine::Ref<SpashScreen> self = this;
-    auto trigger = [self, chosen, OnFinish, onInit, delaytime] {
+    const uint64_t call = ++lastCall_;
+    auto trigger = [self, chosen, OnFinish, onInit, delaytime, call] {
         if (onInit) onInit();
-        if (self) self->Open(*chosen, OnFinish, delaytime);
+        if (self) self->Open(*chosen, OnFinish, delaytime, call);
     };
     *chosen = Begin(theme, trigger);
 }
@@ -107,11 +112,12 @@ void SpashScreen::CallSpash(Engine::Action<> OnFinish, Engine::Task taskFinish, 
                             SpashTheme theme) {
     auto chosen = std::make_shared<Engine::Ref<SpashScreenTheme>>();
     Engine::Ref<SpashScreen> self = this;
-    auto trigger = [self, chosen, OnFinish, taskFinish, delaytime] {
+    const uint64_t call = ++lastCall_;
+    auto trigger = [self, chosen, OnFinish, taskFinish, delaytime, call] {
         if (!self) return;
         Engine::Ref<SpashScreen> host = self;
-        auto open = [host, chosen, OnFinish, delaytime] {
-            if (host) host->Open(*chosen, OnFinish, delaytime);
+        auto open = [host, chosen, OnFinish, delaytime, call] {
+            if (host) host->Open(*chosen, OnFinish, delaytime, call);
         };
         if (taskFinish.IsDone()) {
             open();

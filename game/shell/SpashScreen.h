@@ -3,6 +3,7 @@
 // opens as the new screen starts. Persistent; its themes are nodes above everything else.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -16,14 +17,16 @@ enum class SpashTheme : int { Default = 0, Theme1 = 1, Theme2 = 2, Theme3 = 3, R
 
 class SpashScreenTheme : public Engine::Component {
 public:
-    // Closes the curtain, then calls triggerAction.
+    // Closes the curtain, then calls triggerAction, once, even when another call cuts the closing short.
     virtual void OnInit(Engine::Action<> triggerAction = nullptr) = 0;
     // Opens the curtain and deactivates the theme's node.
     virtual void OnFinish(Engine::Action<> triggerAction = nullptr) = 0;
 };
 
 // A full-screen picture that fades in (0.2 s) and out (0.2 s). While its node is active the picture takes
-// every touch, so nothing beneath can be pressed through the curtain.
+// every touch, so nothing beneath can be pressed through the curtain. The caller's moment of being covered
+// is kept on the persistent routine host: should the fade-in be cut short (the theme hidden or reopened by
+// another call), triggerAction still comes when the fade would have ended, a frame late at most.
 class SpashDefaultTheme : public SpashScreenTheme {
 public:
     static constexpr float FadeSeconds = 0.2f;  // scaled
@@ -41,6 +44,9 @@ private:
     // Fades the picture's alpha to `to` over FadeSeconds (default ease); an absent tween without a picture.
     Engine::Tween Fade(float to);
     void KillFades();
+
+    // Counts the closings; a fade-out put away by a later closing no longer hides the node.
+    uint64_t closings_ = 0;
 };
 
 class SpashScreen : public SingletonFreeAlive<SpashScreen> {
@@ -61,8 +67,12 @@ protected:
 
 private:
     SpashScreenTheme* Begin(SpashTheme theme, Engine::Action<> trigger);
-    void Open(Engine::Ref<SpashScreenTheme> chosen, Engine::Action<> OnFinish, int delaytime);
+    // Opens after the hold: the curtain itself only if no later call has taken it over since `call`
+    // began; the call's OnFinish in every case.
+    void Open(Engine::Ref<SpashScreenTheme> chosen, Engine::Action<> OnFinish, int delaytime, uint64_t call);
     void OnDelayCall(int delayCall, Engine::Action<> onComplete);
     void HideAllTheme();
     static Engine::Routine WaitForTask(Engine::Task task, Engine::Action<> then);
+
+    uint64_t lastCall_ = 0;  // the serial of the latest call, which owns what the curtain shows
 };

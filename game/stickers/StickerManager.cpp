@@ -149,14 +149,17 @@ void StickerManager::CallGetSticker(Engine::Action<> onComplete) {
         }
         if (onComplete) onComplete();
     };
-    auto grown = [self, done] {
+    Engine::Action<> grown = Veko::Once([self, done] {
         if (self) CoroutineManager::StartNewDelayTime(HoldSeconds, self.Get(), done);
-    };
-    if (stickerImage) {
-        Engine::NodeTweens::Scale(stickerImage->GetNode(), 1.0f, PopSeconds).OnComplete(grown);
-    } else {
+    });
+    if (!stickerImage) {
         grown();
+        return;
     }
+    // The hold follows the growth however it ends: completed, killed (OnKill runs after a completion
+    // too), or ended quietly with its node, for which the timer stands in a frame after it was due.
+    Engine::NodeTweens::Scale(stickerImage->GetNode(), 1.0f, PopSeconds).OnKill(grown);
+    CoroutineManager::StartNewDelayTime(PopSeconds, this, grown);
 }
 
 void StickerManager::SaveSticker(int id) {

@@ -46,9 +46,15 @@ void AnimationSkeletonController::PlayAnimation(const SkeletonAnim& skeletonAnim
     Engine::AnimationState* state = AnimationState();
     std::shared_ptr<Engine::TrackEntry> entry =
         state ? state->SetAnimation(0, skeletonAnim.animName, isLoop) : nullptr;
-    // An animation the data does not hold has no duration to wait for: the runtime has logged it, and the
-    // controller stays idle (no start, no timers, no completion).
-    if (!entry) return;
+    // An animation the data does not hold has no duration to wait for: the runtime has logged it. The
+    // controller stays idle (no start, no events) but a one-shot still completes, on the next frame, so
+    // what waits on it goes on and a completion that asks again goes round once a frame.
+    if (!entry) {
+        Engine::Component* host = mono.Get();
+        if (!isLoop && onComplete && host != nullptr)
+            endAnimCorou = host->StartRoutine(CompleteNextFrame(this, std::move(onComplete)));
+        return;
+    }
     currentAnim = skeletonAnim.animName;
     loop = isLoop;
     OnStartAnim.Invoke(skeletonAnim.animName);
@@ -61,6 +67,14 @@ void AnimationSkeletonController::PlayAnimation(const SkeletonAnim& skeletonAnim
         endAnimCorou = host->StartRoutine(
             WaitEventEnd(this, entry->Duration(), skeletonAnim.animName, std::move(onComplete)));
     }
+}
+
+Routine AnimationSkeletonController::CompleteNextFrame(Ref<AnimationSkeletonController> self,
+                                                       Engine::Action<> onComplete) {
+    co_await Engine::NextFrame();
+    if (!self) co_return;
+    self->endAnimCorou = {};
+    onComplete();
 }
 
 Routine AnimationSkeletonController::WaitEventAnim(Ref<AnimationSkeletonController> self,
@@ -97,6 +111,11 @@ Routine AnimationSkeletonController::WaitEventEnd(Ref<AnimationSkeletonControlle
 
 void AnimationSkeletonController::StopCurrentAnimation() {
     if (!isInit) return;
+    if (currentAnim.empty() && endAnimCorou) {
+        // A missing one-shot's completion, still to come: stopping cancels it as it cancels a real one.
+        if (Engine::Component* host = mono.Get()) host->StopRoutine(endAnimCorou);
+        endAnimCorou = {};
+    }
     if (!currentAnim.empty()) {
         if (Engine::Component* host = mono.Get()) {
             if (eventAnimCorou) host->StopRoutine(eventAnimCorou);

@@ -53,6 +53,8 @@ public:
 
 private:
     Engine::SkeletonComponent* SkeletonSource() const;
+    static Engine::Routine CompleteNextFrame(Engine::Ref<AnimationSkeletonController> self,
+                                             Engine::Action<> onComplete);
     static Engine::Routine WaitEventAnim(Engine::Ref<AnimationSkeletonController> self,
                                          std::vector<float> animTime, std::string animName);
     static Engine::Routine WaitEventEnd(Engine::Ref<AnimationSkeletonController> self, float animTime,

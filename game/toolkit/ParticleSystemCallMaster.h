@@ -44,8 +44,8 @@ public:
         void DestroyPool() { pool.DestroyListAvailable(); }
 
         Engine::Ref<Engine::Node> sample;
-        // Idle copies are handed out before new ones are made; one that died while idle drops out. One
-        // that died in use stays in the in-use list, as it never comes back.
+        // Idle copies are handed out before new ones are made; one that died, idle or in use (with its
+        // parent), drops out at the next hand-out.
         Veko::Common::ObjectPool pool;
         bool keepOnLoadScene = false;
     };

@@ -126,15 +126,24 @@ void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool resto
     if (!restore) s.last = 0;
     s.setup->SetActive(true);
     const int surface = &s.card == &scratchCard ? 1 : 2;
+    if (surface == 1) {
+        pendingImage1_ = image;
+        pendingRestore1_ = restore;
+    }
     s.pending = StartRoutine(DelayedSetup(surface, image, restore));
 }
 
 Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool restore) {
     co_await Engine::RealSeconds(0.1);
+    SetUp(surface, image, restore);
+}
+
+void ScratchManager::SetUp(int surface, Ref<Node> image, bool restore) {
     Surface s = surface == 1 ? First() : Second();
     s.pending = {};
+    if (surface == 1) pendingImage1_.Reset();
     // The image may have died during the delay: then there is nothing to set up.
-    if (!image || !s.card) co_return;
+    if (!image || !s.card) return;
     const Engine::Vec2 size = SizeOf(image.Get());
     const float longer = std::max({size.x, size.y, 1e-6f});
     const int w = std::max(1, static_cast<int>(std::lround(maskResolution * size.x / longer)));
@@ -176,8 +185,14 @@ void ScratchManager::InitScratchRestore2(Node* image, Node* followTrans) {
 void ScratchManager::FillScratch() {
     Surface s = First();
     if (!s.card) return;
-    // A fill within the set-up delay wins over the pending set-up.
-    CancelPending(s);
+    // A fill within the set-up delay finishes that set-up at once, so it fills in the set-up's mode on
+    // the set-up's image rather than on whatever surface came before.
+    if (s.pending) {
+        const Ref<Node> image = pendingImage1_;
+        const bool restore = pendingRestore1_;
+        CancelPending(s);
+        SetUp(1, image, restore);
+    }
     s.card->SetInput(false);
     StopReports(s);
     if (scratchMode == ScratchMode::Restore) {

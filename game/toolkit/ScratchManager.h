@@ -80,7 +80,12 @@ private:
     void OnReport(Surface s, float p);
     void CancelPending(Surface s);
     Engine::Routine DelayedSetup(int surface, Engine::Ref<Engine::Node> image, bool restore);
+    // The set-up's delayed half: the image becomes the surface, in the set-up's mode.
+    void SetUp(int surface, Engine::Ref<Engine::Node> image, bool restore);
 
     uint64_t subscription1_ = 0, subscription2_ = 0;
     Engine::RoutineHandle pending1_, pending2_;
+    // The first surface's set-up still in its delay, which a fill finishes at once.
+    Engine::Ref<Engine::Node> pendingImage1_;
+    bool pendingRestore1_ = false;
 };

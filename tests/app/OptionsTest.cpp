@@ -40,6 +40,12 @@ TEST(Options, RejectsBadFlagsWithAReason) {
         {{"--seconds", "-2"}, "--seconds needs a number"},
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--seconds", "inf"}, "--seconds needs a number"},
+        {{"--seconds", "nan"}, "--seconds needs a number"},
+        {{"--seconds", "0x10"}, "--seconds needs a number"},
+        {{"--tap", "Screens/Intro/PlayButton@1e999"}, "--tap needs NODE@SECONDS"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs at least one frame"},
+        {{"--screenshot-at", "2"}, "--screenshot-at needs --screenshot"},
         {{"--minigame", "pool"}, "--minigame needs one of bath, laundry, dining, bedtime, not 'pool'"},
         {{"--autoplay"}, "--autoplay needs --minigame"},
         {{"--minigame", "bath", "--shots", "shots"}, "--shots needs --autoplay"},
@@ -77,4 +83,9 @@ TEST(Options, TapsNameANodeAndAGameTimeInTheOrderGiven) {
     for (const char* bad : {"Screens/Intro/PlayButton", "@3", "Node@soon"}) {
         EXPECT_NE(ParseOptions({"--tap", bad}).error, "") << bad;
     }
+}
+
+TEST(Options, TheHelpListsEveryScene) {
+    for (const char* scene : {"First", "Loading", "SampleScene", "gallery", "characters", "sounds", "drag"})
+        EXPECT_NE(App::Usage().find(std::string("\"") + scene + "\""), std::string::npos) << scene;
 }

@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
+#include "game/advertising/AdsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
@@ -443,4 +444,83 @@ TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMa
     EXPECT_EQ(Names(end), kEndOrder);
     EXPECT_EQ(end[1].second, "choose");
     EXPECT_EQ(end[5].second, "quit");
+}
+
+// Checked between frames too, where a screenshot or the window's next present sees the screen.
+TEST_F(ShellFlow, NoCurtainShowsBeforeTheFirstChangeOfScreen) {
+    bool curtainShown = false;
+    const auto check = world().AddSystem(FramePhase::Draw, [&] { curtainShown |= Curtain() != nullptr; });
+    ASSERT_TRUE(RunUntil([&] {
+        curtainShown |= Curtain() != nullptr;
+        return Shown("Screens/Intro");
+    }));
+    world().RemoveSystem(check);
+    EXPECT_FALSE(curtainShown);
+}
+
+TEST_F(ShellFlow, AMiniGameWhosePanelCannotBeMadeLogsAndGivesTheMenuBack) {
+    ToMenu();
+    InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, [](InGamePanel&) { return nullptr; });
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    RunFor(3);
+    InGamePanel::SetPanelOpener(MiniGameName::BathMiniGame, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "no panel"), 1);
+    EXPECT_FALSE(Shown("Screens/Menu/Mask"));
+    for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"})
+        EXPECT_TRUE(Find(std::string("Screens/Menu/") + item)->GetComponent<Button>()->interactable) << item;
+    EXPECT_NEAR(Find("Screens/Menu/ItemBath")->LocalScale().x, 1.0f, 1e-3f);
+    // The menu works again: the laundry item opens its mini-game.
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemLaundry"));
+    EXPECT_TRUE(
+        RunUntil([&] { return InHud<LaundryPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+}
+
+// A child's double tap: once an item is chosen, the menu's other controls no longer answer, and the
+// chosen mini-game opens as if nothing else had been pressed.
+TEST_F(ShellFlow, OnceAnItemIsChosenTheMenusOtherControlsDoNotAnswer) {
+    for (const char* other : {"Screens/Menu/QuitButton", "Screens/Menu/AlbumButton"}) {
+        SCOPED_TRACE(other);
+        ToMenu();
+        ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+        RunFor(0.1);
+        input().Tap(other);
+        ASSERT_TRUE(
+            RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+        EXPECT_FALSE(Shown("Screens/Intro"));
+        EXPECT_FALSE(Shown("Screens/Album"));
+        EXPECT_FALSE(Shown("Screens/Menu"));
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+        // Quitting the visit brings the whole menu back, every control answering.
+        InHud<BathPlaceholder>(false)->Quit();
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+        EXPECT_TRUE(Find("Screens/Menu/QuitButton")->GetComponent<Button>()->interactable);
+        EXPECT_TRUE(Find("Screens/Menu/AlbumButton")->GetComponent<Button>()->interactable);
+        ASSERT_TRUE(input().Tap("Screens/Menu/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Intro") && Curtain() == nullptr; }));
+    }
+}
+
+TEST_F(ShellFlow, AMiniGamesQuitButtonStillPlaysItsClickSound) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    auto* player = Veko::Audio::AudioPlayer::Instance();
+    ASSERT_TRUE(input().Tap("HUDSystem/" + bath->GetNode()->name + "/QuitButton"));
+    EXPECT_TRUE(Playing(player->listCurrentSound, "Button"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_EQ(Events("level_end").size(), 1u);
+}
+
+TEST_F(ShellFlow, TheAdvertisingHostIsPreloadedAtStartUpUnderItsPersistentNode) {
+    ToMenu();
+    ASSERT_NE(OpenBath(), nullptr);
+    InHud<BathPlaceholder>(false)->Quit();  // the way back asks for a break
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    auto* ads = FindObjectOfType<AdsManager>();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_NE(ads->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(ads->GetNode()->GetParent()->name, "Bootstrap");
+    EXPECT_TRUE(ads->GetNode()->SurvivesSceneLoad());
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.text.find("AdsManager"), std::string::npos) << line.text;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -91,4 +92,29 @@ TEST_F(GAManagerTest, TheFileServiceWritesOneOrderedJsonLinePerEventAndChecksOff
     EXPECT_EQ(keys, (std::vector<std::string>{"mini_game", "last_step", "result"}));
     EXPECT_TRUE(a["time"].is_number());
     EXPECT_EQ(nlohmann::json::parse(second)["name"], "button_click_play");
+}
+
+// The file has a size cap of 1 MiB with one rotation: it never holds more than the cap, the previous file
+// keeps the lines before, and the newest line is always in the current file.
+TEST_F(GAManagerTest, TheFileServiceKeepsItsFileUnderTheCapWithOneRotation) {
+    const auto file = DataDir() / "analytics.jsonl";
+    constexpr uintmax_t kCap = 1 << 20;
+    auto fileService = std::make_shared<Analytics::JsonLinesService>(file, true);
+    fileService->SetCollectionEnabled(true);
+    const std::string padding(200, 'x');  // about a quarter of a kilobyte a line: 3 MiB in all
+    constexpr int kEvents = 12000;
+    for (int i = 0; i < kEvents; ++i)
+        fileService->LogEvent("level_start", {{"mini_game", std::to_string(i)}, {"pad", padding}});
+    fileService.reset();
+    auto rotated = file;
+    rotated += ".1";
+    EXPECT_LE(std::filesystem::file_size(file), kCap);
+    ASSERT_TRUE(std::filesystem::exists(rotated));
+    EXPECT_LE(std::filesystem::file_size(rotated), kCap);
+    EXPECT_GT(std::filesystem::file_size(rotated), kCap / 2);
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(nlohmann::ordered_json::parse(last)["params"]["mini_game"], std::to_string(kEvents - 1));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "content/Audio.h"
 #include "game/audio/AudioPlayer.h"
@@ -172,9 +173,26 @@ TEST_F(AudioPlayerTest, AnOnDoneBoundToADestroyedComponentIsCut) {
     EXPECT_EQ(journal, std::vector<std::string>{"player"});
 }
 
-TEST_F(AudioPlayerTest, NoClipPlaysNothingButTheStepGoesOn) {
+TEST_F(AudioPlayerTest, NoClipPlaysNothingButTheStepGoesOnOnTheNextFrame) {
     player->PlaySound(SoundManager::GetSound("NoSuchSound"), false, false, Note("done"));
     EXPECT_TRUE(player->listCurrentSound.empty());
+    EXPECT_TRUE(journal.empty());
+    Step();
+    EXPECT_EQ(journal, std::vector<std::string>{"done"});
+    // A done-callback that asks for the missing clip again goes round once a frame: no recursion.
+    int rounds = 0;
+    std::function<void()> again = [&] {
+        if (++rounds < 100000) player->PlaySound(nullptr, false, false, again);
+    };
+    player->PlaySound(nullptr, false, false, again);
+    RunFrames(3);
+    EXPECT_EQ(rounds, 3);
+    // A loop of no clip never ends, so it has no done to call; one bound to a dead owner is cut.
+    auto* phase = Engine::Node::Create("Phase")->AddComponent<Engine::AudioSource>();
+    player->PlaySound(nullptr, true, false, Note("loop"));
+    player->PlayMusic(nullptr, false, false, Veko::BindToLifetime(phase, Note("dead")));
+    Engine::Destroy(phase->GetNode());
+    RunFrames(2);
     EXPECT_EQ(journal, std::vector<std::string>{"done"});
 }
 

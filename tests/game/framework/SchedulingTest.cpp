@@ -254,3 +254,26 @@ TEST_F(SchedulingTest, TimerStoppedFromItsOwnReportEndsQuietly) {
     EXPECT_EQ(done, 0);
     EXPECT_FALSE(timer.IsRunning);
 }
+
+// Routines whose hosts died never reach their end, so nothing removes their records by name; the registry
+// reclaims them as it grows instead of keeping one per dead host for the rest of the run.
+TEST_F(SchedulingTest, TheRegistryReclaimsTheRecordsOfRoutinesWhoseHostDied) {
+    constexpr int kPerRound = 300;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < kPerRound; ++i) {
+            auto* host = Node::Create("Visit")->AddComponent<Component>();
+            CoroutineManager::StartNewDelayTime(60, host, [] {});
+            if (i % 2 == 1)
+                host->GetNode()->SetActive(false);  // a deactivated host stops its routines too
+            else
+                Destroy(host->GetNode());
+        }
+        RunFrames(2);
+    }
+    auto* live = Node::Create("Live")->AddComponent<Component>();
+    int called = 0;
+    CoroutineManager::StartNewDelayTime(0.5f, live, [&] { ++called; });
+    EXPECT_LT(CoroutineManager::Instance()->RunningCoroutines().size(), size_t(2 * kPerRound));
+    RunFor(1);
+    EXPECT_EQ(called, 1);  // a live record is kept and runs
+}

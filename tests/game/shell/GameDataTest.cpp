@@ -71,9 +71,11 @@ TEST_F(GameDataTest, AnOwnerDestroyedMidLoadDoesNotLeaveItsTaskWaiting) {
     AssetLoader::SetLatencyFrames(10);
     LoadData* loader = Loader("Bath");
     Task task = loader->LoadAssestData<BathItemsSO>();
+    Task second = loader->LoadAssestData<BathItemsSO>();  // two loads in flight: each has a waiter
     Destroy(loader->GetNode());
     RunFrames(2);
     EXPECT_TRUE(task.IsDone());
+    EXPECT_TRUE(second.IsDone());
 }
 
 TEST_F(GameDataTest, ResourceDataKeepsTheStickerCatalogue) {

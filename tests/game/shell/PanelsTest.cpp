@@ -2,7 +2,9 @@
 // curtain's timing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -95,6 +97,19 @@ TEST_F(PanelStackTest, HidingADuplicatedPanelDestroysItAndTheNextShowMakesANewOn
     Panel* fresh = hud->Show<PanelA>();
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(Ref<Panel>(fresh).SameTarget(old));
+}
+
+TEST_F(PanelStackTest, VisitsLeaveNoDeadPanelsOnTheStack) {
+    for (int visit = 0; visit < 30; ++visit) {
+        Panel* copy = hud->Show<PanelA>({}, ShowType::Duplicate);
+        ASSERT_NE(copy, nullptr);
+        copy->Show({}, true);
+        copy->Hide();  // a duplicated panel is destroyed when hidden
+        Step();
+    }
+    EXPECT_LE(hud->panels.size(), 2u);
+    EXPECT_LE(hud->activing.size(), 1u);
+    EXPECT_NE(hud->Show<PanelA>({}, ShowType::Duplicate), nullptr);
 }
 
 TEST_F(PanelStackTest, BackRespectsThePanelAndErrorsChangeNothing) {
@@ -306,6 +321,78 @@ TEST_F(CurtainTest, RandomPicksEveryThemeWithAboutEqualChance) {
         ++counts[Shown()];
     }
     for (int c : counts) EXPECT_NEAR(c, 100, 35);
+}
+
+// Calls that overlap, on one theme or on several, each run their own set-up when their own fade-in
+// would end and their own opening after their own hold, once; the latest call's curtain covers the
+// screen when its set-up runs, and the curtain is put away at the end.
+TEST_F(CurtainTest, OverlappingCallsEachRunTheirActionsOnceAtTheirOwnTimes) {
+    struct Call {
+        double at;  // seconds after the first call
+        SpashTheme theme;
+        int hold;
+        bool task = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"a second theme during the first's fade-in",
+         {{0, SpashTheme::Theme1, 1}, {0.1, SpashTheme::Theme2, 1}}},
+        {"the same theme just before the first opens",
+         {{0, SpashTheme::Default, 1}, {1.1, SpashTheme::Default, 1}}},
+        {"the same theme during the first's fade-in",
+         {{0, SpashTheme::Default, 1}, {0.1, SpashTheme::Default, 0}}},
+        {"a new call just after the late opening of two overlapped calls",
+         {{0, SpashTheme::Default, 1}, {0.5, SpashTheme::Default, 1}, {1.75, SpashTheme::Default, 1, true}}},
+        {"a new call during the fade-out", {{0, SpashTheme::Theme3, 0}, {0.3, SpashTheme::Theme3, 0}}},
+    };
+    const double frame = 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFor(2);
+        log.Clear();
+        const size_t n = c.calls.size();
+        std::vector<std::vector<double>> covered(n), opened(n);
+        std::vector<bool> coveredShown(n, false);
+        const double t0 = Now();
+        for (size_t i = 0; i < n; ++i) {
+            while (Now() - t0 < c.calls[i].at - frame / 2) Step();
+            const double start = Now();
+            auto onInit = [&, i, start] {
+                covered[i].push_back(Now() - start);
+                const int shown = Shown();
+                coveredShown[i] =
+                    shown >= 0 &&
+                    static_cast<SpashDefaultTheme*>(curtain->listTheme[size_t(shown)].Get())->image->color.a >
+                        0.99f;
+            };
+            auto onOpen = [&, i, start] { opened[i].push_back(Now() - start); };
+            if (c.calls[i].task)
+                curtain->CallSpash(onOpen, Task::Completed(), c.calls[i].hold, c.calls[i].theme);
+            else
+                curtain->CallSpash(onOpen, onInit, c.calls[i].hold, c.calls[i].theme);
+        }
+        RunFor(4);
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE("call " + std::to_string(i));
+            EXPECT_EQ(opened[i].size(), 1u);
+            if (opened[i].size() == 1) {
+                EXPECT_NEAR(opened[i][0], SpashDefaultTheme::FadeSeconds + c.calls[i].hold, 4 * frame);
+            }
+            if (c.calls[i].task) continue;  // the task form has no set-up action of its own
+            EXPECT_EQ(covered[i].size(), 1u);
+            if (covered[i].size() == 1) {
+                EXPECT_NEAR(covered[i][0], SpashDefaultTheme::FadeSeconds, 3 * frame);
+            }
+        }
+        if (!c.calls[n - 1].task) {
+            EXPECT_TRUE(coveredShown[n - 1]);
+        }
+        EXPECT_EQ(Shown(), -1);
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+    }
 }
 
 // ---- the loading scene's manager

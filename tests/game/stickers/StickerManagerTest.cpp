@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "content/Audio.h"
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
@@ -88,6 +90,35 @@ TEST_F(StickerTest, AnAwardIsAlwaysUnownedAndIsInTheDataFileBeforeOnComplete) {
     EXPECT_EQ(onDiskAtCallback.back(), 5);
     EXPECT_EQ(manager->stickerImage->sprite->name, "Stickers/medal_5");
     EXPECT_TRUE(manager->haveJump);
+}
+
+// Whatever cuts the medal's growth short, the overlay goes, the sticker is saved and onComplete runs once.
+TEST_F(StickerTest, TheAwardCompletesOnceWhateverHappensToItsTweens) {
+    struct Case {
+        const char* name;
+        std::function<void(StickerManager*)> interfere;
+    };
+    const Case cases[] = {
+        {"the medal's tweens killed", [](StickerManager* m) { Tweens::Kill(m->stickerImage->GetNode()); }},
+        {"every tween killed", [](StickerManager*) { Tweens::KillAll(); }},
+        {"every tween completed at once", [](StickerManager*) { Tweens::CompleteAll(); }},
+        {"the medal destroyed", [](StickerManager* m) { Destroy(m->stickerImage->GetNode()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFrames(1);
+        const size_t before = OnDisk().size();
+        int calls = 0;
+        manager->CallGetSticker([&] { ++calls; });
+        RunFor(0.5);
+        c.interfere(manager);
+        RunFor(3);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(manager->stickerHolder->ActiveSelf());
+        EXPECT_EQ(OnDisk().size(), before + 1);
+        RunFor(3);
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST_F(StickerTest, NCompletionsGiveNDistinctStickersThatSurviveARestartAndThenNothingMore) {

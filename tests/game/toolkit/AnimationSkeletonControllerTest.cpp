@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "game/toolkit/AnimationSkeletonController.h"
@@ -108,14 +110,32 @@ TEST_F(ControllerTest, EventTimesAreRaisedAtTheirGaps) {
     EXPECT_EQ(notes[2], "event wave 1");
 }
 
-TEST_F(ControllerTest, AMissingAnimationLogsAndStaysIdleWithoutACompletion) {
+// Whatever waits on a one-shot (an idle after it, a button re-enabled at its end, a phase step) goes on
+// when the animation is missing: it logs, and completes on the next frame without starting anything.
+TEST_F(ControllerTest, AMissingOneShotLogsAndCompletesOnTheNextFrameWithoutStartingAnything) {
     int done = 0;
-    ctrl->PlayAnimation(Anim{"moonwalk", {}}, false, false, [&] { ++done; });
-    RunFor(2);
-    EXPECT_EQ(log.Count(LogLevel::Error, "animation not found: moonwalk"), 1);
+    ctrl->PlayAnimation(Anim{"moonwalk", {0.1f}}, false, true, [&] { ++done; });
     EXPECT_EQ(done, 0);
+    Step();
+    EXPECT_EQ(done, 1);
+    RunFor(2);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "animation not found: moonwalk"), 1);
     EXPECT_EQ(ctrl->CurrentAnim(), "");
-    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(notes.empty());  // no start, end or event
+    // A completion that plays the missing animation again goes round once a frame, not within one.
+    int chained = 0;
+    std::function<void()> again = [&] {
+        if (++chained < 5) ctrl->PlayAnimation(Anim{"moonwalk", {}}, false, false, again);
+    };
+    ctrl->PlayAnimation(Anim{"moonwalk", {}}, false, false, again);
+    RunFrames(2);
+    EXPECT_EQ(chained, 2);
+    // A missing loop has nothing to complete.
+    int looped = 0;
+    ctrl->PlayAnimation(Anim{"moonwalk", {}}, true, false, [&] { ++looped; });
+    RunFor(1);
+    EXPECT_EQ(looped, 0);
 }
 
 TEST_F(ControllerTest, StartingAnAnimationBeginsFromTheSetupPose) {

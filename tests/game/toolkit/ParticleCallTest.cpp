@@ -154,3 +154,16 @@ TEST_F(ParticleCallTest, DestroyPoolRemovesOnlyIdleInstances) {
     EXPECT_EQ(Master()->parHolders[0]->pool.ListAvailable().size(), 0u);
     EXPECT_TRUE(busy->IsDestroyed() != extra->IsDestroyed());
 }
+
+TEST_F(ParticleCallTest, InstancesThatDiedWithTheirParentLeaveThePool) {
+    Node* sample = Template("Sparkle");
+    for (int i = 0; i < 50; ++i) {
+        Node* parent = Node::Create("Visit");
+        Master()->PlayParticle(parent, sample);
+        RunFrames(2);
+        Destroy(parent);  // in use: the instance dies with it and never comes back
+        RunFrames(1);
+    }
+    Master()->PlayParticle(Node::Create("Alive"), sample);
+    EXPECT_LE(Instances(), 2u);
+}

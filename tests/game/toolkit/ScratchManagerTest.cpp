@@ -113,6 +113,42 @@ TEST_F(ScratchManagerTest, AFillWithinTheDelayWinsOverThePendingSetUp) {
     EXPECT_FALSE(Card()->inputEnabled);
 }
 
+// A fill that cancels a set-up still in its delay finishes that set-up's surface, in that set-up's mode,
+// whatever the surface before it was.
+TEST_F(ScratchManagerTest, AFillWithinTheDelayFollowsTheModeOfTheSetUpItCancels) {
+    struct Case {
+        bool before, restore;  // the finished surface before, the set-up the fill cancels
+        float progress;        // erased fraction after the fill
+    };
+    for (Case c : {Case{true, false, 1.0f}, Case{false, true, 0.0f}}) {
+        SCOPED_TRACE(c.restore ? "restore after erase" : "erase after restore");
+        if (c.before) {
+            manager->InitScratchRestore(image->GetNode());
+        } else {
+            manager->InitScratchErase(image->GetNode());
+        }
+        RunFor(0.3);
+        Image* fresh = MakeImage("Fresh", {-2, 0, 0});
+        if (c.restore) {
+            manager->InitScratchRestore(fresh->GetNode());
+        } else {
+            manager->InitScratchErase(fresh->GetNode());
+        }
+        RunFor(0.05);
+        manager->FillScratch();
+        EXPECT_EQ(Card()->Progress(), c.progress);
+        EXPECT_EQ(manager->scratchMode,
+                  c.restore ? ScratchManager::ScratchMode::Restore : ScratchManager::ScratchMode::Erase);
+        // The fresh image became the surface: shown through its mask, at full alpha.
+        ASSERT_TRUE(fresh->sprite && Card()->SyncPicture());
+        EXPECT_EQ(fresh->sprite->texture, Card()->SyncPicture()->texture);
+        EXPECT_EQ(fresh->color.a, 1.0f);
+        RunFor(0.5);
+        EXPECT_EQ(Card()->Progress(), c.progress);  // the cancelled set-up does not run later
+        EXPECT_FALSE(Card()->inputEnabled);
+    }
+}
+
 TEST_F(ScratchManagerTest, ADeadImageIsSkippedByTheDelayedSetUp) {
     manager->InitScratchErase(image->GetNode());
     manager->OnProgressTrigger1 = [this](float p) { reports.push_back(p); };
