@@ -120,6 +120,7 @@ bool PlayBedtime(Autoplay::Player& p) {
     Engine::Ref<Node> bedroom = Named(root.Get(), "Bedroom");
     if (!child.WaitUntil([&] { return bedroom && Child::Visible(bedroom.Get()); }, kStepPatience))
         return p.Fail("the bedroom did not come");
+    child.Wait(1);  // the curtain opens
     p.Shot("bedroom");
     // The bedroom may play on by itself to the sticker; if not, the quit button takes the child back.
     if (!child.WaitUntil([&] { return MenuReachable(child); }, 12)) {
