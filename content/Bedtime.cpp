@@ -241,7 +241,7 @@ Node* BuildBedtimePanel(Node* holder) {
 
     // The bedroom's node: its phase plugs in here.
     Node* bedroom = Fill(n, "Bedroom");
-    Show(bedroom, "", kPalette.night);
+    Show(bedroom, "", kPalette.bedtime);
     bedroom->SetActive(false);
     game->bedroom = bedroom;
 
