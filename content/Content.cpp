@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/BathTobbin.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
@@ -54,6 +55,7 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterShell(world);
+    RegisterBathTobbinScene(world);
 }
 
 }  // namespace Content
