@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BathTobbin.h"
 #include "content/Effects.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
@@ -186,7 +187,15 @@ SleepCharacter_TeethCleanController* BuildCloseUp(Node* parent) {
     }
     mouth->dirtyHolder = dirt;
     mouth->soapHolder = foam;
-    mouth->vikhuanHolder = Box(n, "Germs", {0, 0}, {10, 10});
+    Node* germs = Box(n, "Germs", {0, 0}, {10, 10});
+    const Vec2 spots[] = {{-330, 40}, {-110, -20}, {150, 30}, {340, -40}};
+    for (int i = 0; i < 4; ++i) {
+        TobbinBellyState_ViKhuan* germ = MakeGerm(germs, spots[i], 130);
+        // Its hit area, a first child in canvas units: the germ's own node is the scaled skeleton.
+        Node* hit = Box(germ->GetNode(), "HitArea", {0, 0}, {120, 120});
+        hit->SetSiblingIndex(0);
+    }
+    mouth->vikhuanHolder = germs;
     mouth->holder = n;
     return mouth;
 }

@@ -357,6 +357,14 @@ TEST_F(Bedtime, BrushingEndsOnceFoamShowsWhereThePassWentAndRudeGetsAFreshMouth)
     EXPECT_GT(shown, 0);
     EXPECT_EQ(mouth->listDirty.size(), 3u);
     brushAt(3, dirt->ChildCount());
+    RunFor(2);
+    EXPECT_EQ(ends, 0);  // the germs are still there
+    Node* germs = Under(game, "Bathroom/Teeth/CloseUp/Germs");
+    ASSERT_NE(germs, nullptr);
+    for (size_t i = 0; i < germs->ChildCount(); ++i) {
+        bristles->SetPosition(germs->GetChild(i)->Position());
+        mouth->OnCleanTrigger(bristles);
+    }
     // Brushing on and on after the last bit.
     for (int i = 0; i < 120; ++i) {
         mouth->OnCleanTrigger(bristles);
@@ -377,6 +385,8 @@ TEST_F(Bedtime, BrushingEndsOnceFoamShowsWhereThePassWentAndRudeGetsAFreshMouth)
     for (size_t i = 0; i < dirt->ChildCount(); ++i) EXPECT_FLOAT_EQ(dirt->GetChild(i)->LocalScale().x, 1);
     for (size_t i = 0; i < foam->ChildCount(); ++i) EXPECT_FLOAT_EQ(foam->GetChild(i)->LocalScale().x, 0);
     EXPECT_EQ(mouth->faceImg->sprite, game->DataSO()->ListMat[1]);
+    EXPECT_EQ(mouth->_listVikhuan.size(), germs->ChildCount());
+    for (size_t i = 0; i < germs->ChildCount(); ++i) EXPECT_TRUE(germs->GetChild(i)->ActiveSelf());
     EXPECT_EQ(ends, 1);
     Veko::EventDispatcher::Instance()->RemoveListener<Veko::EventKey::Sleep_FinishTeethCleanFirst>(counter);
 }

@@ -31,6 +31,7 @@ void SleepCharacter_TeethCleanController::Init() {
     listSoapRect.clear();
     listDrityRect.clear();
     listVikhuanRect.clear();
+    _listVikhuan.clear();
     if (soapHolder) {
         for (size_t i = 0; i < soapHolder->ChildCount(); ++i) {
             Node* foam = soapHolder->GetChild(i);
@@ -45,6 +46,18 @@ void SleepCharacter_TeethCleanController::Init() {
             bit->SetLocalScale({1, 1, 1});
             listDirty.emplace_back(bit);
             listDrityRect.emplace_back();
+        }
+    }
+    if (vikhuanHolder) {
+        for (size_t i = 0; i < vikhuanHolder->ChildCount(); ++i) {
+            Node* n = vikhuanHolder->GetChild(i);
+            auto* germ = n->GetComponent<TobbinBellyState_ViKhuan>();
+            if (germ == nullptr) continue;
+            listVikhuanRect.emplace_back();
+            n->SetActive(true);  // back where it was made
+            germ->PlayHappy();
+            germ->SetAvailable(true);
+            _listVikhuan.emplace_back(germ);
         }
     }
     finished_ = false;
@@ -84,11 +97,23 @@ void SleepCharacter_TeethCleanController::OnSoapClean(Node* trans) {
 }
 
 void SleepCharacter_TeethCleanController::OnCleanViKhuan(Node* trans) {
-    (void)trans;
+    for (size_t i = 0; i < _listVikhuan.size(); ++i) {
+        TobbinBellyState_ViKhuan* germ = _listVikhuan[i].Get();
+        // A germ's area is its first child's.
+        if (germ == nullptr || germ->GetNode()->ChildCount() == 0) continue;
+        if (!Bedtime::AreaOf(germ->GetNode()->GetChild(0)).CheckIn(trans)) continue;
+        Bedtime::Play(SoundName::Dapbo);
+        _listVikhuan.erase(_listVikhuan.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < listVikhuanRect.size())
+            listVikhuanRect.erase(listVikhuanRect.begin() + static_cast<std::ptrdiff_t>(i));
+        if (germ->Available()) germ->PlaySelfDead();
+        germ->SetAvailable(false);
+        return;
+    }
 }
 
 void SleepCharacter_TeethCleanController::Check() {
-    if (!listDirty.empty() || finished_) return;
+    if (!listDirty.empty() || !_listVikhuan.empty() || finished_) return;
     finished_ = true;
     if (vikhuanHolder) vikhuanHolder->SetActive(false);
     if (dirtyHolder) dirtyHolder->SetActive(false);

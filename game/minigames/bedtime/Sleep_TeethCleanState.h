@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
+#include "game/minigames/bath/TobbinBellyState_ViKhuan.h"
 #include "game/minigames/bedtime/SleepItems.h"
 #include "game/minigames/bedtime/Sleep_CharacterClean.h"
 #include "game/shell/Panel.h"
@@ -27,6 +28,7 @@ public:
     Engine::Ref<Engine::Image> faceImg;
     std::vector<Engine::Ref<Engine::Node>> listDirty;
     std::vector<Engine::Ref<Engine::Node>> listSoap;
+    std::vector<Engine::Ref<TobbinBellyState_ViKhuan>> _listVikhuan;  // the germs still in the mouth
     // Parallel to the lists; always empty: every test builds the area where the item is now.
     std::vector<std::optional<Veko::ActionLib::RectDetection>> listSoapRect, listDrityRect, listVikhuanRect;
     Veko::ActionLib::RectDetection drinkRect;  // not used
