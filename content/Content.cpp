@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/Bath.h"
 #include "content/BathTobbin.h"
 #include "content/CharactersScene.h"
 #include "content/DragScene.h"
@@ -55,6 +56,7 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterShell(world);
+    RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
 }
 

@@ -112,6 +112,18 @@ bool DragGesture::Along(const std::vector<Vec3>& path) {
     return true;
 }
 
+bool DragGesture::ScrubOver(const std::string& area, int passes) {
+    return ScrubOver(child_.Find(area), passes);
+}
+
+bool DragGesture::ScrubOver(const Node* area, int passes) {
+    if (!found_ || area == nullptr) return false;
+    float height = 1;
+    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(area)) height = rt->WorldRect().height;
+    const int rows = static_cast<int>(std::ceil(height / Child::kRowSpacing));
+    return Along(Child::RowsAcross(area, rows, passes));
+}
+
 void Child::Trace(const std::vector<Vec3>& path) {
     if (path.empty()) return;
     input_.PressAt(path.front());
@@ -230,12 +242,9 @@ bool Child::RubFrom(Vec3 at, const std::vector<Node*>& targets, int passes) {
     return left.empty();
 }
 
-bool Child::RubArea(const std::string& item, const std::string& area, int rows, int passes) {
-    Vec3 at;
-    Node* n = Find(area);
-    if (!Where(item, at) || n == nullptr) return false;
-    Engine::Rect r{InputDriver::CentreOf(n).x - 0.5f, InputDriver::CentreOf(n).y - 0.5f, 1, 1};
-    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(n)) r = rt->WorldRect();
+std::vector<Vec3> Child::RowsAcross(const Node* area, int rows, int passes) {
+    Engine::Rect r{InputDriver::CentreOf(area).x - 0.5f, InputDriver::CentreOf(area).y - 0.5f, 1, 1};
+    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(area)) r = rt->WorldRect();
     rows = std::max(1, rows);
     std::vector<Vec3> path;
     for (int pass = 0; pass < std::max(1, passes); ++pass) {
@@ -246,22 +255,52 @@ bool Child::RubArea(const std::string& item, const std::string& area, int rows, 
             path.push_back({rightward ? r.XMax() : r.x, y, 0});
         }
     }
+    return path;
+}
+
+bool Child::RubArea(const std::string& item, const std::string& area, int rows, int passes) {
+    Vec3 at;
+    Node* n = Find(area);
+    if (!Where(item, at) || n == nullptr) return false;
+    const std::vector<Vec3> path = RowsAcross(n, rows, passes);
     input_.PressAt(at);
     MoveThrough(at, path);
     input_.ReleaseAt(path.back());
     return true;
 }
 
-bool Child::TapPulsing(double patience) {
-    // What a child sees as pulsing: a button that grows and shrinks again on its own. A ScaleBtn says so
-    // at once; any other touchable node counts once its scale has turned between growing and shrinking
-    // twice while it was watched.
+namespace {
+// Watches nodes frame by frame for what a child sees as pulsing: growing and shrinking again on its own.
+// A node counts once its scale has turned between growing and shrinking twice while it was watched (a
+// press swell springs back once; a pulse goes on).
+class PulseWatch {
+public:
+    bool Pulsing(const Node* n) {
+        const float scale = n->LossyScale().x;
+        auto [it, fresh] = watched_.try_emplace(n->GetInstanceID(), Watch{scale, 0, 0});
+        Watch& w = it->second;
+        if (fresh) return false;
+        const float change = scale - w.scale;
+        const int direction = change > 1e-5f ? 1 : (change < -1e-5f ? -1 : 0);
+        if (direction != 0 && w.direction != 0 && direction != w.direction) ++w.turns;
+        if (direction != 0) w.direction = direction;
+        w.scale = scale;
+        return w.turns >= 2;
+    }
+
+private:
     struct Watch {
         float scale = 0;
         int direction = 0;
         int turns = 0;
     };
-    std::unordered_map<uint64_t, Watch> watched;
+    std::unordered_map<uint64_t, Watch> watched_;
+};
+}  // namespace
+
+bool Child::TapPulsing(double patience) {
+    // A ScaleBtn says it pulses at once; any other touchable node once the watch has seen it.
+    PulseWatch watch;
     Engine::Ref<Node> pulsing;
     WaitUntil(
         [&] {
@@ -272,16 +311,7 @@ bool Child::TapPulsing(double patience) {
             if (pulsing) return true;
             EachNode(world_, [&](Node* n) {
                 if (pulsing || n->GetComponent<Engine::PointerHandler>() == nullptr || !Reachable(n)) return;
-                const float scale = n->LossyScale().x;
-                auto [it, fresh] = watched.try_emplace(n->GetInstanceID(), Watch{scale, 0, 0});
-                Watch& w = it->second;
-                if (fresh) return;
-                const float change = scale - w.scale;
-                const int direction = change > 1e-5f ? 1 : (change < -1e-5f ? -1 : 0);
-                if (direction != 0 && w.direction != 0 && direction != w.direction) ++w.turns;
-                if (direction != 0) w.direction = direction;
-                w.scale = scale;
-                if (w.turns >= 2) pulsing = n;  // a press swell springs back once; a pulse goes on
+                if (watch.Pulsing(n)) pulsing = n;
             });
             return static_cast<bool>(pulsing);
         },
@@ -293,6 +323,22 @@ bool Child::TapPulsing(double patience) {
     lastHint_ = "tap the pulsing " + pulsing->name;
     TapAt(InputDriver::CentreOf(pulsing.Get()));
     return true;
+}
+
+int Child::WaitForPulse(const std::vector<std::string>& nodes, double patience) {
+    PulseWatch watch;
+    int found = -1;
+    WaitUntil(
+        [&] {
+            for (size_t i = 0; i < nodes.size() && found < 0; ++i) {
+                Node* n = Find(nodes[i]);
+                if (n != nullptr && Visible(n) && watch.Pulsing(n)) found = static_cast<int>(i);
+            }
+            return found >= 0;
+        },
+        patience);
+    lastHint_ = found >= 0 ? nodes[static_cast<size_t>(found)] + " pulses" : "none of them pulses";
+    return found;
 }
 
 bool Child::DragOntoAppearing(const std::string& item, double settle) {

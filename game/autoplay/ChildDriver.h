@@ -34,6 +34,10 @@ public:
     // after `passes` rounds); then lets go. The point picked up (a brush's bristles, say) is what passes
     // over them. False if the start is missing or some target is still there.
     bool Over(const std::vector<Engine::Node*>& targets, int passes = 12);
+    // Sweeps the held item across the node's rectangle in rows a finger apart (kRowSpacing), there and
+    // back, `passes` times, then lets go; false if either node is missing.
+    bool ScrubOver(const std::string& area, int passes = 1);
+    bool ScrubOver(const Engine::Node* area, int passes = 1);
 
 private:
     Child& child_;
@@ -46,6 +50,7 @@ public:
     static constexpr float kFingerSpeed = 9;     // world units per second while dragging
     static constexpr double kHoldSeconds = 1.0;  // how long a hold gesture presses
     static constexpr double kPatience = 30;      // seconds FollowHint waits for the hand by default
+    static constexpr float kRowSpacing = 0.5f;   // world units between the rows of a scrub
 
     Child(Engine::World& world, InputDriver& input) : world_(world), input_(input) {}
 
@@ -81,6 +86,9 @@ public:
     // Waits (up to `patience` real seconds) for a touchable button that pulses (a ScaleBtn, or any that
     // grows and shrinks again on its own), and taps it.
     bool TapPulsing(double patience = kPatience);
+    // Waits (up to `patience` real seconds) until one of `nodes` is seen pulsing, as a child follows a
+    // pulsing hint; its index in `nodes`, or -1 if none pulsed.
+    int WaitForPulse(const std::vector<std::string>& nodes, double patience = kPatience);
     // Picks `item` up, and drags it onto what became visible while it was held (the first such node
     // that a touch could reach, else the first visible one). False if nothing appeared.
     bool DragOntoAppearing(const std::string& item, double settle = 0.3);
@@ -103,6 +111,8 @@ public:
 
     // Presses at the first point, moves through the others at the finger's speed, lets go at the last.
     void Trace(const std::vector<Engine::Vec3>& path);
+    // Rows across `area` (`rows` of them, at least one), alternating in direction, `passes` times over.
+    static std::vector<Engine::Vec3> RowsAcross(const Engine::Node* area, int rows, int passes);
     // Moves a finger that is already down through `path` at the finger's speed, from `from`.
     void MoveThrough(Engine::Vec3 from, const std::vector<Engine::Vec3>& path);
 

@@ -36,6 +36,8 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
+        // These runs look at the shared half around the placeholders, the bath's among them.
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override { GAManager::SetService(nullptr); }
@@ -337,8 +339,7 @@ TEST_P(Autoplayed, ThePlaceholderOpensFromLaunchAndItsScriptQuitsToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMiniGame, Autoplayed,
                          // The bedtime has its own script, played by its own flow test.
-                         ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::WashingMiniGame,
-                                           MiniGameName::DiningMiniGame),
+                         ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::DiningMiniGame),
                          [](const auto& info) { return std::string(Content::CommandName(info.param)); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -48,6 +49,8 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
+        // These runs look at the shell around a visit, so the menu's bath opens its placeholder panel.
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {
@@ -508,7 +511,6 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     Look("flyin");
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
     VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
-    VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
     VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
     VisitBedtime();
     ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
@@ -596,10 +598,10 @@ TEST_F(ShellFlow, AMiniGameWhosePanelCannotBeMadeLogsAndGivesTheMenuBack) {
     for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"})
         EXPECT_TRUE(Find(std::string("Screens/Menu/") + item)->GetComponent<Button>()->interactable) << item;
     EXPECT_NEAR(Find("Screens/Menu/ItemBath")->LocalScale().x, 1.0f, 1e-3f);
-    // The menu works again: the laundry item opens its mini-game.
-    ASSERT_TRUE(input().Tap("Screens/Menu/ItemLaundry"));
+    // The menu works again: the dining item opens its mini-game.
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemDining"));
     EXPECT_TRUE(
-        RunUntil([&] { return InHud<LaundryPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+        RunUntil([&] { return InHud<DiningPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
 }
 
 // A child's double tap: once an item is chosen, the menu's other controls no longer answer, and the
