@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/Bedtime.h"
 #include "content/Bath.h"
 #include "content/Laundry.h"
 
@@ -79,6 +80,7 @@ void UsePlaceholder(MiniGameName game) {
 void RegisterMiniGames() {
     for (int i = 0; i < kMiniGameCount; ++i) UsePlaceholder(static_cast<MiniGameName>(i));
     // Each real mini-game registers itself here, replacing its placeholder.
+    RegisterBedtime();
     RegisterBath();
     RegisterLaundryAssets();
     RegisterMiniGame<WashClothesController>(MiniGameName::WashingMiniGame, BuildLaundryPanel, PlayLaundry);

@@ -203,9 +203,22 @@ bool Child::WaitUntil(const std::function<bool()>& done, double seconds) {
 bool Child::RubOver(const std::string& item, const std::vector<std::string>& targets, int passes) {
     Vec3 at;
     if (!Where(item, at)) return false;
-    std::vector<Engine::Ref<Node>> left;
+    std::vector<Node*> nodes;
     for (const auto& t : targets) {
-        if (Node* n = Find(t)) left.emplace_back(n);
+        if (Node* n = Find(t)) nodes.push_back(n);
+    }
+    return DragFrom(at).Over(nodes, passes);
+}
+
+bool DragGesture::Over(const std::vector<Node*>& targets, int passes) {
+    if (!found_) return false;
+    return child_.RubFrom(from_, targets, passes);
+}
+
+bool Child::RubFrom(Vec3 at, const std::vector<Node*>& targets, int passes) {
+    std::vector<Engine::Ref<Node>> left;
+    for (Node* n : targets) {
+        if (n != nullptr) left.emplace_back(n);
     }
     auto gone = [](const Engine::Ref<Node>& n) { return !n || !Visible(n.Get()); };
     input_.PressAt(at);

@@ -30,6 +30,10 @@ public:
     bool To(Engine::Vec3 world);
     // Through each point in turn, then let go at the last.
     bool Along(const std::vector<Engine::Vec3>& path);
+    // Back and forth over each of `targets` that is still visible, round after round, until none is (or
+    // after `passes` rounds); then lets go. The point picked up (a brush's bristles, say) is what passes
+    // over them. False if the start is missing or some target is still there.
+    bool Over(const std::vector<Engine::Node*>& targets, int passes = 12);
     // Sweeps the held item across the node's rectangle in rows a finger apart (kRowSpacing), there and
     // back, `passes` times, then lets go; false if either node is missing.
     bool ScrubOver(const std::string& area, int passes = 1);
@@ -75,6 +79,8 @@ public:
     // longer visible), at most `passes` rounds; lets go at the end. False if the item is missing or
     // some target is still there.
     bool RubOver(const std::string& item, const std::vector<std::string>& targets, int passes = 12);
+    // Presses at `at` and rubs over `targets` as DragGesture::Over does.
+    bool RubFrom(Engine::Vec3 at, const std::vector<Engine::Node*>& targets, int passes);
     // Picks `item` up and sweeps it across the rectangle of `area` in `rows` rows, `passes` times.
     bool RubArea(const std::string& item, const std::string& area, int rows = 4, int passes = 1);
     // Waits (up to `patience` real seconds) for a touchable button that pulses (a ScaleBtn, or any that

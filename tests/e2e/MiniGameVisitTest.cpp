@@ -338,8 +338,8 @@ TEST_P(Autoplayed, ThePlaceholderOpensFromLaunchAndItsScriptQuitsToTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMiniGame, Autoplayed,
-                         ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::DiningMiniGame,
-                                           MiniGameName::SleepMiniGame),
+                         // The bedtime has its own script, played by its own flow test.
+                         ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::DiningMiniGame),
                          [](const auto& info) { return std::string(Content::CommandName(info.param)); });
 
 }  // namespace

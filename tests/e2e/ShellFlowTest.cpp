@@ -28,6 +28,7 @@
 #include "game/audio/AudioPlayer.h"
 #include "game/framework/BinaryDataManager.h"
 #include "game/framework/MyLocalData.h"
+#include "game/minigames/bedtime/SleepGameManager.h"
 #include "game/shell/InGamePanel.h"
 #include "game/shell/IntroMenu.h"
 #include "game/shell/LoadScenceManager.h"
@@ -463,6 +464,17 @@ protected:
         ASSERT_TRUE(input().Tap("HUDSystem/" + InHud<P>(false)->GetNode()->name + "/QuitButton"));
         ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
     }
+    // The bedtime's own panel, once Tobbin's face is zoomed and the towel has come; then back.
+    void VisitBedtime() {
+        ASSERT_TRUE(input().Tap("Screens/Menu/ItemBedtime"));
+        ASSERT_TRUE(
+            RunUntil([&] { return InHud<SleepGameManager>(false) != nullptr && Curtain() == nullptr; }));
+        RunFor(6);
+        Look("panel_bedtime");
+        ASSERT_TRUE(
+            input().Tap("HUDSystem/" + InHud<SleepGameManager>(false)->GetNode()->name + "/Top/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    }
     std::set<std::string> placeholders;
 };
 }  // namespace
@@ -500,7 +512,7 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
     VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
     VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
-    VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
+    VisitBedtime();
     ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
     ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
     RunFor(1.5);
