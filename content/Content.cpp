@@ -2,6 +2,7 @@
 
 #include "content/Audio.h"
 #include "content/CharactersScene.h"
+#include "content/BedtimeBedroom.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/PlaceholderArt.h"
@@ -53,6 +54,7 @@ void RegisterAll(Engine::World& world) {
     RegisterSoundsScene(world);
     RegisterCharactersScene(world);
     RegisterDragScene(world);
+    RegisterBedroomScene(world);
     RegisterShell(world);
 }
 

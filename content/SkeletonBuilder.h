@@ -20,6 +20,8 @@ using Engine::SkeletonData;
 class SkeletonBuilder {
 public:
     explicit SkeletonBuilder(std::string name) { d_->name = std::move(name); }
+    // Goes on building `data` (more parts and animations on a finished skeleton).
+    explicit SkeletonBuilder(std::shared_ptr<SkeletonData> data) : d_(std::move(data)) {}
 
     void Bone(const std::string& name, const std::string& parent, float x, float y, float rotation = 0) {
         Engine::BoneData b;
