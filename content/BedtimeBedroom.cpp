@@ -271,7 +271,6 @@ MainSleepState* BuildBedroom(Node* parent) {
     for (const Who& who : kWho) beds.push_back(BuildBed(room, who));
     for (size_t i = 0; i < 2; ++i) {
         CustomPath* path = BuildPath(room, kWho[i]);
-        path->Measure();
         Sleeping_SleepCharacter* character = BuildSleeper(room, kWho[i]);
         bedroom->bedMoveHolder.push_back({kWho[i].owner, beds[i], character, path});
     }

@@ -103,6 +103,10 @@ void MainSleepState::OnInit() {
     Play(VoiceName::Sleep_StartBed);
     listTaskRunning.clear();
     cleanIndex = 0;
+    // The paths' lengths in world units, from their points where the room is laid out on this screen.
+    for (const BedMoveHolder& h : bedMoveHolder) {
+        if (h.CustomPaths) h.CustomPaths->Measure();
+    }
     lightOff_ = false;
     Ref<MainSleepState> self = this;
     for (const Ref<SleepCleanState>& scene : cleanStates) {
