@@ -40,18 +40,30 @@ public:
     int finishes = 0;
     bool quit = false;
 
+    Engine::Ref<MainSleepState> bedroom;
+    int afterQuit = 0;  // calls from the bedroom once the visit was over: each one is a fault
+
     void CallBlockImg(bool isOpen) override {
+        afterQuit += quit;
         if (!quit && block) block->SetActive(isOpen);
     }
-    void SetLastStep(const std::string& step) override { steps.push_back(step); }
-    void SetProgress(const std::string& progress) override { progresses.push_back(progress); }
+    void SetLastStep(const std::string& step) override {
+        afterQuit += quit;
+        steps.push_back(step);
+    }
+    void SetProgress(const std::string& progress) override {
+        afterQuit += quit;
+        progresses.push_back(progress);
+    }
     Engine::Action<> WhileVisiting(Engine::Action<> action) override {
+        afterQuit += quit;
         Engine::Ref<FakeController> self = this;
         return [self, action] {
             if (self && !self->quit) action();
         };
     }
     void FinishSleep() override {
+        afterQuit += quit;
         if (!quit) ++finishes;
     }
     void Quit() {
@@ -82,7 +94,9 @@ public:
             ui->AddComponent<Engine::CanvasScaler>()->referenceResolution = {2208, 1242};
             ui->AddComponent<Engine::Canvas>();
             auto* fake = ui->AddComponent<FakeController>();
-            Content::BuildBedroom(ui);
+            // Hidden until the hand-off, as under the bedtime's panel.
+            fake->bedroom = Content::BuildBedroom(ui);
+            fake->bedroom->GetNode()->SetActive(false);
             Node* block = Node::Create("Block", ui);
             Engine::RectTransform::Ensure(block)->Stretch();
             block->AddComponent<Engine::Image>()->color = Engine::Color(0, 0, 0, 0);
@@ -92,13 +106,15 @@ public:
         world().LoadScene(kFixtureScene);
         RunFrames(2);
         fake = world().FindObjectOfType<FakeController>();
-        bedroom = world().FindObjectOfType<MainSleepState>();
+        bedroom = fake->bedroom.Get();
     }
 
     void Run(double seconds) { RunFor(seconds); }
     Autoplay::Child& Kid() { return child(); }
 
+    // The hand-off: the bedroom shown and started in one call.
     void Open() {
+        bedroom->GetNode()->SetActive(true);
         bedroom->OnInit();
         Step();
     }
@@ -152,7 +168,7 @@ public:
         world().LoadScene(kFixtureScene);
         RunFrames(2);
         fake = world().FindObjectOfType<FakeController>();
-        bedroom = world().FindObjectOfType<MainSleepState>();
+        bedroom = fake->bedroom.Get();
     }
 
     FakeController* fake = nullptr;

@@ -191,6 +191,7 @@ TEST_F(BedroomTest, AQuitAtEachStepAndInEachPendingWindowEndsTheBedroom) {
         RunFor(6);
         EXPECT_EQ(fake->steps, before) << "no step after the quit";
         EXPECT_EQ(fake->finishes, 0);
+        EXPECT_EQ(fake->afterQuit, 0) << "nothing of the bedroom runs after the quit";
         EXPECT_EQ(TutorialManager::Instance()->Showing(), nullptr);
         if (!sceneShown) {
             EXPECT_FALSE(Scene(0)->GetNode()->ActiveInHierarchy());

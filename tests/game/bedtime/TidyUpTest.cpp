@@ -35,6 +35,7 @@ protected:
 };
 
 TEST_F(TidyUpTest, TheBasketLeavesToWhereItStoodBeforeItFirstMoved) {
+    // Where the scene puts it; the scene is first shown in the call that starts its slide.
     const float before = Scene(0)->gio->Position().x;
     ToScene();
     EXPECT_LT(scene()->gio->Position().x, before) << "the slide starts with the scene";
