@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
+#include "game/shell/Panel.h"
 
 namespace App {
 
@@ -33,11 +35,25 @@ namespace {
 // Without a display the game still runs, headless, for a few seconds: enough to see it start.
 constexpr double kFallbackSeconds = 3.0;
 
-// Renders the scene offscreen at the screen's size and writes it; false (logged) on failure.
-bool TakeScreenshot(const std::string& path) {
+// The bars around a letterboxed game: the ink of the outlines.
+const Engine::Color kBars = Engine::Color::Hex(0x2E2A3A);
+
+// Renders the scene offscreen at the game's size, in its viewport of the `output`-sized picture, and
+// writes it; false (logged) on failure.
+bool TakeScreenshot(const std::string& path, int outputWidth, int outputHeight) {
     auto target = Engine::RenderTarget::Offscreen(Engine::Screen::Width(), Engine::Screen::Height());
     if (!target) return false;
     Engine::Presentation::Of(*Engine::World::Current()).RenderTo(*target);
+    const Viewport vp = GameViewport(outputWidth, outputHeight);
+    if (vp.width != outputWidth || vp.height != outputHeight) {
+        auto framed = Engine::RenderTarget::Offscreen(outputWidth, outputHeight);
+        if (!framed) return false;
+        framed->Clear(kBars);
+        target->Flush();
+        SDL_Rect to{vp.x, vp.y, vp.width, vp.height};
+        SDL_BlitSurface(target->Surface(), nullptr, framed->Surface(), &to);
+        target = std::move(framed);
+    }
     const bool ok = target->SavePng(path);
     if (ok) Engine::Log::Info("Screenshot written: " + path);
     return ok;
@@ -63,6 +79,27 @@ bool ScreenPointOf(Engine::World& world, const std::string& path, Engine::Vec2& 
     const Engine::Canvas* canvas = node->GetComponentInParent<Engine::Canvas>();
     out = canvas != nullptr && canvas->IsOverlay() ? world3.xy() : Engine::Camera::WorldToScreen(world3);
     return true;
+}
+
+// Fills what lies outside the game's viewport of a `width` x `height` output with the bars' colour.
+void DrawBars(SDL_Renderer* renderer, int width, int height, const Viewport& vp) {
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (vp.width == width && vp.height == height) return;
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(kBars.r * 255), static_cast<Uint8>(kBars.g * 255),
+                           static_cast<Uint8>(kBars.b * 255), 255);
+    const SDL_Rect bars[] = {{0, 0, width, vp.y},
+                             {0, vp.y + vp.height, width, height - vp.y - vp.height},
+                             {0, vp.y, vp.x, vp.height},
+                             {vp.x + vp.width, vp.y, width - vp.x - vp.width, vp.height}};
+    for (const SDL_Rect& r : bars) {
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer, &r);
+    }
+}
+
+// The physical back (Escape, a phone's back key): the back action of the panel stack, when the game
+// scene has one.
+void PhysicalBack() {
+    if (HUDSystem* hud = Engine::FindObjectOfType<HUDSystem>()) hud->Back();
 }
 
 bool ShouldStop(const Options& o, const Engine::World& world) {
@@ -133,6 +170,19 @@ int PlayFromLaunch(const Options& o, Engine::World& world, const std::function<b
 }
 }  // namespace
 
+Viewport GameViewport(int width, int height) {
+    constexpr double kNarrowest = 4.0 / 3.0, kWidest = 21.0 / 9.0;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const double aspect = static_cast<double>(width) / height;
+    Viewport vp{0, 0, width, height};
+    if (aspect < kNarrowest) vp.height = std::max(1, static_cast<int>(width / kNarrowest));
+    if (aspect > kWidest) vp.width = std::max(1, static_cast<int>(height * kWidest));
+    vp.x = (width - vp.width) / 2;
+    vp.y = (height - vp.height) / 2;
+    return vp;
+}
+
 int Run(const Options& input) {
     Options options = input;
     if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
@@ -181,9 +231,11 @@ int Run(const Options& input) {
         return 2;
     }
     world.LoadScene(first);
-    Engine::Screen::SetSize(options.width, options.height);
+    const Viewport headlessView = GameViewport(options.width, options.height);
+    Engine::Screen::SetSize(headlessView.width, headlessView.height);
     Engine::Presentation::Of(world);
 
+    std::unique_ptr<Engine::RenderTarget> windowTarget;
     bool screenshotPending = !options.screenshot.empty();
     int exitCode = 0;
     bool stopNow = false;  // a scripted tap found no node: the run cannot do what it was asked
@@ -208,7 +260,9 @@ int Run(const Options& input) {
         }
         if (!screenshotPending || world.Clock().unscaledTime + 1e-9 < options.screenshotAt) return;
         screenshotPending = false;
-        if (!TakeScreenshot(options.screenshot)) exitCode = 1;
+        const int outW = window ? windowTarget->Width() : options.width;
+        const int outH = window ? windowTarget->Height() : options.height;
+        if (!TakeScreenshot(options.screenshot, outW, outH)) exitCode = 1;
     };
     Engine::HeadlessAudioBackend* recorder = nullptr;
     if (!StartAudio(options, world, recorder)) {
@@ -236,11 +290,16 @@ int Run(const Options& input) {
 
     if (options.frames && *options.frames == 0) return finish();
 
-    std::unique_ptr<Engine::RenderTarget> windowTarget;
+    Viewport view = headlessView;
     if (!options.headless) {
         windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
         Engine::Presentation::Of(world).SetTarget(windowTarget.get());
-        window->onPointer = [&world](Engine::Window::PointerAction action, Engine::Vec2 screen) {
+        view = GameViewport(windowTarget->Width(), windowTarget->Height());
+        window->onPointer = [&](Engine::Window::PointerAction action, Engine::Vec2 output) {
+            // Output points (origin bottom-left) to the game's screen points inside its viewport.
+            const Engine::Vec2 screen{
+                output.x - static_cast<float>(view.x),
+                output.y - static_cast<float>(windowTarget->Height() - view.y - view.height)};
             auto& events = Engine::Presentation::Of(world).Events();
             switch (action) {
                 case Engine::Window::PointerAction::Press:
@@ -254,6 +313,8 @@ int Run(const Options& input) {
                     break;
             }
         };
+        window->onBack = [] { PhysicalBack(); };
+        window->onSuspend = [](bool suspended) { Engine::AudioSystem::Backend().SetPaused(suspended); };
     }
     struct TargetStop {
         Engine::World& world;
@@ -262,6 +323,7 @@ int Run(const Options& input) {
 
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double nextFrame = 0;  // performance-counter seconds when the next frame is due
     // One frame of the run; false once it must stop (a limit reached, the window closed, a tap that
     // found no node).
     auto frame = [&]() -> bool {
@@ -271,19 +333,37 @@ int Run(const Options& input) {
             return !stopNow && !ShouldStop(options, world);
         }
         if (!window->PumpEvents(world)) return false;
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / frequency;
+        if (window->Suspended()) {
+            // Unfocused or minimised: the clock stands, nothing is drawn, the loop sleeps on events.
+            window->WaitForEvent(250);
+            last = SDL_GetPerformanceCounter();
+            return !stopNow && !ShouldStop(options, world);
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(now - last) / frequency;
         last = now;
-        Engine::Screen::SetSize(windowTarget->Width(), windowTarget->Height());
-        world.Step(dt);  // its draw phase renders into the window
+        view = GameViewport(windowTarget->Width(), windowTarget->Height());
+        const SDL_Rect viewport{view.x, view.y, view.width, view.height};
+        SDL_RenderSetViewport(window->Renderer(), &viewport);
+        Engine::Screen::SetSize(view.width, view.height);
+        world.Step(dt);  // its draw phase renders into the window's viewport
         afterFrame();
+        DrawBars(window->Renderer(), windowTarget->Width(), windowTarget->Height(), view);
         window->Present();
-        // Pace to the target frame rate when the renderer does not wait for the display.
-        const int fps = world.Clock().targetFrameRate;
+        // Frames follow the display (vsync); where presenting does not wait for it (no vsync, a virtual
+        // display), sleep to the next frame's slot at the display's rate or the game's, the lower.
+        int fps = world.Clock().targetFrameRate;
+        if (const int refresh = window->RefreshRate(); refresh > 0)
+            fps = fps > 0 ? std::min(fps, refresh) : refresh;
         if (fps > 0) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            double budget = 1.0 / fps;
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            const double period = 1.0 / fps;
+            const double t = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+            nextFrame += period;
+            if (nextFrame < t) {
+                nextFrame = t;  // late: go on at once, and do not catch up after a stall
+            } else {
+                SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000.0));
+            }
         }
         return !stopNow && !ShouldStop(options, world);
     };

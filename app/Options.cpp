@@ -15,6 +15,7 @@ bool ParseNumber(const std::string& text, T& out) {
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
 }
+constexpr int kMinSize = 16, kMaxSize = 8192;  // pixels
 // A finite, non-negative decimal number ("2", "0.5", "1e2"); not "inf", "nan" or hexadecimal.
 bool ParseSeconds(const std::string& text, double& out) {
     if (text.empty()) return false;
@@ -28,7 +29,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
            "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
-           "NODE@S] [--minigame NAME] [--autoplay] [--shots DIR] [--help]\n"
+           "NODE@S] [--minigame NAME] [--autoplay] [--shots DIR] [--size WxH] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -49,6 +50,7 @@ std::string Usage() {
            "\n"
            "  --autoplay       play the open mini-game with its play script (needs --minigame)\n"
            "  --shots DIR      write a numbered PNG into DIR at each step the play script names\n"
+           "  --size WxH       the screen's size in pixels (default 1280x720)\n"
            "  --help           show this text\n";
 }
 
@@ -116,6 +118,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.taps.emplace_back(v.substr(0, at), s);
+        } else if (flag == "--size") {
+            std::string v;
+            if (!value(v)) return result;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < kMinSize || h < kMinSize || w > kMaxSize ||
+                h > kMaxSize) {
+                result.error = flag + " needs WIDTHxHEIGHT in pixels, not '" + v + "'";
+                return result;
+            }
+            o.width = w;
+            o.height = h;
         } else if (flag == "--minigame") {
             if (!value(o.minigame)) return result;
             if (!Content::MiniGameByName(o.minigame)) {

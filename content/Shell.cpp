@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/framework/MyLocalData.h"
+#include "game/framework/SafeArea.h"
 #include "game/shell/Buttons.h"
 #include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
@@ -62,6 +63,26 @@ Node* FullScreen(Node* parent, const std::string& name) {
     return n;
 }
 
+// A whole screen whose rectangle is the device's safe area, so corner controls anchored in it stay
+// clear of notches and rounded corners; its backgrounds still fill it edge to edge.
+Node* SafeScreen(Node* parent, const std::string& name) {
+    Node* n = FullScreen(parent, name);
+    n->AddComponent<Veko::Common::SafeArea>();
+    return n;
+}
+
+// Anchors `n` to a corner of its parent (`corner`: 0 or 1 per axis), `inset` canvas units in from the
+// corner to the rectangle's edges: on a wider or taller screen it moves out with the corner.
+Node* AtCorner(Node* n, Vec2 corner, Vec2 inset) {
+    RectTransform* rt = RectTransform::Of(n);
+    rt->SetAnchors(corner, corner);
+    rt->SetPivot(corner);
+    rt->SetAnchoredPosition({corner.x < 0.5f ? inset.x : -inset.x, corner.y < 0.5f ? inset.y : -inset.y});
+    return n;
+}
+constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
+constexpr Vec2 kCornerInset{60, 50};  // canvas units from the screen's edges to a corner button
+
 Image* Picture(Node* node, Color color, const std::string& sprite = "") {
     auto* image = node->AddComponent<Image>();
     image->color = color;
@@ -93,7 +114,9 @@ Button* MakeButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, C
 Canvas* CameraCanvas(Node* n, int order) {
     auto* scaler = n->AddComponent<CanvasScaler>();
     scaler->referenceResolution = kReference;
-    scaler->matchWidthOrHeight = 0.5f;
+    // The whole reference screen shows from 4:3 to 21:9; the canvas grows along the longer side, where
+    // corner controls move out with their corners and backgrounds stretch.
+    scaler->screenMatchMode = ScreenMatchMode::Expand;
     auto* canvas = n->AddComponent<Canvas>();
     canvas->sortingOrder = order;
     return canvas;
@@ -187,10 +210,15 @@ void BuildLoadingScene(Scene&) {
 // ---- the game scene
 
 void BuildIntro(Node* screens, InGamePanel* flow) {
-    Node* introNode = FullScreen(screens, "Intro");
+    Node* introNode = SafeScreen(screens, "Intro");
     auto* intro = introNode->AddComponent<IntroContoller>();
     Picture(FullScreen(introNode, "Background"), Color::Hex(0xCFEFFF));
-    Picture(Box(introNode, "Ground", {0, -470}, {2400, 320}), kPalette.leaf);
+    // The ground's top edge stays under the characters' feet; it runs past every edge of a wider or
+    // taller screen.
+    Node* ground = Box(introNode, "Ground", {0, -310}, {0, 1000});
+    RectTransform::Of(ground)->SetAnchors({0, 0.5f}, {1, 0.5f});
+    RectTransform::Of(ground)->SetPivot({0.5f, 1});
+    Picture(ground, kPalette.leaf);
     Label(introNode, "Title", {0, 460}, {1800, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 130,
           kPalette.rude);
     const char* who[] = {"Rude", "Tobbin"};
@@ -214,7 +242,7 @@ void BuildIntro(Node* screens, InGamePanel* flow) {
 }
 
 void BuildMenu(Node* screens, InGamePanel* flow) {
-    Node* menuNode = FullScreen(screens, "Menu");
+    Node* menuNode = SafeScreen(screens, "Menu");
     auto* menu = menuNode->AddComponent<MenuManager>();
     Picture(FullScreen(menuNode, "Background"), Color::Hex(0xFFE9C2));
     Label(menuNode, "Title", {0, 500}, {1600, 140}, "What shall we do?", 84);
@@ -247,9 +275,10 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
         Label(n, "Label", {0, 220}, {400, 100}, look.label, 64, Color::White());
         menu->menuItems.push_back(item);
     }
-    menu->openLibraryBtn =
-        MakeButton(menuNode, "AlbumButton", {880, 480}, {300, 160}, kPalette.tobbin, "Album", 56);
-    menu->quitBtn = MakeButton(menuNode, "QuitButton", {-940, 500}, {200, 140}, kPalette.mouth, "Back", 48);
+    menu->openLibraryBtn = MakeButton(menuNode, "AlbumButton", {}, {300, 160}, kPalette.tobbin, "Album", 56);
+    AtCorner(menu->openLibraryBtn->GetNode(), kTopRight, kCornerInset);
+    menu->quitBtn = MakeButton(menuNode, "QuitButton", {}, {200, 140}, kPalette.mouth, "Back", 48);
+    AtCorner(menu->quitBtn->GetNode(), kTopLeft, kCornerInset);
 
     // The spotlight: dark everywhere but the hole, which follows its own target node.
     Node* maskNode = FullScreen(menuNode, "Mask");
@@ -266,7 +295,7 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
 }
 
 void BuildAlbum(Node* screens, StickerManager* stickers) {
-    Node* album = FullScreen(screens, "Album");
+    Node* album = SafeScreen(screens, "Album");
     LayerCanvas(album, "ShellAlbum");
     Picture(FullScreen(album, "Background"), Color::Hex(0xE7F5E1));
     Label(album, "Title", {0, 520}, {1400, 140}, "My stickers", 84);
@@ -297,9 +326,10 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
     });
     stickers->leftBtn = left->GetNode();
     stickers->rightBtn = right->GetNode();
-    auto* quit = MakeButton(album, "QuitButton", {-940, 500}, {200, 140}, kPalette.mouth, "Back", 48)
-                     ->GetNode()
-                     ->AddComponent<QuitBtn>();
+    auto* quit =
+        AtCorner(MakeButton(album, "QuitButton", {}, {200, 140}, kPalette.mouth, "Back", 48)->GetNode(),
+                 kTopLeft, kCornerInset)
+            ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     stickers->quitBtn = quit;
 
@@ -368,7 +398,7 @@ void BuildPopup(Node* popups) {
 // A placeholder mini-game panel: its name, a quit button and the touch blocker.
 template <class P>
 Node* PanelTemplate(Node* parent, const std::string& key, Color color) {
-    Node* n = FullScreen(parent, ShortTypeName<P>());
+    Node* n = SafeScreen(parent, ShortTypeName<P>());
     auto* panel = n->AddComponent<P>();
     Picture(FullScreen(n, "Background"), color);
     Node* first = FullScreen(n, "FirstScreen");
@@ -376,8 +406,8 @@ Node* PanelTemplate(Node* parent, const std::string& key, Color color) {
     Label(first, "Soon", {0, -80}, {1800, 100}, "This game is coming soon", 56, Color::White());
     first->SetActive(false);
     panel->firstScreen = first;
-    auto* quit = MakeButton(n, "QuitButton", {-940, 500}, {200, 140}, kPalette.mouth, "Back", 48)
-                     ->GetNode()
+    auto* quit = AtCorner(MakeButton(n, "QuitButton", {}, {200, 140}, kPalette.mouth, "Back", 48)->GetNode(),
+                          kTopLeft, kCornerInset)
                      ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     panel->quitBtn = quit;

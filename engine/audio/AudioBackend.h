@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace Engine {
 
@@ -26,6 +27,8 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     virtual double Position(VoiceId voice) const = 0;  // seconds into the clip
     virtual void Update() {}                           // once per frame
+    // Holds every voice where it is (true) or lets them go on (false): the application's pause.
+    virtual void SetPaused(bool paused) { (void)paused; }
     virtual const char* Name() const = 0;
 };
 
@@ -68,6 +71,7 @@ private:
     std::filesystem::path wavPath_;
     uint64_t framesWritten_ = 0;  // the game clock's frame count up to which the file is mixed
     uint64_t framesStart_ = 0;
+    MasterLimiter limiter_;
 };
 
 class AudioSystem {

@@ -13,6 +13,7 @@
 
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/NameDice.h"
 
 namespace Engine {
 
@@ -29,25 +30,6 @@ const char* Folder(ClipKind kind) {
     }
     return "sounds";
 }
-
-// FNV-1a: a stable number per name, the seed of a placeholder's character.
-uint64_t NameHash(const std::string& name) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-// A small deterministic stream of numbers in [0, 1) derived from the name.
-struct NameDice {
-    uint64_t state;
-    double Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<double>(state >> 11) / 9007199254740992.0;
-    }
-    int Pick(int count) { return std::min(count - 1, static_cast<int>(Next() * count)); }
-};
 
 constexpr double kTau = 2 * std::numbers::pi;
 // A major pentatonic scale above A3 (Hz): any sequence of its notes sounds friendly.
@@ -161,6 +143,22 @@ std::filesystem::path AudioClip::AssetsDirectory() {
     return Platform::AssetsDirectory();
 }
 
+namespace {
+std::filesystem::path& DesignedOverride() {
+    static std::filesystem::path path;
+    return path;
+}
+}  // namespace
+
+std::filesystem::path AudioClip::DesignedDirectory() {
+    if (!DesignedOverride().empty()) return DesignedOverride();
+    return RT_DESIGNED_AUDIO_DIR;
+}
+
+void AudioClip::SetDesignedDirectory(std::filesystem::path directory) {
+    DesignedOverride() = std::move(directory);
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromWavFile(const std::filesystem::path& path,
                                                   const std::string& name) {
     SDL_AudioSpec wav;
@@ -216,6 +214,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name, ClipKind kin
         if (!clip)
             Log::Warning(
                 Format("Audio file {0}.ogg needs the audio device to decode; using a placeholder", name));
+    }
+    if (const auto designed = DesignedDirectory() / Folder(kind) / (name + ".wav");
+        !clip && std::filesystem::exists(designed, ec)) {
+        clip = FromWavFile(designed, name);
     }
     if (!clip) clip = Synthesize(name, kind);
     // A file clip decoded without the device open must not stay as a placeholder once it is open.

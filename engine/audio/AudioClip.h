@@ -27,8 +27,9 @@ public:
     size_t Frames() const { return samples.size() / kChannels; }
     double Length() const { return static_cast<double>(Frames()) / kSampleRate; }  // seconds
 
-    // The clip `name` of `kind`: "<assets>/audio/{sounds,voices,music}/<name>.wav" (or .ogg), else a
-    // placeholder. Clips are cached for the process: the same name and kind give the same clip.
+    // The clip `name` of `kind`: "<assets>/audio/{sounds,voices,music}/<name>.wav" (or .ogg), else the
+    // designed sound of that name that the build made ("<designed>/{sounds,voices,music}/<name>.wav"),
+    // else a placeholder. Clips are cached for the process: the same name and kind give the same clip.
     static std::shared_ptr<AudioClip> Load(const std::string& name, ClipKind kind);
     // A short pleasant sound made from the name: sounds last a fraction of a second, voice lines one to
     // three seconds, music is a seamless loop of several seconds. The same name gives the same samples.
@@ -39,6 +40,9 @@ public:
     // Where Load looks: the engine's assets folder (Platform::AssetsDirectory).
     static void SetAssetsDirectory(std::filesystem::path directory);
     static std::filesystem::path AssetsDirectory();
+    // Where the build writes the designed sounds (tools/synth_sounds); an override for tests and tools.
+    static std::filesystem::path DesignedDirectory();
+    static void SetDesignedDirectory(std::filesystem::path directory);
 };
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 // A group's gain is its mixer parameter's level; the lowest level (-80 dB) is silence.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,17 +32,39 @@ private:
 
 class AudioMixerGroup : public Asset {
 public:
-    AudioMixerGroup(std::string groupName, std::shared_ptr<AudioMixer> mixer, std::string volumeParameter)
-        : mixer_(std::move(mixer)), volumeParameter_(std::move(volumeParameter)) {
+    // `headroomDecibels` (0 or less) is the group's fixed trim under its volume parameter: the room it
+    // leaves in the mix for the other groups.
+    AudioMixerGroup(std::string groupName, std::shared_ptr<AudioMixer> mixer, std::string volumeParameter,
+                    float headroomDecibels = 0.0f)
+        : mixer_(std::move(mixer)),
+          volumeParameter_(std::move(volumeParameter)),
+          headroom_(std::min(0.0f, headroomDecibels)) {
         name = std::move(groupName);
     }
     const std::shared_ptr<AudioMixer>& Mixer() const { return mixer_; }
-    // The linear gain of the group's volume parameter (1 when it has none).
+    // The linear gain of the group's volume parameter (1 when it has none) times its headroom trim.
     float Gain() const;
+    float HeadroomDecibels() const { return headroom_; }
 
 private:
     std::shared_ptr<AudioMixer> mixer_;
     std::string volumeParameter_;
+    float headroom_ = 0;  // decibels
+};
+
+// The master limiter: keeps every sample of the final mix under `ceiling` (linear, of full scale) by
+// turning the gain down at once on a peak and back up smoothly. Channels are linked, so the stereo
+// image stays put. Samples are in full-scale units (32767 is 1).
+class MasterLimiter {
+public:
+    static constexpr float kCeiling = 0.89f;         // about -1 dBFS
+    static constexpr float kReleaseSeconds = 0.12f;  // from a peak back to full gain, roughly
+    // Limits `frames` interleaved frames of `channels` in place.
+    void Process(float* samples, size_t frames, int channels, int sampleRate);
+    float Gain() const { return gain_; }
+
+private:
+    float gain_ = 1;
 };
 
 }  // namespace Engine

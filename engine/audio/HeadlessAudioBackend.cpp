@@ -123,6 +123,7 @@ void HeadlessAudioBackend::MixUntil(double now) {
             }
         }
     }
+    limiter_.Process(mix.data(), target - framesWritten_, AudioClip::kChannels, AudioClip::kSampleRate);
     for (float s : mix) {
         const auto v = static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
         PutLE(wav_, static_cast<uint16_t>(v), 2);

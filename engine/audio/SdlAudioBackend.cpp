@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
@@ -20,6 +21,7 @@ namespace {
 class SdlMixerBackend : public AudioBackend {
 public:
     ~SdlMixerBackend() override {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
         Mix_CloseAudio();
@@ -39,6 +41,7 @@ public:
             return false;
         }
         Mix_Init(MIX_INIT_OGG);
+        Mix_SetPostMix(&SdlMixerBackend::Limit, &limiter_);
         channels_ = Mix_AllocateChannels(16);
         owners_.assign(static_cast<size_t>(channels_), 0);
         return true;
@@ -77,6 +80,19 @@ public:
         const double elapsed = static_cast<double>(SDL_GetTicks64() - it->second.startTicks) / 1000.0;
         return it->second.loop && it->second.length > 0 ? std::fmod(elapsed, it->second.length) : elapsed;
     }
+    void SetPaused(bool paused) override {
+        if (paused == paused_) return;
+        paused_ = paused;
+        if (paused) {
+            pausedAt_ = SDL_GetTicks64();
+            Mix_Pause(-1);
+            return;
+        }
+        // Positions count playing time only.
+        const uint64_t held = SDL_GetTicks64() - pausedAt_;
+        for (auto& [id, v] : voices_) v.startTicks += held;
+        Mix_Resume(-1);
+    }
     void Update() override {
         std::erase_if(voices_, [&](const auto& entry) { return !IsPlaying(entry.first); });
     }
@@ -93,6 +109,16 @@ private:
         std::shared_ptr<const AudioClip> clip;  // the chunk points into the clip's samples
         Mix_Chunk* chunk;
     };
+    // SDL_mixer's own sum saturates before this point: the groups' headroom is what keeps it clear of
+    // that; the limiter keeps the device's output under full scale.
+    static void Limit(void* limiter, Uint8* stream, int bytes) {
+        auto* samples = reinterpret_cast<int16_t*>(stream);
+        const size_t count = static_cast<size_t>(bytes) / sizeof(int16_t);
+        std::vector<float> mix(samples, samples + count);
+        static_cast<MasterLimiter*>(limiter)->Process(mix.data(), count / AudioClip::kChannels,
+                                                      AudioClip::kChannels, AudioClip::kSampleRate);
+        for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::lround(mix[i]));
+    }
     static int ToMixVolume(float gain) {
         return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
     }
@@ -118,6 +144,9 @@ private:
     std::unordered_map<VoiceId, VoiceState> voices_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
     VoiceId next_ = 1;
+    MasterLimiter limiter_;  // used on SDL_mixer's thread only, once the device is open
+    bool paused_ = false;
+    uint64_t pausedAt_ = 0;  // SDL ticks
 };
 
 struct SystemState {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/platform/Format.h"
+#include "engine/platform/Log.h"
 
 namespace Engine {
 
@@ -32,6 +34,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (w->renderer_ == nullptr) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (w->renderer_ == nullptr) {
@@ -63,6 +66,12 @@ bool Window::PumpEvents(World& world) {
         if (onPointer) onPointer(action, p);
     };
     while (SDL_PollEvent(&event) != 0) {
+        // A press or a key in the window means someone is here, even where no window manager hands
+        // the focus back (a kiosk, a virtual display).
+        if (unfocused_ && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                           event.type == SDL_KEYDOWN)) {
+            SetSuspended(world, false, minimised_, background_);
+        }
         switch (event.type) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -91,17 +100,76 @@ bool Window::PumpEvents(World& world) {
             case SDL_APP_TERMINATING:
                 keepRunning = false;
                 break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat != 0) break;
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+                    if (onBack) onBack();
+                } else if (event.key.keysym.sym == SDLK_F11) {
+                    ToggleFullScreen();
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        SetSuspended(world, true, minimised_, background_);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        SetSuspended(world, false, minimised_, background_);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        SetSuspended(world, unfocused_, true, background_);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        SetSuspended(world, unfocused_, false, background_);
+                        break;
+                    default:
+                        break;
+                }
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
-                world.SetPaused(true);
+                SetSuspended(world, unfocused_, minimised_, true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                world.SetPaused(false);
+                SetSuspended(world, unfocused_, minimised_, false);
                 break;
             default:
                 break;
         }
     }
     return keepRunning;
+}
+
+void Window::SetSuspended(World& world, bool unfocused, bool minimised, bool background) {
+    const bool was = Suspended();
+    unfocused_ = unfocused;
+    minimised_ = minimised;
+    background_ = background;
+    if (Suspended() == was) return;
+    Log::Info(Suspended()
+                  ? Format("Window suspended (unfocused {0}, minimised {1}, background {2})",
+                           unfocused_ ? "yes" : "no", minimised_ ? "yes" : "no", background_ ? "yes" : "no")
+                  : std::string("Window resumed"));
+    // The application pause saves the data file on the way out.
+    world.SetPaused(Suspended());
+    if (onSuspend) onSuspend(Suspended());
+}
+
+void Window::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void Window::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 void Window::Clear(const Color& c) {

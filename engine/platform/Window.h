@@ -1,5 +1,7 @@
 // The desktop window: an SDL window with a renderer, and the event pump that turns SDL's events into
-// world notifications (quit, going to the background and back). Absent in headless runs.
+// world notifications (quit, going to the background and back) and the desktop's habits: Escape or a
+// phone's back key is the back action, F11 toggles full screen, and losing focus or being minimised
+// suspends the game until it comes back. Absent in headless runs.
 #pragma once
 
 #include <functional>
@@ -27,9 +29,23 @@ public:
     // the renderer's output, origin bottom-left). SDL's mouse events made from touches are ignored.
     enum class PointerAction { Press, Move, Release };
     std::function<void(PointerAction, Vec2)> onPointer;
+    // Escape, or the back key of a phone or a remote.
+    std::function<void()> onBack;
+    // Called when the window is suspended (unfocused, minimised or sent to the background: true) and
+    // when it is back (false), after the world's application pause notification.
+    std::function<void(bool)> onSuspend;
+
+    static constexpr int kMinWidth = 480, kMinHeight = 360;  // window pixels
 
     // Handles pending events; returns false once the user asked to quit.
     bool PumpEvents(World& world);
+    // Nothing should advance or draw while suspended.
+    bool Suspended() const { return unfocused_ || minimised_ || background_; }
+    // Sleeps until an event arrives, at most `milliseconds`.
+    void WaitForEvent(int milliseconds);
+    void ToggleFullScreen();
+    // The display's refresh rate in Hz, 0 when unknown.
+    int RefreshRate() const;
     void Clear(const Color& color);
     void Present();
     SDL_Renderer* Renderer() const { return renderer_; }
@@ -39,7 +55,9 @@ private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    void SetSuspended(World& world, bool unfocused, bool minimised, bool background);
     int64_t fingerId_ = -1;  // the finger being tracked, -1 for none
+    bool unfocused_ = false, minimised_ = false, background_ = false;
 };
 
 }  // namespace Engine

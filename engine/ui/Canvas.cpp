@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -13,9 +14,13 @@ namespace Engine {
 float CanvasScaler::FactorFor(int width, int height) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const float wide = static_cast<float>(width) / referenceResolution.x;
+    const float tall = static_cast<float>(height) / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(wide, tall);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(wide, tall);
     // Blending in log space: halfway between a screen twice as wide and one half as tall is 1.
-    const float w = std::log2(static_cast<float>(width) / referenceResolution.x);
-    const float h = std::log2(static_cast<float>(height) / referenceResolution.y);
+    const float w = std::log2(wide);
+    const float h = std::log2(tall);
     return std::exp2(Lerp(w, h, Clamp01(matchWidthOrHeight)));
 }
 

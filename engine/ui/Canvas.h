@@ -49,13 +49,18 @@ private:
 Vec3 ScreenToCanvasSpace(const Node* node, Vec2 screen);
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize fits the reference resolution to a screen of another shape: a blend of width
+// and height (matchWidthOrHeight), Expand (the whole reference rectangle is always on screen and the
+// canvas grows along the longer side), or Shrink (the canvas never exceeds the reference; it is cut).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler : public Component {
 public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{800, 600};  // canvas units the screen is taken to have
-    float matchWidthOrHeight = 0;        // 0 matches the width, 1 the height, between: a blend of both
-    float scaleFactor = 1;               // ConstantPixelSize: pixels per canvas unit
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height, between: a blend of both
+    float scaleFactor = 1;         // ConstantPixelSize: pixels per canvas unit
 
     // Pixels per canvas unit for a screen of `width` x `height` pixels.
     float FactorFor(int width, int height) const;

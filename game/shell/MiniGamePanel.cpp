@@ -95,6 +95,10 @@ void MiniGamePanel::Quit() {
     Leave();
 }
 
+void MiniGamePanel::Back() {
+    if (PhysicBackEnable()) Quit();
+}
+
 void MiniGamePanel::Leave() {
     if (visit_.leaving) return;
     visit_.leaving = true;

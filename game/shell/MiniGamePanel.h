@@ -59,6 +59,9 @@ public:
     // The quit routine (the quit button's action): "level_end" "back" unless won, then back to the menu.
     // Ends the visit at once; does nothing once the visit is over or its ending has started.
     void Quit();
+    // The physical back leaves the way the quit button does (analytics, curtain, menu), rather than
+    // only hiding the panel and leaving the child on an empty screen.
+    void Back() override;
     // The winning path in this mini-game's order, then back to the menu. Does nothing once the visit is
     // over or its ending has started. From here on the quit button does nothing.
     void Win();

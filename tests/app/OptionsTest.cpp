@@ -89,3 +89,14 @@ TEST(Options, TheHelpListsEveryScene) {
     for (const char* scene : {"First", "Loading", "SampleScene", "gallery", "characters", "sounds", "drag"})
         EXPECT_NE(App::Usage().find(std::string("\"") + scene + "\""), std::string::npos) << scene;
 }
+
+TEST(Options, SizeTakesWidthByHeightInPixels) {
+    auto r = ParseOptions({"--size", "1024x768"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.width, 1024);
+    EXPECT_EQ(r.options.height, 768);
+    for (const char* bad : {"1024", "x768", "1024x", "1024*768", "0x768", "1024x-5", "99999x768", "12x10"}) {
+        EXPECT_NE(ParseOptions({"--size", bad}).error.find("--size needs WIDTHxHEIGHT"), std::string::npos)
+            << bad;
+    }
+}

@@ -51,27 +51,6 @@ protected:
         GAManager::SetService(nullptr);
     }
 
-    // Runs frame by frame until `done` holds; false after `limit` seconds.
-    bool RunUntil(const std::function<bool()>& done, double limit = 10) {
-        const double end = Now() + limit;
-        while (!done()) {
-            if (Now() > end) return false;
-            Step();
-        }
-        return true;
-    }
-    Node* Find(const std::string& path) {
-        for (Scene* scene : world().LoadedScenes()) {
-            for (Node* root : scene->Roots()) {
-                if (root->IsDestroyed()) continue;
-                const size_t slash = path.find('/');
-                if (root->name != path.substr(0, slash)) continue;
-                if (slash == std::string::npos) return root;
-                if (Node* n = root->Find(path.substr(slash + 1))) return n;
-            }
-        }
-        return nullptr;
-    }
     bool Shown(const std::string& path) {
         Node* n = Find(path);
         return n != nullptr && n->ActiveInHierarchy();
@@ -523,4 +502,26 @@ TEST_F(ShellFlow, TheAdvertisingHostIsPreloadedAtStartUpUnderItsPersistentNode) 
     EXPECT_TRUE(ads->GetNode()->SurvivesSceneLoad());
     for (const auto& line : log.Lines())
         EXPECT_EQ(line.text.find("AdsManager"), std::string::npos) << line.text;
+}
+
+TEST_F(ShellFlow, ThePhysicalBackLeavesAMiniGameLikeItsQuitButtonAndIsHeldWhereBackIsDisabled) {
+    ToMenu();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    Ref<BathPlaceholder> visit = bath;
+    bath->physicBackEnable = false;
+    HUDSystem::Instance()->Back();
+    RunFor(2);
+    EXPECT_TRUE(visit && visit->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(Events("level_end").empty());
+
+    bath->physicBackEnable = true;
+    HUDSystem::Instance()->Back();
+    HUDSystem::Instance()->Back();  // a second press on the way out does nothing more
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    EXPECT_FALSE(visit);
+    const auto ends = Events("level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].parameters[5].second, "back");
+    EXPECT_TRUE(Find("Screens/Menu/ItemLaundry")->GetComponent<Button>()->interactable);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 
+#include "engine/core/Node.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ProcessState.h"
 #include "engine/platform/Random.h"
@@ -45,6 +46,27 @@ TestWorld::TestWorld() {
     world_ = std::make_unique<Engine::World>(Engine::WorldConfig{true, 1.0f / 60.0f});
     input_ = std::make_unique<InputDriver>(*world_);
     child_ = std::make_unique<Child>(*world_, *input_);
+}
+
+bool TestWorld::RunUntil(const std::function<bool()>& done, double limit) {
+    const double end = Now() + limit;
+    while (!done()) {
+        if (Now() > end) return false;
+        Step();
+    }
+    return true;
+}
+
+Engine::Node* TestWorld::Find(const std::string& path) {
+    const size_t slash = path.find('/');
+    for (Engine::Scene* scene : world_->LoadedScenes()) {
+        for (Engine::Node* root : scene->Roots()) {
+            if (root->IsDestroyed() || root->name != path.substr(0, slash)) continue;
+            if (slash == std::string::npos) return root;
+            if (Engine::Node* n = root->Find(path.substr(slash + 1))) return n;
+        }
+    }
+    return nullptr;
 }
 
 TestWorld::~TestWorld() {

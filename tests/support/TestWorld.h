@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ protected:
     void RunFrames(int frames) { world_->RunFrames(frames); }
     void Step() { world_->Step(); }
     double Now() const { return world_->Clock().time; }
+    // Runs frame by frame until `done` holds; false after `limit` seconds of simulated time.
+    bool RunUntil(const std::function<bool()>& done, double limit = 10);
+    // The live node at `path`: a loaded scene's root name, then child names separated by '/'.
+    Engine::Node* Find(const std::string& path);
     uint64_t Frame() const { return world_->Clock().frameCount; }
 
     // Touches played into the world (press, move, release, tap, drag).

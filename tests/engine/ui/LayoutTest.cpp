@@ -2,6 +2,8 @@
 // (a rectangle's world size is its size times the root's scale).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -64,6 +66,28 @@ TEST_F(LayoutTest, AnyLandscapeScreenStillMapsTheCanvasOntoTheWholeView) {
         EXPECT_NEAR(r.height, 10, kEps) << w << "x" << h;
         EXPECT_NEAR(r.width, 10.0f * static_cast<float>(w) / static_cast<float>(h), kEps) << w << "x" << h;
         Destroy(ui);
+    }
+}
+
+TEST(CanvasScaler, ExpandKeepsTheWholeReferenceOnScreenAndShrinkFillsTheScreenWithIt) {
+    CanvasScaler scaler;
+    scaler.referenceResolution = {2208, 1242};
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{1024, 768}, Case{1280, 800}, Case{1280, 720}, Case{2340, 1080}, Case{2520, 1080},
+                   Case{720, 1280}}) {
+        scaler.screenMatchMode = ScreenMatchMode::Expand;
+        const float expand = scaler.FactorFor(c.w, c.h);
+        // The canvas (screen pixels over the factor) holds the reference and touches it on one side.
+        EXPECT_GE(c.w / expand, 2208 - 0.5f) << c.w << "x" << c.h;
+        EXPECT_GE(c.h / expand, 1242 - 0.5f) << c.w << "x" << c.h;
+        EXPECT_NEAR(std::min(c.w / expand - 2208, c.h / expand - 1242), 0, 0.5f);
+        scaler.screenMatchMode = ScreenMatchMode::Shrink;
+        const float shrink = scaler.FactorFor(c.w, c.h);
+        EXPECT_LE(c.w / shrink, 2208 + 0.5f);
+        EXPECT_LE(c.h / shrink, 1242 + 0.5f);
+        EXPECT_NEAR(std::max(c.w / shrink - 2208, c.h / shrink - 1242), 0, 0.5f);
     }
 }
 

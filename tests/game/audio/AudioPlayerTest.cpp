@@ -161,7 +161,10 @@ TEST_F(AudioPlayerTest, VolumesAreSetInDecibelsAndZeroIsSilent) {
     EXPECT_EQ(player->audioMixerGroups[0]->Gain(), 0.0f);
     player->ChangeSoundVol(0.5f);
     player->PlaySound(ClipOf("Wow", 1.0));
-    EXPECT_NEAR(player->listCurrentSound[0]->Source()->EffectiveGain(), 0.5f, 1e-4);
+    // The volume, under the sound group's fixed headroom.
+    const float headroom = Engine::AudioMixer::DecibelsToGain(player->audioMixerGroups[0]->HeadroomDecibels());
+    EXPECT_LT(headroom, 1.0f);
+    EXPECT_NEAR(player->listCurrentSound[0]->Source()->EffectiveGain(), 0.5f * headroom, 1e-4);
 }
 
 TEST_F(AudioPlayerTest, AnOnDoneBoundToADestroyedComponentIsCut) {
