@@ -376,6 +376,7 @@ bool PlayBedroom(Autoplay::Player& p) {
 
     // The beds: the hand is on the first free bed at once; the second follows while the first walks.
     if (!hint()) return p.Fail("no hand on a bed");
+    wait(0.6);  // the hand settles on the bed
     p.Shot("bed-hint");
     if (!child.FollowHint()) return p.Fail("could not tap the first bed: " + child.LastHint());
     wait(1.3);
@@ -385,18 +386,19 @@ bool PlayBedroom(Autoplay::Player& p) {
     p.Shot("both-in-bed");
 
     // The tidy-up scenes (every toy dragged as the hand shows), then the switch.
+    // A new basket is a new scene.
     int scene = 0;
-    bool tidying = false;
+    const Node* basket = nullptr;
     for (int step = 0; step < 24; ++step) {
         if (!hint()) return p.Fail("the hand did not come back");
-        if (tutorial->Showing()->kind == Kind::BetweenNodes) {
-            if (!tidying) p.Shot("tidy-up-" + std::to_string(++scene));
-            tidying = true;
+        const auto* shown = tutorial->Showing();
+        if (shown->kind == Kind::BetweenNodes) {
+            if (shown->endTrans.Get() != basket) p.Shot("tidy-up-" + std::to_string(++scene));
+            basket = shown->endTrans.Get();
             if (!child.FollowHint()) return p.Fail("could not put a toy away: " + child.LastHint());
             wait(0.6);
             continue;
         }
-        tidying = false;
         if (scene == 0) return p.Fail("the hand went to a tap before any tidying");
         p.Shot("switch-hint");
         if (!child.FollowHint()) return p.Fail("could not tap the switch: " + child.LastHint());
