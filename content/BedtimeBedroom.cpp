@@ -391,15 +391,20 @@ bool PlayBedroom(Autoplay::Player& p) {
     const Node* basket = nullptr;
     for (int step = 0; step < 24; ++step) {
         if (!hint()) return p.Fail("the hand did not come back");
-        const auto* shown = tutorial->Showing();
-        if (shown->kind == Kind::BetweenNodes) {
-            if (shown->endTrans.Get() != basket) p.Shot("tidy-up-" + std::to_string(++scene));
-            basket = shown->endTrans.Get();
+        const Kind kind = tutorial->Showing()->kind;
+        const Node* target = tutorial->Showing()->endTrans.Get();
+        if (kind == Kind::BetweenNodes) {
+            if (target != basket) {
+                wait(0.6);  // the hand reaches the first toy
+                p.Shot("tidy-up-" + std::to_string(++scene));
+            }
+            basket = target;
             if (!child.FollowHint()) return p.Fail("could not put a toy away: " + child.LastHint());
             wait(0.6);
             continue;
         }
         if (scene == 0) return p.Fail("the hand went to a tap before any tidying");
+        wait(0.6);  // the hand reaches the switch
         p.Shot("switch-hint");
         if (!child.FollowHint()) return p.Fail("could not tap the switch: " + child.LastHint());
         wait(1);
