@@ -20,6 +20,8 @@ struct Look {
     float legLength;                     // skeleton units (world units at scale 1), feet at the origin
     Engine::Vec2 body, head, eye, hair;  // sizes
     float headLift;                      // head bone above the body bone
+    float hairLift;                      // the hair picture's centre above the hair bone
+    bool bow = false;                    // a bow in the hair (Rude)
     Color bodyColor, hairColor, mouthColor;
     float bounce;  // how far the happy jump goes, units
 };
@@ -55,9 +57,11 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
     b.Part("hair", "hair", "hair", look.hairColor);
     b.Part("eyeL", "eyeL", "eye", kPalette.eyeWhite);
     b.Part("eyeR", "eyeR", "eye", kPalette.eyeWhite);
-    b.Part("pupilL", "eyeL", "pupil", kPalette.ink);
-    b.Part("pupilR", "eyeR", "pupil", kPalette.ink);
+    // Pupils carry their own ink and highlight dots, the bow its own pink: their slots do not tint.
+    b.Part("pupilL", "eyeL", "pupil", Color::White());
+    b.Part("pupilR", "eyeR", "pupil", Color::White());
     b.Part("mouth", "mouth", "mouth", look.mouthColor);
+    if (look.bow) b.Part("bow", "hair", "bow", Color::White());
 
     b.Picture("leg", "leg", leg * 0.5f, 0, leg * 1.05f, look.body.x * 0.26f);
     b.Picture("arm", "arm", arm * 0.5f, 0, arm, look.body.x * 0.22f);
@@ -67,10 +71,11 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
     b.Picture("dirt_spots", "dirt_spots", 0, bodyHalf, look.body.x * 0.8f, look.body.y * 0.7f);
     b.Picture("head", "head", 0, look.head.y * 0.5f, look.head.x, look.head.y);
     b.Picture("head_dirt", "head_dirt", 0, look.head.y * 0.7f, look.head.x * 0.7f, look.head.y * 0.35f);
-    b.Picture("hair", "hair", 0, look.hair.y * 0.4f, look.hair.x, look.hair.y);
+    b.Picture("hair", "hair", 0, look.hairLift, look.hair.x, look.hair.y);
+    if (look.bow) b.Picture("bow", "bow", look.head.x * 0.26f, look.head.y * 0.17f, 0.6f, 0.367f, -12);
     b.Picture("eye", "eye", 0, 0, look.eye.x, look.eye.y);
     b.Picture("eye_closed", "eye_closed", 0, -look.eye.y * 0.1f, look.eye.x, look.eye.y * 0.18f);
-    b.Picture("pupil", "pupil", 0, -look.eye.y * 0.1f, look.eye.x * 0.45f, look.eye.y * 0.5f);
+    b.Picture("pupil", "pupil", 0, -look.eye.y * 0.1f, look.eye.x * 0.55f, look.eye.y * 0.6f);
     b.Picture("mouth", "mouth_smile", 0, 0, look.head.x * 0.32f, look.head.y * 0.1f);
     b.Picture("mouth_open", "mouth_open", 0, 0, look.head.x * 0.3f, look.head.y * 0.22f);
     b.Picture("mouth_sad", "mouth_sad", 0, 0.02f, look.head.x * 0.26f, look.head.y * 0.08f, 180);
@@ -143,12 +148,14 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
 Look RudeLook() {
     Look l;
     l.name = "Rude";
-    l.legLength = 0.9f;
+    l.legLength = 0.95f;
     l.body = {1.1f, 1.4f};
     l.head = {1.25f, 1.1f};
-    l.eye = {0.3f, 0.36f};
-    l.hair = {1.1f, 0.6f};
+    l.eye = {0.36f, 0.42f};
+    l.hair = {1.75f, 1.05f};  // a fringe and two pigtails reaching down the sides of the head
     l.headLift = 0.05f;
+    l.hairLift = -0.235f;
+    l.bow = true;
     l.bodyColor = kPalette.rude;
     l.hairColor = kPalette.rudeHair;
     l.mouthColor = kPalette.mouth;
@@ -162,9 +169,10 @@ Look TobbinLook() {
     l.legLength = 0.55f;
     l.body = {1.6f, 1.2f};
     l.head = {1.45f, 1.3f};
-    l.eye = {0.4f, 0.46f};
-    l.hair = {0.5f, 0.45f};
+    l.eye = {0.44f, 0.5f};
+    l.hair = {0.7f, 0.55f};  // a tuft standing up from the top of the head
     l.headLift = -0.05f;
+    l.hairLift = 0.275f;
     l.bodyColor = kPalette.tobbin;
     l.hairColor = kPalette.tobbinHair;
     l.mouthColor = kPalette.mouth;

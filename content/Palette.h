@@ -24,6 +24,11 @@ struct Palette {
     Engine::Color pink = Engine::Color::Hex(0xFF7EB6);
     Engine::Color violet = Engine::Color::Hex(0x9B7BFF);
     Engine::Color leaf = Engine::Color::Hex(0x7BD389);
+    // One colour per activity, from its menu card through the curtain to its panel.
+    Engine::Color bath = Engine::Color::Hex(0x3FBFC4);     // aqua teal
+    Engine::Color laundry = Engine::Color::Hex(0x9B7BFF);  // violet
+    Engine::Color dining = Engine::Color::Hex(0xF29A3E);   // warm orange
+    Engine::Color bedtime = Engine::Color::Hex(0x3B4A8C);  // night blue (its moon is pink)
 };
 
 inline constexpr Palette kPalette{};

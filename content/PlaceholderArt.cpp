@@ -123,6 +123,12 @@ PaintedPicture PaintPlaceholder(const std::string& picture) {
                 return y > 16 ? std::max(ring, y - 16) : ring;
             });
         }
+        if (part == "bow") {
+            return Paint(72, 44, 3, [](float x, float y) {
+                return std::min(
+                    {Ellipse(x + 18, y, 16, 14), Ellipse(x - 18, y, 16, 14), Ellipse(x, y, 8, 9)});
+            });
+        }
         if (part == "hair" && owner == "Rude") {
             return Paint(128, 64, 4, [](float x, float y) {
                 // Five spikes over a rounded base.

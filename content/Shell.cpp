@@ -1,16 +1,21 @@
 #include "content/Shell.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Effects.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/effects/Drawers.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Format.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -20,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
 #include "game/framework/MyLocalData.h"
@@ -100,14 +106,18 @@ Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const st
     return t;
 }
 
-// A rounded button picture with a label and the click sound.
-Button* MakeButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
-                   const std::string& text, int fontSize = 56) {
+// Makes a pressed button swell and settle back on release.
+void Swell(Node* n, float scale = 1.12f) {
+    n->AddComponent<ButtonBase>()->activeScale = scale;
+}
+
+// A button that is its picture (an icon in its own colours), with the click sound.
+Button* IconButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& picture) {
     Node* n = Box(parent, name, pos, size);
-    Picture(n, color, "Shell/button");
+    Picture(n, Color::White(), picture);
     auto* button = n->AddComponent<Button>();
     n->AddComponent<ButtonSound>();
-    if (!text.empty()) Label(n, "Label", {0, 0}, size, text, fontSize, Color::White());
+    Swell(n);
     return button;
 }
 
@@ -149,6 +159,34 @@ AnimationSkeletonController* Character(Node* parent, const std::string& who, Vec
     return n->AddComponent<AnimationSkeletonController>();
 }
 
+// A character drawn inside its canvas (in the canvas's order), its feet `pos` from the middle of the
+// bottom edge (below it when negative), looping `anim`.
+void PeekingCharacter(Node* parent, const std::string& who, Vec2 pos, const char* anim = "idle",
+                      float scale = 1) {
+    Node* n = Box(parent, who, pos, {300, 420});
+    auto* rt = RectTransform::Ensure(n);
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetAnchoredPosition(pos);
+    n->SetLocalScale({scale * kCanvasUnitsPerWorld, scale * kCanvasUnitsPerWorld, 1});
+    auto* skeleton = n->AddComponent<UISkeleton>();
+    skeleton->SetDataByName(who);
+    if (auto* state = skeleton->GetAnimationState()) state->SetAnimation(0, anim, true);
+    n->AddComponent<UISkeletonDrawer>();
+}
+
+// Turns its node steadily, `degreesPerSecond` counter-clockwise.
+class Spin : public Component {
+public:
+    float degreesPerSecond = 20;
+
+protected:
+    void Update() override {
+        Vec3 e = GetNode()->LocalEulerAngles();
+        e.z = std::fmod(e.z + degreesPerSecond * Time::DeltaTime(), 360.0f);
+        GetNode()->SetLocalEulerAngles(e);
+    }
+};
+
 // A transparent button over a character, so taps on the character reach the game.
 Button* TapArea(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
     Node* n = Box(parent, name, pos, size);
@@ -163,17 +201,109 @@ void Camera2D() {
 
 // ---- the loading scene
 
+// Moves a curtain's pieces while it shows, faded with the curtain's own picture: a light sweeping
+// across, bubbles rising, hearts floating up, or stars twinkling.
+class CurtainMotion : public Component {
+public:
+    enum class Kind { Sweep, Rise, Float, Twinkle };
+    struct Piece {
+        Ref<Node> node;
+        Vec2 start;
+        float speed = 0, phase = 0;
+    };
+    Kind kind = Kind::Sweep;
+    Ref<Image> curtain;      // its alpha fades the pieces
+    Ref<CanvasGroup> group;  // over the pieces
+    std::vector<Piece> pieces;
+
+protected:
+    void Update() override {
+        if (curtain && group) group->alpha = curtain->color.a;
+        time_ += Time::DeltaTime();
+        for (const Piece& p : pieces) {
+            Node* n = p.node.Get();
+            if (n == nullptr) continue;
+            Vec2 at = p.start;
+            float scale = 1, turn = 0;
+            const float wave = std::sin(time_ * 2 + p.phase);
+            switch (kind) {
+                case Kind::Sweep:
+                    at.x = Wrap(p.start.x + p.speed * time_, 1900);
+                    turn = -18;
+                    break;
+                case Kind::Rise:
+                    at.y = Wrap(p.start.y + p.speed * time_, 900);
+                    at.x += 40 * wave;
+                    break;
+                case Kind::Float:
+                    at.y = Wrap(p.start.y + p.speed * time_, 900);
+                    at.x += 60 * wave;
+                    turn = 14 * wave;
+                    break;
+                case Kind::Twinkle:
+                    scale = 0.8f + 0.25f * std::sin(time_ * 4 + p.phase);
+                    turn = 10 * wave;
+                    break;
+            }
+            RectTransform::Ensure(n)->SetAnchoredPosition(at);
+            n->SetLocalScale({scale, scale, 1});
+            n->SetLocalEulerAngles({0, 0, turn});
+        }
+    }
+
+private:
+    // `v` folded into [-half, half).
+    static float Wrap(float v, float half) {
+        const float span = 2 * half;
+        return std::fmod(std::fmod(v + half, span) + span, span) - half;
+    }
+    float time_ = 0;
+};
+
 void BuildCurtain() {
     Node* root = Node::Create("SpashScreen");
     OverlayCanvas(root, 100);
     auto* curtain = root->AddComponent<SpashScreen>();
-    // Four looks: a colour each and a picture of its own, so a child sees which curtain came.
-    const Color colors[] = {kPalette.tobbin, kPalette.rude, kPalette.violet, kPalette.pink};
-    const char* names[] = {"Curtain/default", "Curtain/bubbles", "Curtain/stars", "Curtain/hearts"};
+    // Four looks, each covering the whole screen with pieces of its own moving over it (spread wider and
+    // taller than any screen): a sweep of light, rising bubbles, twinkling stars, floating hearts.
+    struct ThemeLook {
+        const char* picture;
+        const char* piece;
+        CurtainMotion::Kind kind;
+        int count;
+        Vec2 size;
+        float speed;
+    };
+    const ThemeLook looks[] = {
+        {"Curtain/default", "Curtain/wipe", CurtainMotion::Kind::Sweep, 2, {600, 1800}, 1400},
+        {"Curtain/bubbles", "Curtain/bubble", CurtainMotion::Kind::Rise, 16, {160, 160}, 420},
+        {"Curtain/stars", "Curtain/star", CurtainMotion::Kind::Twinkle, 18, {120, 120}, 0},
+        {"Curtain/hearts", "Curtain/heart", CurtainMotion::Kind::Float, 14, {160, 150}, 260},
+    };
     for (int i = 0; i < 4; ++i) {
+        const ThemeLook& look = looks[i];
         Node* themeNode = FullScreen(root, Format("Theme{0}", i));
         auto* theme = themeNode->AddComponent<SpashDefaultTheme>();
-        theme->image = Picture(themeNode, colors[i], names[i]);
+        theme->image = Picture(themeNode, Color::White(), look.picture);
+        Node* piecesNode = FullScreen(themeNode, "Pieces");
+        auto* motion = themeNode->AddComponent<CurtainMotion>();
+        motion->kind = look.kind;
+        motion->curtain = theme->image;
+        motion->group = piecesNode->AddComponent<CanvasGroup>();
+        motion->group->blocksRaycasts = false;
+        for (int k = 0; k < look.count; ++k) {
+            // Spread evenly but unevenly looking, the same every run.
+            const Vec2 start = look.kind == CurtainMotion::Kind::Sweep
+                                   ? Vec2{-1900.0f + 1900.0f * static_cast<float>(k), 0}
+                                   : Vec2{-1400.0f + static_cast<float>((k * 977) % 2800),
+                                          -800.0f + static_cast<float>((k * 613) % 1600)};
+            const float size =
+                look.kind == CurtainMotion::Kind::Sweep ? 1 : 0.6f + static_cast<float>((k * 37) % 60) / 100;
+            Node* piece = Box(piecesNode, Format("Piece{0}", k), start, look.size * size);
+            Picture(piece, Color::White(), look.piece)->raycastTarget = false;
+            motion->pieces.push_back(
+                {piece, start, look.speed * (0.7f + 0.3f * size), static_cast<float>(k) * 1.7f});
+        }
         themeNode->SetActive(false);  // shown only while a change of screen uses it
         curtain->listTheme.push_back(theme);
     }
@@ -190,8 +320,11 @@ void BuildLoadingScene(Scene&) {
     Picture(FullScreen(lobbyNode, "Background"), kCream);
     Label(lobbyNode, "Title", {0, 260}, {1600, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 120,
           kPalette.rude);
-    Picture(Box(lobbyNode, "BarBack", {0, -260}, {1240, 90}), Color::Hex(0xC9B68E));
-    Image* fill = Picture(Box(lobbyNode, "BarFill", {0, -260}, {1200, 60}), kPalette.leaf, "Shell/bar");
+    // The two characters peek up from the bottom corners while the game loads.
+    PeekingCharacter(lobbyNode, "Rude", {-720, -190});
+    PeekingCharacter(lobbyNode, "Tobbin", {720, -170});
+    Picture(Box(lobbyNode, "BarBack", {0, -260}, {1240, 90}), Color::White(), "Shell/bar_track");
+    Image* fill = Picture(Box(lobbyNode, "BarFill", {0, -260}, {1200, 60}), Color::White(), "Shell/bar");
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillAmount = 0;
@@ -212,13 +345,14 @@ void BuildLoadingScene(Scene&) {
 void BuildIntro(Node* screens, InGamePanel* flow) {
     Node* introNode = SafeScreen(screens, "Intro");
     auto* intro = introNode->AddComponent<IntroContoller>();
-    Picture(FullScreen(introNode, "Background"), Color::Hex(0xCFEFFF));
-    // The ground's top edge stays under the characters' feet; it runs past every edge of a wider or
-    // taller screen.
-    Node* ground = Box(introNode, "Ground", {0, -310}, {0, 1000});
-    RectTransform::Of(ground)->SetAnchors({0, 0.5f}, {1, 0.5f});
-    RectTransform::Of(ground)->SetPivot({0.5f, 1});
-    Picture(ground, kPalette.leaf);
+    // Sky and hills wider than any screen; above and below them a screen taller than the picture shows
+    // more sky and more grass. The grass's top edge stays under the characters' feet.
+    Picture(FullScreen(introNode, "Sky"), Color::Hex(0xBFE7FB));
+    Node* grass = Box(introNode, "Grass", {0, -700}, {0, 2000});
+    RectTransform::Of(grass)->SetAnchors({0, 0.5f}, {1, 0.5f});
+    RectTransform::Of(grass)->SetPivot({0.5f, 1});
+    Picture(grass, Color::Hex(0x6CC27A));
+    Picture(Box(introNode, "Background", {0, 0}, {3000, 1500}), Color::White(), "Intro/backdrop");
     Label(introNode, "Title", {0, 460}, {1800, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 130,
           kPalette.rude);
     const char* who[] = {"Rude", "Tobbin"};
@@ -235,7 +369,7 @@ void BuildIntro(Node* screens, InGamePanel* flow) {
         character->listSpecialSound = {SoundName::Button, greet[i]};
         intro->characterList.push_back(character);
     }
-    Button* play = MakeButton(introNode, "PlayButton", {0, -60}, {420, 200}, kPalette.rude, "Play", 80);
+    Button* play = IconButton(introNode, "PlayButton", {0, -60}, {300, 300}, "Shell/play");
     intro->playBRn = play;
     introNode->SetActive(false);
     flow->intro = intro;
@@ -255,68 +389,119 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
         const char* chosen;
     };
     const ItemLook items[] = {
-        {"Bath", "Bath", MiniGameName::BathMiniGame, kPalette.water, "Tobbin", "dance"},
-        {"Laundry", "Laundry", MiniGameName::WashingMiniGame, kPalette.violet, "Rude", "happy"},
-        {"Dining", "Dining", MiniGameName::DiningMiniGame, kPalette.gold, "Tobbin", "happy"},
-        {"Bedtime", "Bedtime", MiniGameName::SleepMiniGame, kPalette.pink, "Rude", "dance"},
+        {"Bath", "Bath", MiniGameName::BathMiniGame, kPalette.bath, "Tobbin", "dance"},
+        {"Laundry", "Laundry", MiniGameName::WashingMiniGame, kPalette.laundry, "Rude", "happy"},
+        {"Dining", "Dining", MiniGameName::DiningMiniGame, kPalette.dining, "Tobbin", "happy"},
+        {"Bedtime", "Bedtime", MiniGameName::SleepMiniGame, kPalette.bedtime, "Rude", "dance"},
     };
     for (int i = 0; i < 4; ++i) {
         const ItemLook& look = items[i];
         Node* n = Box(menuNode, std::string("Item") + look.name, {-750 + 500 * static_cast<float>(i), -40},
                       {420, 560});
-        Picture(n, look.color, std::string("Menu/") + look.name);
+        // The card carries its activity's colour and illustration; the word sits on its bottom band.
+        Picture(n, Color::White(), std::string("Menu/") + look.name);
         auto* item = n->AddComponent<MenuItems>();
         item->clickBtn = n->AddComponent<Button>();
         n->AddComponent<ButtonSound>();
+        Swell(n, 1.05f);
         item->gameName = look.game;
-        item->skeletonController = Character(n, look.who, {0, -250}, 0.7f);
+        item->skeletonController = Character(n, look.who, {-100, -188}, 0.52f);
         item->idle = {"idle", {}};
         item->anim = {look.chosen, {}};
-        Label(n, "Label", {0, 220}, {400, 100}, look.label, 64, Color::White());
+        Label(n, "Label", {0, -236}, {400, 80}, look.label, 56, Color::White());
         menu->menuItems.push_back(item);
     }
-    menu->openLibraryBtn = MakeButton(menuNode, "AlbumButton", {}, {300, 160}, kPalette.tobbin, "Album", 56);
+    menu->openLibraryBtn = IconButton(menuNode, "AlbumButton", {}, {300, 160}, "Shell/album");
     AtCorner(menu->openLibraryBtn->GetNode(), kTopRight, kCornerInset);
-    menu->quitBtn = MakeButton(menuNode, "QuitButton", {}, {200, 140}, kPalette.mouth, "Back", 48);
+    menu->quitBtn = IconButton(menuNode, "QuitButton", {}, {200, 140}, "Shell/back");
     AtCorner(menu->quitBtn->GetNode(), kTopLeft, kCornerInset);
 
     // The spotlight: dark everywhere but the hole, which follows its own target node.
     Node* maskNode = FullScreen(menuNode, "Mask");
     LayerCanvas(maskNode, "ShellMask");
     auto* mask = maskNode->AddComponent<SpotlightMask>();
-    // At the zoom's end (scale 1.2) the hole rings the chosen item; at its start (scale 8) it clears the
-    // screen.
-    Node* hole = Box(maskNode, "Hole", {0, 0}, {400, 500});
+    // At the zoom's end (scale 1.2) the hole holds the whole enlarged card (420 x 560 at 1.2, with a
+    // margin); at its start (scale 8) it clears the screen.
+    Node* hole = Box(maskNode, "Hole", {0, 0}, {450, 590});
     mask->target = hole;
+    mask->elliptical = false;
     menu->mask = mask;
     maskNode->SetActive(false);
     menuNode->SetActive(false);
     flow->menuManager = menu;
 }
 
+// What the album shows besides the stickers won: after the won stickers, each frame shows the grey
+// outline of a sticker still to win, and a row of stars counts the stickers won (one filled star each).
+class AlbumProgress : public Component {
+public:
+    Ref<StickerManager> stickers;
+    std::vector<Ref<Image>> outlines;  // one per frame, in album order over the pages
+    std::vector<Ref<Image>> stars;     // one per catalogue sticker
+
+protected:
+    void Update() override {
+        if (!stickers || !stickers->dataSO) return;
+        const std::vector<int> won = stickers->OwnedInCatalogue();
+        if (won == shown_) return;
+        shown_ = won;
+        std::vector<int> left;
+        for (int id = 0; id < static_cast<int>(stickers->dataSO->StickerList.size()); ++id) {
+            if (std::find(won.begin(), won.end(), id) == won.end()) left.push_back(id);
+        }
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            Image* outline = outlines[k].Get();
+            if (outline == nullptr) continue;
+            const bool empty = k >= won.size() && k - won.size() < left.size();
+            outline->GetNode()->SetActive(empty);
+            if (empty) outline->sprite = Sprites::Get(Format("Stickers/outline_{0}", left[k - won.size()]));
+        }
+        for (size_t i = 0; i < stars.size(); ++i) {
+            if (Image* star = stars[i].Get())
+                star->sprite = Sprites::Get(i < won.size() ? "Album/star_on" : "Album/star_off");
+        }
+    }
+
+private:
+    std::vector<int> shown_{-1};
+};
+
 void BuildAlbum(Node* screens, StickerManager* stickers) {
     Node* album = SafeScreen(screens, "Album");
     LayerCanvas(album, "ShellAlbum");
     Picture(FullScreen(album, "Background"), Color::Hex(0xE7F5E1));
     Label(album, "Title", {0, 520}, {1400, 140}, "My stickers", 84);
-    Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::Hex(0x9C7A54));
+    Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::White(), "Album/book");
+    auto* progress = album->AddComponent<AlbumProgress>();
+    progress->stickers = stickers;
     const int pages = (kStickerCount + kSlotsPerPage - 1) / kSlotsPerPage;
     for (int p = 0; p < pages; ++p) {
         Node* page = Box(album, Format("Page{0}", p), {0, -20}, {1400, 800});
-        Label(page, "Number", {0, -360}, {400, 60}, Format("page {0}", p + 1), 40);
         for (int s = 0; s < kSlotsPerPage; ++s) {
-            const float sx = -510 + 340 * static_cast<float>(s % 4);
-            const float sy = 180 - 340 * static_cast<float>(s / 4);
-            Picture(Box(page, Format("Frame{0}", s), {sx, sy}, {280, 280}), Color::Hex(0xEFE6D2),
-                    "Album/frame");
+            const float sx = -510 + 340 * static_cast<float>(s % 4) + (s % 4 >= 2 ? 20.0f : -20.0f);
+            const float sy = 170 - 320 * static_cast<float>(s / 4);
+            Node* frame = Box(page, Format("Frame{0}", s), {sx, sy}, {280, 280});
+            Picture(frame, Color::White(), "Album/frame");
+            auto* outline = Picture(Box(frame, "Outline", {0, 0}, {220, 220}), Color::White());
+            outline->raycastTarget = false;
+            outline->GetNode()->SetActive(false);
+            progress->outlines.push_back(outline);
             auto* slot = Picture(Box(page, Format("Slot{0}", s), {sx, sy}, {220, 220}), Color::White());
             slot->raycastTarget = false;
             stickers->imageList.push_back(slot);
         }
         stickers->listSikerHolder.push_back(page);
     }
-    Button* left = MakeButton(album, "LeftButton", {-860, -20}, {160, 160}, kPalette.tobbin, "<", 80);
-    Button* right = MakeButton(album, "RightButton", {860, -20}, {160, 160}, kPalette.tobbin, ">", 80);
+    Node* stars = Box(album, "Stars", {0, -390}, {70 * kStickerCount, 60});
+    for (int i = 0; i < kStickerCount; ++i) {
+        const float x = 70 * (static_cast<float>(i) - (kStickerCount - 1) * 0.5f);
+        auto* star =
+            Picture(Box(stars, Format("Star{0}", i), {x, 0}, {60, 60}), Color::White(), "Album/star_off");
+        star->raycastTarget = false;
+        progress->stars.push_back(star);
+    }
+    Button* left = IconButton(album, "LeftButton", {-860, -20}, {160, 160}, "Shell/arrow_left");
+    Button* right = IconButton(album, "RightButton", {860, -20}, {160, 160}, "Shell/arrow_right");
     Ref<StickerManager> owner = stickers;
     left->onClick.AddListener(stickers, [owner] {
         if (owner) owner->MoveLibraryDown();
@@ -326,10 +511,9 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
     });
     stickers->leftBtn = left->GetNode();
     stickers->rightBtn = right->GetNode();
-    auto* quit =
-        AtCorner(MakeButton(album, "QuitButton", {}, {200, 140}, kPalette.mouth, "Back", 48)->GetNode(),
-                 kTopLeft, kCornerInset)
-            ->AddComponent<QuitBtn>();
+    auto* quit = AtCorner(IconButton(album, "QuitButton", {}, {200, 140}, "Shell/back")->GetNode(), kTopLeft,
+                          kCornerInset)
+                     ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     stickers->quitBtn = quit;
 
@@ -359,12 +543,24 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     // The dim backing is a raycast target: while the reward shows, nothing beneath can be pressed.
     Node* reward = FullScreen(overlay, "Reward");
     Picture(FullScreen(reward, "Dim"), Color(0.1f, 0.08f, 0.15f, 0.7f));
-    Picture(Box(reward, "Glow", {0, 40}, {760, 760}), kPalette.gold, "Reward/glow");
+    Node* glow = Box(reward, "Glow", {0, 40}, {1000, 1000});
+    Picture(glow, Color::White(), "Reward/glow")->raycastTarget = false;
+    glow->AddComponent<Spin>()->degreesPerSecond = 18;
+    // Both characters cheer at the sides while the medal grows.
+    PeekingCharacter(reward, "Rude", {-760, 60}, "happy", 1.1f);
+    PeekingCharacter(reward, "Tobbin", {760, 60}, "happy", 1.1f);
     stickers->stickerImage = Picture(Box(reward, "Medal", {0, 40}, {520, 520}), Color::White());
+    // The sticker shows through the middle of a gold medal ring with ribbons, which grows with it.
+    Picture(Box(stickers->stickerImage->GetNode(), "Ring", {0, -60}, {640, 760}), Color::White(),
+            "Reward/medal")
+        ->raycastTarget = false;
     Label(reward, "Caption", {0, -460}, {1400, 120}, "A new sticker!", 80, Color::White());
     Node* confetti = MakeEffectTemplate("Confeti", reward);
     confetti->SetActive(true);
     confetti->SetLocalPosition({0, 600, 0});
+    // The confetti is sized in world units and bursts over the whole overlay.
+    confetti->SetLocalScale({kCanvasUnitsPerWorld, kCanvasUnitsPerWorld, 1});
+    confetti->GetComponent<ParticleSystem>()->def.sorting = {"ShellTop", 100};
     stickers->stickerParticleSystem = confetti->GetComponent<ParticleSystem>();
     stickers->stickerHolder = reward;
 
@@ -381,12 +577,14 @@ void BuildPopup(Node* popups) {
     Node* popupNode = Node::Create("NoInternet", popups);
     RectTransform::Ensure(popupNode)->Stretch();
     auto* popup = popupNode->AddComponent<PopUp>();
-    Node* holder = FullScreen(popupNode, "Holder");
-    Picture(FullScreen(holder, "Dim"), Color(0, 0, 0, 0.5f));
-    Picture(Box(holder, "Card", {0, 0}, {1100, 640}), Color::White(), "Popup/card");
-    Label(holder, "Message", {0, 80}, {1000, 300}, "No connection.\nAsk a grown-up to check the network.",
-          56);
-    Button* close = MakeButton(holder, "CloseButton", {0, -200}, {320, 140}, kPalette.tobbin, "OK", 64);
+    // A small notice in the bottom right corner, under the menu's cards: play goes on around it.
+    Node* holder = Box(popupNode, "Holder", {-270, 120}, {440, 220});
+    RectTransform* rt = RectTransform::Ensure(holder);
+    rt->SetAnchors({1, 0}, {1, 0});
+    rt->SetAnchoredPosition({-270, 120});
+    Picture(Box(holder, "Card", {0, 0}, {440, 220}), Color::White(), "Popup/notice");
+    Label(holder, "Message", {100, 0}, {220, 160}, "No\ninternet", 40);
+    Button* close = IconButton(holder, "CloseButton", {190, 70}, {120, 120}, "Popup/close");
     Ref<PopUp> target = popup;
     close->onClick.AddListener(popup, [target] {
         if (target) target->Hide();
@@ -395,20 +593,22 @@ void BuildPopup(Node* popups) {
     manager->listPopup.push_back({PoupName::NoInternet, popup});
 }
 
-// A placeholder mini-game panel: its name, a quit button and the touch blocker.
+// A placeholder mini-game panel in its activity's colour, showing its menu card: its name, a quit button
+// and the touch blocker.
 template <class P>
-Node* PanelTemplate(Node* parent, const std::string& key, Color color) {
+Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std::string& card) {
     Node* n = SafeScreen(parent, ShortTypeName<P>());
     auto* panel = n->AddComponent<P>();
     Picture(FullScreen(n, "Background"), color);
     Node* first = FullScreen(n, "FirstScreen");
-    panel->title = Label(first, "Title", {0, 120}, {1800, 200}, "", 110, Color::White());
-    Label(first, "Soon", {0, -80}, {1800, 100}, "This game is coming soon", 56, Color::White());
+    Picture(Box(first, "Card", {0, 150}, {330, 440}), Color::White(), card)->raycastTarget = false;
+    panel->title = Label(first, "Title", {0, -190}, {1800, 160}, "", 100, Color::White());
+    Label(first, "Soon", {0, -320}, {1800, 100}, "This game is coming soon", 56, Color::White());
     first->SetActive(false);
     panel->firstScreen = first;
-    auto* quit = AtCorner(MakeButton(n, "QuitButton", {}, {200, 140}, kPalette.mouth, "Back", 48)->GetNode(),
-                          kTopLeft, kCornerInset)
-                     ->AddComponent<QuitBtn>();
+    auto* quit =
+        AtCorner(IconButton(n, "QuitButton", {}, {200, 140}, "Shell/back")->GetNode(), kTopLeft, kCornerInset)
+            ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     panel->quitBtn = quit;
     Node* block = FullScreen(n, "BlockImg");
@@ -420,6 +620,29 @@ Node* PanelTemplate(Node* parent, const std::string& key, Color color) {
     n->SetActive(false);
     return n;
 }
+
+// A touch on empty space (nothing there to press, click or drag) answers with a small sparkle.
+class TouchSparkle : public Component {
+protected:
+    void Awake() override { spot_ = Node::Create("SparkleSpot", GetNode()); }
+    void Update() override {
+        if (!Input::TouchBeganThisFrame() || !spot_ || World::Current() == nullptr) return;
+        const Vec2 screen = Input::PointerPosition();
+        Node* hit = Presentation::Of(*World::Current()).Raycast(screen);
+        for (EventTriggerType type : {EventTriggerType::PointerDown, EventTriggerType::PointerClick,
+                                      EventTriggerType::BeginDrag, EventTriggerType::Drag}) {
+            if (EventSystem::HandlerFor(hit, type) != nullptr) return;
+        }
+        Vec3 at = Camera::ScreenToWorld(screen);
+        at.z = 0;
+        spot_->SetPosition(at);
+        if (auto* effects = ParticleCall::Instance())
+            effects->CallObjectParicle(ParticleObjectName::Start1, spot_.Get());
+    }
+
+private:
+    Ref<Node> spot_;
+};
 
 void BuildParticles() {
     Node* effects = Node::Create("ParticleCall");
@@ -468,17 +691,27 @@ void BuildGameScene(Scene&) {
     auto* holder = holderNode->AddComponent<PanelHoldler>();
     // Each mini-game's registered template, else its placeholder.
     const std::array<std::function<Node*()>, kMiniGameCount> placeholders = {
-        [&] { return PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.water); },
-        [&] { return PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.violet); },
         [&] {
-            return PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", Color::Hex(0xE9A23B));
+            return PanelTemplate<BathPlaceholder>(holderNode, "MiniGames/Bath", kPalette.bath, "Menu/Bath");
         },
-        [&] { return PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.pink); }};
+        [&] {
+            return PanelTemplate<LaundryPlaceholder>(holderNode, "MiniGames/Laundry", kPalette.laundry,
+                                                     "Menu/Laundry");
+        },
+        [&] {
+            return PanelTemplate<DiningPlaceholder>(holderNode, "MiniGames/Dining", kPalette.dining,
+                                                    "Menu/Dining");
+        },
+        [&] {
+            return PanelTemplate<BedtimePlaceholder>(holderNode, "MiniGames/Bedtime", kPalette.bedtime,
+                                                     "Menu/Bedtime");
+        }};
     for (int i = 0; i < kMiniGameCount; ++i) {
         const TemplateBuilder& build = MiniGameTemplate(static_cast<MiniGameName>(i));
         holder->listPanel.push_back(build ? build(holderNode) : placeholders[static_cast<size_t>(i)]());
     }
     BuildParticles();
+    Node::Create("TouchSparkle")->AddComponent<TouchSparkle>();
 }
 
 void RegisterData() {
@@ -491,9 +724,9 @@ void RegisterData() {
         return catalogue;
     });
     const std::pair<const char*, const char*> games[] = {
-        {"MiniGames/Bath", "Bath time"},
+        {"MiniGames/Bath", "Bath"},
         {"MiniGames/Laundry", "Laundry"},
-        {"MiniGames/Dining", "Dinner time"},
+        {"MiniGames/Dining", "Dining"},
         {"MiniGames/Bedtime", "Bedtime"},
     };
     for (const auto& [key, title] : games) {

@@ -70,6 +70,8 @@ public:
     void MoveLibraryUp();
     void MoveLibraryDown();
     void ShowParticle(Engine::Node* trans);
+    // The owned ids that name a catalogue entry, in the order won.
+    std::vector<int> OwnedInCatalogue() const;
 
 protected:
     void Start() override;
@@ -82,6 +84,4 @@ private:
     void OpenHolder();
     void OnQuitLibrary();
     void TakeCatalogue();
-    // The owned ids that name a catalogue entry, in the order won.
-    std::vector<int> OwnedInCatalogue() const;
 };

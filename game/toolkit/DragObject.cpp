@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/Master.h"
+#include "game/toolkit/DragLift.h"
 
 using Engine::EventTriggerType;
 using Engine::PointerEventData;
@@ -44,6 +45,7 @@ void DragObject::Awake() {
                                         if (self) self->OnPointerDrag(data);
                                     });
     if (boundaryHolder) playerBoundary = Boundary::FromHolder(boundaryHolder.Get());
+    if (GetComponent<DragLift>() == nullptr) GetNode()->AddComponent<DragLift>();
 }
 
 void DragObject::ReInit() {
@@ -56,6 +58,7 @@ void DragObject::OnPointerDown(PointerEventData& data) {
     const Engine::Vec3 finger = Engine::Camera::ScreenToWorld(data.position);
     const Engine::Vec3 at = GetNode()->Position();
     deltaVt = {at.x - finger.x, at.y - finger.y, 0};
+    if (auto* lift = GetComponent<DragLift>()) lift->Lift();
 }
 
 void DragObject::OnPointerDrag(PointerEventData& data) {
@@ -96,6 +99,7 @@ void DragObject::Return(Engine::Action<> onComplete) {
 }
 
 void DragObject::OnPointerUp(PointerEventData& data) {
+    if (auto* lift = GetComponent<DragLift>()) lift->Settle();
     data.pointerDrag = nullptr;
     data.pointerPress = nullptr;
     data.pointerEnter = nullptr;

@@ -8,6 +8,7 @@
 #include "content/DragScene.h"
 #include "content/TutorialCanvas.h"
 #include "engine/core/Node.h"
+#include "game/toolkit/DragLift.h"
 #include "game/tutorial/TutorialManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -87,3 +88,25 @@ TEST(TutorialHandTest, PointsWithItsFingertipAtTheOriginAndHasItsThreeAnimations
 }
 
 }  // namespace
+
+TEST_F(DragSceneTest, AHeldItemLiftsWithAShadowUnderItAndSettlesBackOnRelease) {
+    ASSERT_NE(demo, nullptr);
+    Engine::Node* soap = world().FindObjectOfType<Content::DragDemo>()->GetNode()->Find("Soap");
+    ASSERT_NE(soap, nullptr);
+    const float rest = soap->LocalScale().x;
+    ASSERT_TRUE(input().Press("Drag/Soap"));
+    input().MoveTo(soap->Position() + Vec3{1, 0.5f, 0});
+    RunFor(0.3);
+    auto* lift = soap->GetComponent<DragLift>();
+    ASSERT_NE(lift, nullptr);
+    EXPECT_GT(soap->LocalScale().x, rest * 1.05f);
+    Engine::Node* shadow = lift->Shadow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(shadow->ActiveInHierarchy());
+    EXPECT_EQ(shadow->GetSiblingIndex(), soap->GetSiblingIndex() - 1);  // drawn just beneath the item
+    EXPECT_LT(shadow->Position().y, soap->Position().y);
+    ASSERT_TRUE(input().Release("Drag/Soap"));
+    RunFor(0.6);
+    EXPECT_NEAR(soap->LocalScale().x, rest, 1e-3f);
+    EXPECT_FALSE(shadow->ActiveInHierarchy());
+}

@@ -8,17 +8,20 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "content/Content.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Format.h"
 #include "engine/platform/Network.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
 #include "game/advertising/AdsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
@@ -226,7 +229,7 @@ TEST_F(ShellFlow, AMenuItemLocksTheOthersZoomsTheSpotlightAndOpensItsPanelTwoSec
     ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
     EXPECT_FALSE(Shown("Screens/Menu"));
     auto* bath = InHud<BathPlaceholder>(false);
-    EXPECT_EQ(bath->title->text, "Bath time");
+    EXPECT_EQ(bath->title->text, "Bath");  // the word on its menu card
     ASSERT_EQ(Events("level_start").size(), 1u);
     EXPECT_EQ(Events("level_start")[0].parameters, (Params{{"mini_game", "bath"}}));
 }
@@ -423,6 +426,139 @@ TEST_F(ShellFlow, QuittingTheApplicationDuringAVisitEndsTheLevelWithQuitAndItsMa
     EXPECT_EQ(Names(end), kEndOrder);
     EXPECT_EQ(end[1].second, "choose");
     EXPECT_EQ(end[5].second, "quit");
+}
+
+namespace {
+// The whole tour of the shell's screens at one screen size: every picture drawn on the way is real art.
+class ShellLook : public ShellFlow, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    // Draws the screen (kept as `name`.png under RT_SHOT_DIR when set) and notes every shown image
+    // whose picture is the painted placeholder.
+    void Look(const std::string& name) {
+        const auto [w, h] = GetParam();
+        Draw(Format("{0}_{1}x{2}", name, w, h), {1, 1});
+        for (Scene* scene : world().LoadedScenes()) {
+            for (Node* root : scene->Roots()) {
+                if (root->IsDestroyed()) continue;
+                for (Image* image : root->GetComponentsInChildren<Image>()) {
+                    if (image->sprite && image->sprite->placeholder)
+                        placeholders.insert(name + ": " + image->sprite->name);
+                }
+            }
+        }
+    }
+    // Opens the menu card `item`, looks at its panel and goes back to the menu.
+    template <class P>
+    void VisitPanel(const std::string& item, const std::string& name) {
+        ASSERT_TRUE(input().Tap("Screens/Menu/" + item));
+        ASSERT_TRUE(RunUntil([&] { return InHud<P>(false) != nullptr && Curtain() == nullptr; }));
+        RunFor(0.5);
+        Look(name);
+        // The panel carries the word of the card that opened it.
+        EXPECT_EQ(InHud<P>(false)->title->text,
+                  Find("Screens/Menu/" + item + "/Label")->GetComponent<Text>()->text);
+        ASSERT_TRUE(input().Tap("HUDSystem/" + InHud<P>(false)->GetNode()->name + "/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    }
+    std::set<std::string> placeholders;
+};
+}  // namespace
+
+TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
+    Screen::SetSize(GetParam().first, GetParam().second);
+    RunFor(1);
+    Look("loading");
+    ToIntro();
+    RunFor(1);
+    Look("intro");
+    ASSERT_TRUE(input().Tap("Screens/Intro/PlayButton"));
+    ASSERT_TRUE(RunUntil([&] { return Curtain() != nullptr; }));
+    RunFor(0.4);
+    Look("curtain");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    RunFor(0.5);
+    Look("menu");
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
+    RunFor(0.8);
+    Look("spotlight");
+    ASSERT_TRUE(RunUntil([&] { return InHud<BathPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+    Look("panel_bath");
+    InHud<BathPlaceholder>(false)->Win();
+    RunFor(0.3);
+    Look("reward_0.3s");
+    RunFor(0.8);
+    Look("reward_1.1s");
+    RunFor(1.4);
+    Look("reward_2.5s");
+    // The sticker flies from the middle of the menu into the album button.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Shown("RewardCanvas/Jump"); }));
+    RunFor(1.1);
+    Look("flyin");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
+    VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
+    VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
+    VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
+    VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+    RunFor(1.5);
+    Look("album");
+    ASSERT_TRUE(input().Tap("Screens/Album/QuitButton"));
+    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    for (int theme = 0; theme < 4; ++theme) {
+        SpashScreen::Instance()->CallSpash([] {}, [] {}, 1, static_cast<SpashTheme>(theme));
+        RunFor(0.1);  // half way through its fade in
+        Look(Format("curtain{0}", theme));
+        ASSERT_TRUE(RunUntil([&] { return Curtain() == nullptr; }));
+    }
+    Network::SetReachabilityOverride(false);
+    RunFor(0.5);
+    Look("offline");
+    EXPECT_TRUE(placeholders.empty()) << ::testing::PrintToString(placeholders);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Picture missing"), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "not a usable SVG"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShellLook, ::testing::Values(std::pair{1280, 720}, std::pair{2048, 1536}),
+                         [](const auto& info) {
+                             return Format("{0}x{1}", info.param.first, info.param.second);
+                         });
+
+TEST_F(ShellFlow, OfflineTheNoticeSitsInACornerClearOfTheCardsAndACardStillOpensItsGame) {
+    Network::SetReachabilityOverride(false);  // as with --offline, from the start
+    ToMenu();
+    RunFrames(2);
+    ASSERT_TRUE(Shown("PopUpManager/NoInternet/Holder"));
+    auto bounds = [&](const std::string& path) { return RectTransform::Of(Find(path))->WorldRect(); };
+    for (const std::string part : {"Holder/Card", "Holder/CloseButton"}) {
+        const Rect notice = bounds("PopUpManager/NoInternet/" + part);
+        for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"}) {
+            const Rect card = bounds(std::string("Screens/Menu/") + item);
+            const bool apart = notice.XMax() < card.x || card.XMax() < notice.x || notice.YMax() < card.y ||
+                               card.YMax() < notice.y;
+            EXPECT_TRUE(apart) << part << " covers " << item;
+        }
+    }
+    analytics->events.clear();
+    BathPlaceholder* bath = OpenBath();
+    ASSERT_NE(bath, nullptr);
+    EXPECT_TRUE(bath->GetNode()->ActiveInHierarchy());
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(ShellFlow, ATouchOnEmptySpaceSparklesAndATouchOnAButtonDoesNot) {
+    ToMenu();
+    Node* spot = Find("TouchSparkle/SparkleSpot");
+    ASSERT_NE(spot, nullptr);
+    const Vec3 before = spot->Position();
+    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+    EXPECT_EQ(spot->Position(), before);  // a button answers by itself
+    // Between the two middle cards there is only the background.
+    const Vec3 gap = Find("Screens/Menu/Background")->Position() + Vec3{0, -0.5f, 0};
+    input().PressAt(gap);
+    input().ReleaseAt(gap);
+    EXPECT_NEAR(spot->Position().x, gap.x, 1e-3f);
+    EXPECT_NEAR(spot->Position().y, gap.y, 1e-3f);
 }
 
 // Checked between frames too, where a screenshot or the window's next present sees the screen.
