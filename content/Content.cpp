@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/BathTobbin.h"
 #include "content/CharactersScene.h"
 #include "content/BedtimeBedroom.h"
 #include "content/DragScene.h"
@@ -56,6 +57,7 @@ void RegisterAll(Engine::World& world) {
     RegisterDragScene(world);
     RegisterBedroomScene(world);
     RegisterShell(world);
+    RegisterBathTobbinScene(world);
 }
 
 }  // namespace Content

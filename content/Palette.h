@@ -24,6 +24,11 @@ struct Palette {
     Engine::Color pink = Engine::Color::Hex(0xFF7EB6);
     Engine::Color violet = Engine::Color::Hex(0x9B7BFF);
     Engine::Color leaf = Engine::Color::Hex(0x7BD389);
+    // The shower and the bath: hot and cold, chrome, wall tiles (the SVG pictures use the same values).
+    Engine::Color hot = Engine::Color::Hex(0xE8574A);
+    Engine::Color cold = Engine::Color::Hex(0x4A8FE0);
+    Engine::Color chrome = Engine::Color::Hex(0xC9D3DC);
+    Engine::Color tile = Engine::Color::Hex(0xA8E3E0);
     // One colour per activity, from its menu card through the curtain to its panel.
     Engine::Color bath = Engine::Color::Hex(0x3FBFC4);     // aqua teal
     Engine::Color laundry = Engine::Color::Hex(0x9B7BFF);  // violet

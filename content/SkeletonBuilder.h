@@ -20,8 +20,9 @@ using Engine::SkeletonData;
 class SkeletonBuilder {
 public:
     explicit SkeletonBuilder(std::string name) { d_->name = std::move(name); }
-    // Goes on building `data` (more parts and animations on a finished skeleton).
-    explicit SkeletonBuilder(std::shared_ptr<SkeletonData> data) : d_(std::move(data)) {}
+    // Goes on building `base` (its bones, slots, pictures, skins and animations stay).
+    explicit SkeletonBuilder(std::shared_ptr<SkeletonData> base) : d_(std::move(base)) {}
+    SkeletonData& Data() { return *d_; }
 
     void Bone(const std::string& name, const std::string& parent, float x, float y, float rotation = 0) {
         Engine::BoneData b;

@@ -60,15 +60,23 @@ void ScratchManager::OnAwake() {
     };
     make(scratchManager, "Scratch");
     make(scratchManager2, "Scratch2");
+    // The cards are taken here, not a frame later: a manager made on first use is asked for a surface
+    // at once, and a later Start must not switch off the input that set-up switched on.
+    TakeCards();
 }
 
-void ScratchManager::Start() {
-    scratchCard = scratchManager->GetComponentInChildren<Engine::ScratchSurface>(true);
-    scratchCard2 = scratchManager2->GetComponentInChildren<Engine::ScratchSurface>(true);
+void ScratchManager::TakeCards() {
+    if (!scratchCard && scratchManager)
+        scratchCard = scratchManager->GetComponentInChildren<Engine::ScratchSurface>(true);
+    if (!scratchCard2 && scratchManager2)
+        scratchCard2 = scratchManager2->GetComponentInChildren<Engine::ScratchSurface>(true);
     if (!eraseProgress) eraseProgress = scratchCard;
     if (!eraseProgress2) eraseProgress2 = scratchCard2;
     if (scratchCard) scratchCard->SetInput(false);
     if (scratchCard2) scratchCard2->SetInput(false);
+}
+
+void ScratchManager::Start() {
     if (warmUpImg) {
         StartRoutine([](Ref<ScratchManager> self) -> Engine::Routine {
             co_await Engine::RealSeconds(1);

@@ -72,6 +72,7 @@ private:
         uint64_t& subscription;
         Engine::RoutineHandle& pending;
     };
+    void TakeCards();
     Surface First();
     Surface Second();
     void Begin(Surface s, Engine::Node* image, Engine::Node* followTrans, bool restore);

@@ -220,3 +220,22 @@ TEST_F(ScratchManagerTest, ScratchLineTakesScreenPoints) {
     Step();
     EXPECT_NEAR(Card()->Progress(), (3 * 0.4 + kPi * 0.04) / 8, 0.01);
 }
+
+// A manager made by its first use is asked for a surface in that same frame: the surface is set up and
+// takes the finger, as the back's first scrub after the loading screen does.
+class ScratchOnFirstUseTest : public Testing::TestWorld {};
+
+TEST_F(ScratchOnFirstUseTest, AManagerMadeOnFirstUseSetsUpASurfaceAtOnce) {
+    Node* n = Node::Create("Back");
+    n->AddComponent<Image>()->sprite = Sprites::Get("Dirt/Back");
+    RectTransform::Of(n)->SetSizeDelta({4, 2});
+    ScratchManager* manager = ScratchManager::Instance();
+    manager->maskResolution = 100;
+    manager->InitScratchErase(n);
+    ASSERT_NE(manager->scratchCard.Get(), nullptr);
+    RunFor(0.2);
+    input().PressAt({-1.8f, 0, 0});
+    input().MoveTo({0, 0, 0});
+    input().ReleaseAt({1.8f, 0, 0});
+    EXPECT_GT(manager->scratchCard->Progress(), 0.1f);
+}
