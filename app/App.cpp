@@ -2,11 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <random>
+#include <sstream>
 
 #include "content/Content.h"
 #include "content/MiniGames.h"
@@ -81,6 +87,61 @@ bool ScreenPointOf(Engine::World& world, const std::string& path, Engine::Vec2& 
     return true;
 }
 
+// Seconds since this process was started by exec, from the kernel's record of its start (clock ticks
+// since boot, so to a hundredth of a second); negative when that cannot be read.
+double SecondsSinceExec() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name come the state (field 3) and the rest; the start time is field 22.
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - static_cast<double>(startTicks) / ticks;
+}
+
+// With --timings: start-up milestones, and the longest frame (wall clock, the whole loop iteration) of
+// the first five seconds of game time. Printed to standard error.
+class Timings {
+public:
+    explicit Timings(bool on) : on_(on), atMain_(on ? SecondsSinceExec() : 0), start_(Clock()) {}
+    double Now() const { return atMain_ + (Clock() - start_); }  // seconds since exec
+
+    void Milestone(const char* what, double seconds) const {
+        if (on_) std::fprintf(stderr, "timings: %-28s %8.1f ms\n", what, seconds * 1000);
+    }
+    void Frame(double wallSeconds, double gameTime, uint64_t frame) {
+        if (!on_ || gameTime > 5.0 + 1e-9 || wallSeconds <= longest_) return;
+        longest_ = wallSeconds;
+        longestFrame_ = frame;
+        longestAt_ = gameTime;
+    }
+    ~Timings() {
+        if (on_)
+            std::fprintf(stderr, "timings: longest frame of the first 5 s: %.1f ms (frame %llu, at %.2f s)\n",
+                         longest_ * 1000, static_cast<unsigned long long>(longestFrame_), longestAt_);
+    }
+    static double Clock() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+private:
+    bool on_;
+    double atMain_;
+    double start_;
+    double longest_ = 0;
+    uint64_t longestFrame_ = 0;
+    double longestAt_ = 0;
+};
+
 // Fills what lies outside the game's viewport of a `width` x `height` output with the bars' colour.
 void DrawBars(SDL_Renderer* renderer, int width, int height, const Viewport& vp) {
     SDL_RenderSetViewport(renderer, nullptr);
@@ -109,8 +170,15 @@ bool ShouldStop(const Options& o, const Engine::World& world) {
     return false;
 }
 // The speakers in the window build, the headless backend otherwise; --audio-out records the mix, and
-// `recorder` is then the backend writing it. False when the mix file cannot be opened.
-bool StartAudio(const Options& o, Engine::World& world, Engine::HeadlessAudioBackend*& recorder) {
+// `recorder` is then the backend writing it. False when the mix file cannot be opened. The device opens
+// on a worker thread (a failing one can take a tenth of a second, waiting on SDL's device detection):
+// until it is handed over the game plays on the headless backend.
+struct DeviceOpening {
+    std::future<std::unique_ptr<Engine::AudioBackend>> device;
+    std::string error;
+};
+bool StartAudio(const Options& o, Engine::World& world, Engine::HeadlessAudioBackend*& recorder,
+                DeviceOpening& opening) {
     recorder = nullptr;
     if (!o.audioOut.empty()) {
         auto backend = std::make_unique<Engine::HeadlessAudioBackend>();
@@ -118,12 +186,8 @@ bool StartAudio(const Options& o, Engine::World& world, Engine::HeadlessAudioBac
         recorder = backend.get();
         Engine::AudioSystem::SetBackend(std::move(backend));
     } else if (!o.headless) {
-        std::string error;
-        if (auto device = Engine::AudioSystem::OpenDevice(error)) {
-            Engine::AudioSystem::SetBackend(std::move(device));
-        } else {
-            std::fprintf(stderr, "rude-tobbin: no audio device (%s); playing silently\n", error.c_str());
-        }
+        opening.device = std::async(std::launch::async,
+                                    [&opening] { return Engine::AudioSystem::OpenDevice(opening.error); });
     }
     Engine::AudioSystem::Attach(world);
     return true;
@@ -134,6 +198,19 @@ uint64_t SystemSeed() {
     std::random_device device;
     return (static_cast<uint64_t>(device()) << 32) ^ device() ^
            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+// Main thread, once a frame: takes the device once it has opened (or says why there is none).
+void PollAudio(DeviceOpening& opening, const Timings& timings) {
+    if (!opening.device.valid() ||
+        opening.device.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    if (auto device = opening.device.get()) {
+        Engine::AudioSystem::HandOver(std::move(device));
+        timings.Milestone("audio device handed over", timings.Now());
+    } else {
+        std::fprintf(stderr, "rude-tobbin: no audio device (%s); playing silently\n", opening.error.c_str());
+        timings.Milestone("audio device failed", timings.Now());
+    }
 }
 // --minigame: through the intro and the menu into the mini-game, as a child's taps would; with
 // --autoplay, its play script too. Returns an exit status to end with, or -1 to go on running.
@@ -185,6 +262,8 @@ Viewport GameViewport(int width, int height) {
 
 int Run(const Options& input) {
     Options options = input;
+    Timings timings(options.timings);
+    timings.Milestone("libraries (exec to main)", timings.Now());
     if (!options.dataDir.empty()) Engine::Platform::SetDataDirectory(options.dataDir);
     const uint64_t seed = options.seed ? *options.seed : SystemSeed();
     Engine::Random::Seed(seed);
@@ -195,7 +274,11 @@ int Run(const Options& input) {
     if (!options.headless) {
         std::string error;
         window = Engine::Window::Open("Rude & Tobbin", options.width, options.height, error);
-        if (!window) {
+        if (window) {
+            timings.Milestone("video", window->Times().video);
+            timings.Milestone("window", window->Times().window);
+            timings.Milestone("renderer", window->Times().renderer);
+        } else {
             std::fprintf(stderr, "rude-tobbin: no display (%s); running headless for %.0f seconds instead\n",
                          error.c_str(), kFallbackSeconds);
             options.headless = true;
@@ -265,7 +348,8 @@ int Run(const Options& input) {
         if (!TakeScreenshot(options.screenshot, outW, outH)) exitCode = 1;
     };
     Engine::HeadlessAudioBackend* recorder = nullptr;
-    if (!StartAudio(options, world, recorder)) {
+    DeviceOpening opening;
+    if (!StartAudio(options, world, recorder, opening)) {
         std::fprintf(stderr, "rude-tobbin: cannot write the audio mix to %s\n", options.audioOut.c_str());
         return 1;
     }
@@ -327,11 +411,15 @@ int Run(const Options& input) {
     // One frame of the run; false once it must stop (a limit reached, the window closed, a tap that
     // found no node).
     auto frame = [&]() -> bool {
+        const double t0 = Timings::Clock();
         if (options.headless) {
             world.Step();
             afterFrame();
+            timings.Frame(Timings::Clock() - t0, world.Clock().unscaledTime, world.Clock().frameCount);
+            if (world.Clock().frameCount == 1) timings.Milestone("first frame (after exec)", timings.Now());
             return !stopNow && !ShouldStop(options, world);
         }
+        PollAudio(opening, timings);
         if (!window->PumpEvents(world)) return false;
         if (window->Suspended()) {
             // Unfocused or minimised: the clock stands, nothing is drawn, the loop sleeps on events.
@@ -350,6 +438,8 @@ int Run(const Options& input) {
         afterFrame();
         DrawBars(window->Renderer(), windowTarget->Width(), windowTarget->Height(), view);
         window->Present();
+        if (world.Clock().frameCount == 1) timings.Milestone("first frame presented", timings.Now());
+        timings.Frame(Timings::Clock() - t0, world.Clock().unscaledTime, world.Clock().frameCount);
         // Frames follow the display (vsync); where presenting does not wait for it (no vsync, a virtual
         // display), sleep to the next frame's slot at the display's rate or the game's, the lower.
         int fps = world.Clock().targetFrameRate;

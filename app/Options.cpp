@@ -29,7 +29,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: rude-tobbin [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR] "
            "[--scene NAME] [--screenshot PATH] [--screenshot-at S] [--audio-out FILE] [--offline] [--tap "
-           "NODE@S] [--minigame NAME] [--autoplay] [--shots DIR] [--size WxH] [--help]\n"
+           "NODE@S] [--minigame NAME] [--autoplay] [--shots DIR] [--size WxH] [--timings] [--help]\n"
            "  --headless       run without a window or audio device, as fast as the CPU allows\n"
            "  --frames N       stop after N frames\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -51,6 +51,7 @@ std::string Usage() {
            "  --autoplay       play the open mini-game with its play script (needs --minigame)\n"
            "  --shots DIR      write a numbered PNG into DIR at each step the play script names\n"
            "  --size WxH       the screen's size in pixels (default 1280x720)\n"
+           "  --timings        print start-up milestones and the longest frame of the first 5 seconds\n"
            "  --help           show this text\n";
 }
 
@@ -108,6 +109,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             screenshotAtGiven = true;
         } else if (flag == "--offline") {
             o.offline = true;
+        } else if (flag == "--timings") {
+            o.timings = true;
         } else if (flag == "--tap") {
             std::string v;
             if (!value(v)) return result;

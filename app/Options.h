@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool offline = false;           // report the network as unreachable
+    bool timings = false;           // print start-up milestones and the longest early frame
     std::optional<int64_t> frames;  // stop after this many frames
     std::optional<double> seconds;  // stop after this much game time (unscaled seconds)
     std::optional<uint64_t> seed;   // seeds the shared random generator

@@ -1,7 +1,8 @@
 // 5,000 live particles: ten looping systems of 500 at the centre of the screen, each emitting faster than
 // its particles die so it stays full, with spin, gravity, colour and size over life. The work is the same
 // in every frame: the systems are run until their oldest particles have died before timing starts, and
-// no particle lives long enough to leave the screen. Two figures, each ms_per_frame: simulated and turned
+// no particle lives long enough to leave the screen, and the random generator is seeded, so every run
+// covers the same pixels. Two figures, each ms_per_frame: simulated and turned
 // into quads; and the same drawn through the draw list into a 1280x720 offscreen target (the target:
 // under 3 ms).
 #include <benchmark/benchmark.h>
@@ -14,11 +15,14 @@
 #include "engine/effects/Drawers.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 
 namespace {
 
 void Run5000Particles(benchmark::State& state, bool draw) {
     Engine::Log::SetEcho(false);
+    // One seed for every run and repetition: the same particles, so the same pixels to cover.
+    Engine::Random::Seed(20261224);
     Engine::World world;
     auto target = Bench::DrawOffscreen(world, draw);
     std::vector<Engine::ParticleSystem*> systems;
@@ -78,7 +82,7 @@ void BM_UpdateAndDraw5000Particles(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Update5000Particles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateAndDraw5000Particles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update5000Particles)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_UpdateAndDraw5000Particles)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 BENCHMARK_MAIN();

@@ -63,6 +63,7 @@ void RunFrames(benchmark::State& state, bool batched, bool sdlSoftware) {
     }
     state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["threads"] = stats.threads;
 }
 
 void BM_SoftwareFrame_Batched(benchmark::State& state) {

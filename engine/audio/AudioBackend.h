@@ -79,6 +79,9 @@ public:
     // The current backend; a headless one until another is set.
     static AudioBackend& Backend();
     static void SetBackend(std::unique_ptr<AudioBackend> backend);
+    // As SetBackend while sources play (a device that opened late): what plays on the old backend stops
+    // there and starts again, from its beginning, on the new one.
+    static void HandOver(std::unique_ptr<AudioBackend> backend);
     // Opens the SDL_mixer device (one channel per playing voice); nullptr with the reason in `error`.
     static std::unique_ptr<AudioBackend> OpenDevice(std::string& error);
     // Each frame of `world`: playing sources follow their volume and group levels, the backend updates.

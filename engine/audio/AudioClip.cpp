@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
@@ -41,17 +45,37 @@ void Put(std::vector<float>& mono, size_t at, float v) {
 }
 
 // A soft tone: sine with a touch of second harmonic, attack and exponential decay (seconds, Hz).
+// The oscillator turns a unit phasor by a step that itself turns by a constant amount each sample (the
+// frequency sweeps linearly), and the decay is a constant factor per sample: no sine or exponential per
+// sample, as clips are made while the game runs.
 void Note(std::vector<float>& mono, double start, double length, double freq, double gain, double sweep = 0) {
     const size_t first = static_cast<size_t>(start * AudioClip::kSampleRate);
     const size_t count = static_cast<size_t>(length * AudioClip::kSampleRate);
-    double phase = 0;
+    const double rate = AudioClip::kSampleRate;
+    const double w0 = kTau * freq / rate, dw = kTau * freq * sweep / (length * rate * rate);
+    double zr = 1, zi = 0;                              // the phasor, at phase 0
+    double sr = std::cos(w0), si = std::sin(w0);        // this sample's step
+    const double tr = std::cos(dw), ti = std::sin(dw);  // the step's own turn per sample
+    const double fall = std::exp(-3.0 / (length * rate));
+    double decay = 1;
     for (size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / AudioClip::kSampleRate;
+        const double t = static_cast<double>(i) / rate;
         const double attack = std::min(1.0, t / 0.008);
         const double release = std::min(1.0, (length - t) / 0.02);
-        const double env = attack * std::max(0.0, release) * std::exp(-3.0 * t / length);
-        phase += kTau * freq * (1.0 + sweep * t / length) / AudioClip::kSampleRate;
-        Put(mono, first + i, static_cast<float>(gain * env * (std::sin(phase) + 0.25 * std::sin(2 * phase))));
+        const double env = attack * std::max(0.0, release) * decay;
+        decay *= fall;
+        const double nr = zr * sr - zi * si, ni = zr * si + zi * sr;
+        zr = nr;
+        zi = ni;
+        const double nsr = sr * tr - si * ti, nsi = sr * ti + si * tr;
+        sr = nsr;
+        si = nsi;
+        if ((i & 1023) == 1023) {  // keep both on the unit circle
+            const double zn = 1 / std::sqrt(zr * zr + zi * zi), sn = 1 / std::sqrt(sr * sr + si * si);
+            zr *= zn, zi *= zn, sr *= sn, si *= sn;
+        }
+        // sin(2 phase) = 2 sin(phase) cos(phase).
+        Put(mono, first + i, static_cast<float>(gain * env * (zi + 0.5 * zi * zr)));
     }
 }
 
@@ -135,6 +159,136 @@ std::shared_ptr<AudioClip> FromOggFile(const std::filesystem::path& path, const 
 
 }  // namespace
 
+// ---- loading in the background
+
+// One clip's load: queued, then taken by the worker (or by the main thread when it needs the clip
+// first), then done with its samples waiting to be handed over.
+struct AudioClip::Pending {
+    enum class State { Queued, Working, Done };
+    std::string name;
+    ClipKind kind;
+    std::filesystem::path wav;       // the assets folder's file; empty: none
+    std::filesystem::path designed;  // the build's designed sound, when there is no usable file; empty: none
+    State state = State::Queued;
+    std::vector<int16_t> samples;
+    bool placeholder = false;
+    bool wavFailed = false;  // told on the main thread, where the log lives
+};
+
+namespace {
+
+// Reads or synthesizes a pending clip's samples; runs on any thread and touches no shared state.
+void Produce(AudioClip::Pending& job, std::vector<int16_t>& samples, bool& placeholder) {
+    std::shared_ptr<AudioClip> made;
+    if (!job.wav.empty()) made = AudioClip::FromWavFile(job.wav, job.name);
+    job.wavFailed = !job.wav.empty() && !made;
+    if (!made && !job.designed.empty()) made = AudioClip::FromWavFile(job.designed, job.name);
+    if (!made) made = AudioClip::Synthesize(job.name, job.kind);
+    samples = std::move(made->samples);
+    placeholder = made->placeholder;
+}
+
+// One worker thread for the process, started by the first background load and joined at exit.
+class ClipWorker {
+public:
+    static ClipWorker& Get() {
+        static ClipWorker worker;
+        return worker;
+    }
+
+    void Add(std::shared_ptr<AudioClip::Pending> job) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        }
+        changed_.notify_all();
+    }
+
+    // Main thread: `job` done, by the worker or here.
+    void Finish(AudioClip::Pending& job) {
+        std::unique_lock lock(mutex_);
+        if (job.state == AudioClip::Pending::State::Queued) {
+            std::erase_if(queue_, [&](const auto& q) { return q.get() == &job; });
+            Run(job, lock);
+            return;
+        }
+        changed_.wait(lock, [&] { return job.state == AudioClip::Pending::State::Done; });
+    }
+
+    bool Done(const AudioClip::Pending& job) {
+        std::lock_guard lock(mutex_);
+        return job.state == AudioClip::Pending::State::Done;
+    }
+
+    ~ClipWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            queue_.clear();
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    // Does `job` with the lock released and marks it done; the lock is held on entry and on return.
+    static void Run(AudioClip::Pending& job, std::unique_lock<std::mutex>& lock) {
+        job.state = AudioClip::Pending::State::Working;
+        lock.unlock();
+        std::vector<int16_t> samples;
+        bool placeholder = false;
+        Produce(job, samples, placeholder);
+        lock.lock();
+        job.samples = std::move(samples);
+        job.placeholder = placeholder;
+        job.state = AudioClip::Pending::State::Done;
+    }
+
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            std::shared_ptr<AudioClip::Pending> job = std::move(queue_.front());
+            queue_.pop_front();
+            Run(*job, lock);
+            // SDL keeps its error text per thread; this thread is not SDL's, so free it each time.
+            if (!job->wav.empty() || !job->designed.empty()) SDL_TLSCleanup();
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<AudioClip::Pending>> queue_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+AudioClip::AudioClip() = default;
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::Ready() const {
+    if (!pending_) return true;
+    if (!ClipWorker::Get().Done(*pending_)) return false;
+    Wait();  // done: the hand-over is a move
+    return true;
+}
+
+void AudioClip::Wait() const {
+    if (!pending_) return;
+    std::shared_ptr<Pending> job = std::move(pending_);
+    ClipWorker::Get().Finish(*job);
+    auto* self = const_cast<AudioClip*>(this);
+    self->samples = std::move(job->samples);
+    self->placeholder = job->placeholder;
+    if (job->wavFailed)
+        Log::Warning(Format("Audio file {0}.wav could not be read; using a placeholder", name));
+}
+
 void AudioClip::SetAssetsDirectory(std::filesystem::path directory) {
     Platform::SetAssetsDirectory(std::move(directory));
 }
@@ -198,10 +352,44 @@ std::shared_ptr<AudioClip> AudioClip::Synthesize(const std::string& name, ClipKi
     return nullptr;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name, ClipKind kind) {
+namespace {
+std::map<std::pair<int, std::string>, std::shared_ptr<AudioClip>>& ClipCache() {
     static std::map<std::pair<int, std::string>, std::shared_ptr<AudioClip>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadInBackground(const std::string& name, ClipKind kind) {
+    auto& cache = ClipCache();
     auto key = std::make_pair(static_cast<int>(kind), name);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const std::filesystem::path dir = AssetsDirectory() / "audio" / Folder(kind);
+    std::error_code ec;
+    if (std::filesystem::exists(dir / (name + ".ogg"), ec) &&
+        !std::filesystem::exists(dir / (name + ".wav"), ec))
+        return Load(name, kind);
+    auto job = std::make_shared<Pending>();
+    job->name = name;
+    job->kind = kind;
+    if (std::filesystem::exists(dir / (name + ".wav"), ec)) job->wav = dir / (name + ".wav");
+    if (const auto designed = DesignedDirectory() / Folder(kind) / (name + ".wav");
+        std::filesystem::exists(designed, ec))
+        job->designed = designed;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->pending_ = job;
+    ClipWorker::Get().Add(std::move(job));
+    cache[key] = clip;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& name, ClipKind kind) {
+    auto& cache = ClipCache();
+    auto key = std::make_pair(static_cast<int>(kind), name);
+    if (auto it = cache.find(key); it != cache.end()) {
+        it->second->Wait();
+        return it->second;
+    }
 
     const std::filesystem::path dir = AssetsDirectory() / "audio" / Folder(kind);
     std::shared_ptr<AudioClip> clip;

@@ -129,7 +129,9 @@ private:
         return owners_[static_cast<size_t>(channel)] == voice ? channel : -1;
     }
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
-        if (!clip || clip->samples.empty()) return nullptr;
+        if (!clip) return nullptr;
+        clip->Wait();
+        if (clip->samples.empty()) return nullptr;
         auto it = chunks_.find(clip.get());
         if (it != chunks_.end()) return it->second.chunk;
         auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data()));
@@ -190,6 +192,20 @@ AudioBackend& AudioSystem::Backend() {
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     State().backend = std::move(backend);
+}
+
+void AudioSystem::HandOver(std::unique_ptr<AudioBackend> backend) {
+    std::vector<Ref<AudioSource>> moving;
+    for (const Ref<AudioSource>& r : State().playing) {
+        if (r && r->IsPlaying()) {
+            moving.push_back(r);
+            r->Stop();
+        }
+    }
+    State().backend = std::move(backend);
+    for (const Ref<AudioSource>& r : moving) {
+        if (r) r->Play();
+    }
 }
 
 std::unique_ptr<AudioBackend> AudioSystem::OpenDevice(std::string& error) {

@@ -10,7 +10,10 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (node_ != nullptr && node_->world_ != nullptr) node_->world_->RefreshComponent(*this);
+    if (node_ != nullptr && node_->world_ != nullptr) {
+        node_->world_->TouchStructure();
+        node_->world_->RefreshComponent(*this);
+    }
 }
 
 bool Component::IsActiveAndEnabled() const {

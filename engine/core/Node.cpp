@@ -93,6 +93,7 @@ void Node::SetSiblingIndex(int index) {
     std::unique_ptr<Node> self = std::move(list[static_cast<size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
+    world_->TouchStructure();
 }
 
 void Node::SetAsLastSibling() {
@@ -129,6 +130,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         scene_ = oldScene;
     }
     parent_ = parent;
+    world_->TouchStructure();
 
     if (worldPositionStays) {
         if (parent_ != nullptr) {
@@ -165,6 +167,7 @@ void Node::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    world_->TouchStructure();
     if (IsDestroyed()) return;
     if (!now) world_->OnNodeDeactivated(*this);
     // Index loops: a notification may add components or children.
@@ -179,6 +182,7 @@ Component* Node::AddComponentObject(std::unique_ptr<Component> component, const 
     component->clone_ = clone;
     Component* raw = component.get();
     components_.push_back(std::move(component));
+    world_->TouchStructure();
     if (!IsDestroyed()) world_->RefreshComponent(*raw);
     return raw;
 }

@@ -92,6 +92,11 @@ public:
     // Persistent nodes survive scene loads (set through DontDestroyOnLoad).
     bool SurvivesSceneLoad() const;
 
+    // One remembered answer to a component look-up asked many times a frame (the rect transform): the
+    // asker stores what it found and checks its type itself. Cleared when that component is freed.
+    Component* LookupMemo() const { return lookupMemo_; }
+    void SetLookupMemo(Component* component) const { lookupMemo_ = component; }
+
 private:
     friend class World;
     friend class Scene;
@@ -120,6 +125,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t transformStamp_ = 0;
+    mutable Component* lookupMemo_ = nullptr;
 };
 
 // ---- template definitions

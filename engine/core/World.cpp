@@ -263,6 +263,7 @@ Node* World::CreateNode(std::string name, Node* parent) {
         scene->roots_.push_back(std::move(owned));
     }
     node->TouchTransform();
+    TouchStructure();
     return node;
 }
 
@@ -277,9 +278,11 @@ void World::DontDestroyOnLoad(Node* node) {
     persistentScene_->roots_.push_back(std::move(*it));
     scene->roots_.erase(it);
     root->scene_ = persistentScene_.get();
+    TouchStructure();
 }
 
 void World::MarkSubtreeDestroyed(Node& node) {
+    TouchStructure();
     node.pendingDestroy_ = true;
     node.MarkDestroyed();
     for (auto& c : node.components_) c->MarkDestroyed();
@@ -292,6 +295,7 @@ void World::Destroy(Object* object) {
         MarkSubtreeDestroyed(*node);
     } else {
         object->MarkDestroyed();
+        TouchStructure();
     }
     destroyQueue_.push_back(object);
 }
@@ -304,6 +308,7 @@ void World::DestroyImmediate(Object* object) {
     } else if (auto* component = dynamic_cast<Component*>(object)) {
         if (component->destroyNotified_) return;
         component->MarkDestroyed();
+        TouchStructure();
     }
     DestroyNow(object);
 }
@@ -343,6 +348,7 @@ std::unique_ptr<Node> World::Detach(Node& node) {
     list.erase(it);
     node.parent_ = nullptr;
     node.scene_ = nullptr;
+    TouchStructure();
     return owned;
 }
 
@@ -353,6 +359,8 @@ std::unique_ptr<Component> World::DetachComponent(Component& component) {
     if (it == list.end()) return nullptr;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    if (component.node_->lookupMemo_ == &component) component.node_->lookupMemo_ = nullptr;
+    TouchStructure();
     return owned;
 }
 
@@ -496,6 +504,7 @@ void World::PerformSceneLoad(const std::string& name) {
     }
     FlushDestroyed();
     scenes_.clear();
+    TouchStructure();
     auto scene = std::make_unique<Scene>();
     scene->name_ = name;
     activeScene_ = scene.get();

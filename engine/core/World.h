@@ -120,6 +120,12 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
+    // Counts changes to what is in the tree and what of it is live: nodes created, destroyed, moved,
+    // re-ordered or (de)activated, components added, destroyed, enabled or disabled. Caches of what the
+    // tree holds (the presentation's canvases and drawables) rebuild when it moves.
+    uint64_t StructureVersion() const { return structureVersion_; }
+    void TouchStructure() { ++structureVersion_; }
+
     // ---- application
     void SetPaused(bool paused);  // OnApplicationPause to every live component
     void Quit();                  // OnApplicationQuit to every live component; QuitRequested() turns true
@@ -193,6 +199,7 @@ private:
     std::vector<Component*> buildPending_;
     int buildDepth_ = 0;
     double fixedAccumulator_ = 0;
+    uint64_t structureVersion_ = 1;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
 };

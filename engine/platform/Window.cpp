@@ -13,6 +13,14 @@
 namespace Engine {
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t mark = SDL_GetPerformanceCounter();
+    auto lap = [&] {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double seconds = static_cast<double>(now - mark) / frequency;
+        mark = now;
+        return seconds;
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -28,6 +36,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     // A touch is our one pointer; SDL's synthetic mouse events from touches would deliver it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     std::unique_ptr<Window> w(new Window());
+    w->times_.video = lap();
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window_ == nullptr) {
@@ -35,8 +44,10 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
+    w->times_.window = lap();
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (w->renderer_ == nullptr) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+    w->times_.renderer = lap();
     if (w->renderer_ == nullptr) {
         error = SDL_GetError();
         return nullptr;

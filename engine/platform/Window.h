@@ -51,8 +51,15 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
     SDL_Window* Handle() const { return window_; }
 
+    // What opening took, seconds: SDL's video start, the window, the renderer.
+    struct OpenTimes {
+        double video = 0, window = 0, renderer = 0;
+    };
+    const OpenTimes& Times() const { return times_; }
+
 private:
     Window() = default;
+    OpenTimes times_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     void SetSuspended(World& world, bool unfocused, bool minimised, bool background);

@@ -36,11 +36,17 @@ Camera* Camera::Main() {
     World* w = World::Current();
     if (w == nullptr) return nullptr;
     // Asked many times a frame (every conversion); the last answer stands while it is still usable.
+    // With no camera, the answer stands until the tree changes.
     static Ref<Camera> cached;
     static uint64_t cachedWorld = 0;
-    if (cachedWorld == w->Serial() && cached && cached->IsActiveAndEnabled()) return cached.Get();
+    static uint64_t cachedVersion = 0;
+    if (cachedWorld == w->Serial()) {
+        if (cached && cached->IsActiveAndEnabled()) return cached.Get();
+        if (!cached && cachedVersion == w->StructureVersion()) return nullptr;
+    }
     cached = nullptr;
     cachedWorld = w->Serial();
+    cachedVersion = w->StructureVersion();
     for (Camera* c : w->FindObjectsOfType<Camera>()) {
         if (c->IsActiveAndEnabled()) {
             cached = c;

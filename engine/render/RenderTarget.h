@@ -21,6 +21,7 @@ namespace Engine {
 struct RenderStats {
     int drawCalls = 0;  // SDL_RenderGeometry calls
     int triangles = 0;
+    int threads = 1;  // the offscreen rasteriser: threads that drew the frame, chosen from its work
 };
 
 class RenderTarget {

@@ -305,11 +305,11 @@ int UsableCpus() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// Runs `job(band)` for bands 0..count-1 on a small pool of worker threads (the caller works too) and
-// returns when all are done. Only the rasteriser uses it; no game code runs off the main thread.
+// Runs `job(band)` for bands 0..count-1 on the caller and up to `helpers` worker threads of a small pool,
+// and returns when all are done. Only the rasteriser uses it; no game code runs off the main thread.
 // Bands are handed out through one atomic word holding the job's generation and the next band, so a
 // worker still finishing an earlier job can never take a band of a newer one; only waking the workers
-// and the last band's completion take the lock.
+// and the last band's completion take the lock. Only as many workers as asked for are woken.
 class BandPool {
 public:
     static BandPool& Get() {
@@ -317,17 +317,21 @@ public:
         return pool;
     }
 
-    void Run(int count, const std::function<void(int)>& job) {
+    int Workers() const { return static_cast<int>(threads_.size()); }
+
+    void Run(int count, const std::function<void(int)>& job, int helpers) {
+        helpers = std::clamp(helpers, 0, Workers());
         uint32_t generation;
         {
             std::lock_guard lock(mutex_);
             generation = ++generation_;
             job_ = &job;
             count_ = count;
+            tickets_ = helpers;
             pending_.store(count);
             next_.store(static_cast<uint64_t>(generation) << 32);
         }
-        wake_.notify_all();
+        for (int i = 0; i < helpers; ++i) wake_.notify_one();
         Work(generation, job, count);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_.load() == 0; });
@@ -352,9 +356,11 @@ private:
         uint32_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
+            wake_.wait(lock,
+                       [&] { return stop_ || (job_ != nullptr && generation_ != seen && tickets_ > 0); });
             if (stop_) return;
             seen = generation_;
+            --tickets_;
             const std::function<void(int)>* job = job_;
             const int count = count_;
             lock.unlock();
@@ -383,6 +389,7 @@ private:
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
+    int tickets_ = 0;  // workers still to join the current job
     uint32_t generation_ = 0;
     std::atomic<uint64_t> next_{0};
     std::atomic<int> pending_{0};
@@ -390,9 +397,12 @@ private:
 };
 
 // What a run of commands draws with.
+constexpr int kMaxLevels = 8;  // level 7: drawn at up to 1/128 of the picture's size
+
 struct Run {
     ClipBox clip;
-    Sampler sampler;
+    Sampler samplers[kMaxLevels];  // the texture and its smaller levels
+    int levels;
     bool textured;
 };
 
@@ -403,6 +413,7 @@ struct Prim {
     uint32_t run;
     uint32_t corners;
     uint32_t firstBand, endBand;
+    uint32_t level;  // of the run's texture: each level halves it, for polygons drawn much smaller
 };
 
 // Triangles (a, b, c) and (a, c, d) fill as one quad when that gives the same pixels: one colour, and
@@ -417,6 +428,11 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
 }
 
 constexpr int kBandRows = 8;
+// Work units are pixels blended; one core blends about this many in a millisecond (textured, blended),
+// and clears or sets up a polygon for the given fraction or number of them.
+constexpr double kWorkPerThread = 400000;
+constexpr double kClearWeight = 0.1;
+constexpr double kPolygonWeight = 48;
 
 struct Scratch {
     std::vector<Run> runs;
@@ -444,23 +460,53 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     runs.clear();
     prims.clear();
     bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+    // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
+    // and the clear. It decides how many threads draw.
+    double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
 
     auto addPrim = [&](uint32_t run, int corners, const uint32_t* v, const ClipBox& clip) {
         float minY = vertices[v[0]].position.y, maxY = minY;
+        float minX = vertices[v[0]].position.x, maxX = minX;
         for (int i = 1; i < corners; ++i) {
             minY = std::min(minY, vertices[v[i]].position.y);
             maxY = std::max(maxY, vertices[v[i]].position.y);
+            minX = std::min(minX, vertices[v[i]].position.x);
+            maxX = std::max(maxX, vertices[v[i]].position.x);
         }
         if (!std::isfinite(minY + maxY)) return;
         // The rows DrawPolygon may touch, with the clip's rows, in bands.
         const int top = std::max(clip.y0, RowOf(std::floor(minY), clip));
         const int bottom = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
         if (top >= bottom) return;
+        if (std::isfinite(minX + maxX)) {
+            const int left = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
+            const int right = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
+            const Vec2 a = vertices[v[0]].position, b = vertices[v[1]].position, c = vertices[v[2]].position;
+            const float cross = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+            const double box = static_cast<double>(std::max(0, right - left)) * (bottom - top);
+            work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
+        }
+        // A picture drawn at half its size or less reads a smaller level: about one texel a pixel, so
+        // the reads stay in cache and the picture does not sparkle.
+        uint32_t level = 0;
+        if (const Run& r = runs[run]; r.textured && r.levels > 1) {
+            const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]];
+            const float pixels = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                           (c.position.x - a.position.x) * (b.position.y - a.position.y));
+            const float texels =
+                std::fabs((b.uv.x - a.uv.x) * (c.uv.y - a.uv.y) - (c.uv.x - a.uv.x) * (b.uv.y - a.uv.y)) *
+                static_cast<float>(r.samplers[0].width) * static_cast<float>(r.samplers[0].height);
+            if (pixels > 0 && texels >= 4 * pixels) {
+                const int l = static_cast<int>(0.5f * std::log2(texels / pixels));
+                level = static_cast<uint32_t>(std::clamp(l, 0, r.levels - 1));
+            }
+        }
         Prim prim{{v[0], v[1], v[2], corners > 3 ? v[3] : 0},
                   run,
                   static_cast<uint32_t>(corners),
                   static_cast<uint32_t>(top / kBandRows),
-                  static_cast<uint32_t>((bottom - 1) / kBandRows + 1)};
+                  static_cast<uint32_t>((bottom - 1) / kBandRows + 1),
+                  level};
         for (uint32_t b = prim.firstBand; b < prim.endBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
         prims.push_back(prim);
     };
@@ -474,7 +520,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                    commands[j].clip == first.clip)
                 ++j;
         }
-        Run run{{0, 0, target->w, target->h}, {}, false};
+        Run run{{0, 0, target->w, target->h}, {}, 0, false};
         if (first.clip >= 0) {
             const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
             run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
@@ -488,8 +534,12 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                 i = j;
                 continue;
             }
-            run.sampler = {static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
-            run.textured = true;
+            run.levels = std::min(kMaxLevels, first.texture->LevelCount());
+            for (int l = 0; l < run.levels; ++l) {
+                const Texture::Level level = first.texture->LevelAt(l);
+                run.samplers[l] = {level.pixels, level.width, level.height, level.pitch};
+            }
+            run.textured = run.levels > 0;
         }
         const auto runIndex = static_cast<uint32_t>(runs.size());
         runs.push_back(run);
@@ -549,13 +599,19 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             clip.y1 = std::min(clip.y1, bottom);
             const DrawVertex* corners[4] = {&vertices[prim.v[0]], &vertices[prim.v[1]], &vertices[prim.v[2]],
                                             &vertices[prim.v[3]]};
-            DrawPolygon(target, clip, run.textured ? &run.sampler : nullptr, corners, prim.corners);
+            DrawPolygon(target, clip, run.textured ? &run.samplers[prim.level] : nullptr, corners,
+                        prim.corners);
         }
     };
-    if (prims.size() <= 64) {
+    // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
+    // workers would cost more than they give.
+    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
+    if (threads <= 1 || bandCount < 2) {
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
-        BandPool::Get().Run(bandCount, drawBand);
+        const int helpers = std::min(threads - 1, BandPool::Get().Workers());
+        BandPool::Get().Run(bandCount, drawBand, helpers);
+        stats.threads = 1 + helpers;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return stats;

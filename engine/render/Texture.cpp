@@ -90,6 +90,57 @@ Texture::~Texture() {
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 
+int Texture::LevelCount() const {
+    if (surface_ == nullptr) return 0;
+    BuildLevels();
+    return 1 + static_cast<int>(levels_.size());
+}
+
+Texture::Level Texture::LevelAt(int level) const {
+    if (level <= 0 || surface_ == nullptr) {
+        return {surface_ ? static_cast<const uint32_t*>(surface_->pixels) : nullptr, width_, height_,
+                surface_ ? surface_->pitch / 4 : 0};
+    }
+    BuildLevels();
+    level = std::min(level, static_cast<int>(levels_.size()));
+    const int w = std::max(1, width_ >> level), h = std::max(1, height_ >> level);
+    return {levels_[static_cast<size_t>(level - 1)].data(), w, h, w};
+}
+
+void Texture::BuildLevels() const {
+    if (levelsVersion_ == version_) return;
+    levelsVersion_ = version_;
+    levels_.clear();
+    Level from = LevelAt(0);
+    while (from.width > 1 || from.height > 1) {
+        const int w = std::max(1, from.width / 2), h = std::max(1, from.height / 2);
+        std::vector<uint32_t>& out = levels_.emplace_back(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // The 2x2 block above (clamped at an odd edge), colours weighted by their opacity.
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(2 * x + dx, from.width - 1);
+                        const int sy = std::min(2 * y + dy, from.height - 1);
+                        const uint32_t t = from.pixels[sy * from.pitch + sx];
+                        const uint32_t a = t >> 24;
+                        sum[0] += (t & 0xFF) * a;
+                        sum[1] += ((t >> 8) & 0xFF) * a;
+                        sum[2] += ((t >> 16) & 0xFF) * a;
+                        sum[3] += a;
+                    }
+                }
+                const uint32_t a = sum[3];
+                const auto channel = [a](uint32_t weighted) { return a ? (weighted + a / 2) / a : 0u; };
+                out[static_cast<size_t>(y) * w + x] = channel(sum[0]) | (channel(sum[1]) << 8) |
+                                                      (channel(sum[2]) << 16) | (((a + 2) / 4) << 24);
+            }
+        }
+        from = {out.data(), w, h, w};
+    }
+}
+
 float Texture::AlphaAt(float u, float v) const {
     if (surface_ == nullptr || u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
     const int x = std::clamp(static_cast<int>(u * static_cast<float>(width_)), 0, width_ - 1);

@@ -43,8 +43,22 @@ public:
     // The opacity (0..1) at texture coordinates (u, v), v down; 0 outside.
     float AlphaAt(float u, float v) const;
 
+    // Smaller copies for drawing the picture at a fraction of its size: level 0 is the surface, each
+    // next level half the last (at least 1 pixel a side), its colours averaged by opacity. Built on the
+    // first call after a change; one thread at a time (the one that draws).
+    struct Level {
+        const uint32_t* pixels;    // RGBA32, memory order R, G, B, A
+        int width, height, pitch;  // pitch in pixels
+    };
+    int LevelCount() const;
+    Level LevelAt(int level) const;
+
 private:
+    void BuildLevels() const;
+
     Texture() = default;
+    mutable std::vector<std::vector<uint32_t>> levels_;  // levels 1 and on
+    mutable uint64_t levelsVersion_ = ~uint64_t{0};
     SDL_Surface* surface_ = nullptr;
     std::string name_;
     int width_ = 0, height_ = 0;

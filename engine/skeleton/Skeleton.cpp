@@ -16,6 +16,7 @@ BoneAffine BoneAffine::Compose(float x, float y, float degrees, float sx, float 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     bones_.resize(data_->bones.size());
     slots_.resize(data_->slots.size());
+    resolved_.resize(data_->slots.size());
     SetToSetupPose();
     UpdateWorldTransform();
 }
@@ -64,6 +65,18 @@ bool Skeleton::SetSkin(std::string_view skinName) {
 }
 
 const AttachmentData* Skeleton::ShownAttachment(int slotIndex) const {
+    Resolved& r = resolved_[slotIndex];
+    const std::string& key = slots_[slotIndex].attachment;
+    if (!r.valid || r.skin != skin_ || r.key != key) {
+        r.attachment = Resolve(slotIndex);
+        r.key = key;
+        r.skin = skin_;
+        r.valid = true;
+    }
+    return r.attachment;
+}
+
+const AttachmentData* Skeleton::Resolve(int slotIndex) const {
     const std::string& key = slots_[slotIndex].attachment;
     if (key.empty()) return nullptr;
     if (skin_ != nullptr) {
@@ -135,7 +148,8 @@ void ApplyAnimation(const AnimationData& animation, Skeleton& skeleton, float ti
         if (!line.attachment.empty()) {
             const int i = KeyBefore(line.attachment, time);
             // Before the first key the slot shows its setup attachment.
-            slot.attachment = i < 0 ? data.slots[line.slot].attachment : line.attachment[i].attachment;
+            const std::string& key = i < 0 ? data.slots[line.slot].attachment : line.attachment[i].attachment;
+            if (slot.attachment != key) slot.attachment = key;
         }
         if (!line.color.empty()) slot.color = Sample(line.color, time, Color::Lerp);
     }

@@ -61,9 +61,19 @@ public:
     void UpdateWorldTransform();
 
 private:
+    // What a slot's key resolved to through the skin, kept until the key or the skin changes.
+    struct Resolved {
+        std::string key;
+        const SkinData* skin = nullptr;
+        const AttachmentData* attachment = nullptr;
+        bool valid = false;
+    };
+    const AttachmentData* Resolve(int slotIndex) const;
+
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;
+    mutable std::vector<Resolved> resolved_;  // one per slot
     const SkinData* skin_ = nullptr;
 };
 

@@ -97,8 +97,12 @@ void Image::Draw(DrawList& list, float alpha) {
     Vec2 lo{0, 0}, hi{1, 1};
     if (type == ImageType::Filled && fillMethod == FillMethod::Horizontal) hi.x = fill;
     if (type == ImageType::Filled && fillMethod == FillMethod::Vertical) hi.y = fill;
-    const Vec2 corners[4] = {At(n, r, {lo.x, hi.y}), At(n, r, hi), At(n, r, {hi.x, lo.y}), At(n, r, lo)};
     const Vec2 t0 = uvAt({lo.x, hi.y}), t1 = uvAt({hi.x, lo.y});
+    if (lo == Vec2{0, 0} && hi == Vec2{1, 1}) {
+        list.AddQuad(tex, whole, c, {t0.x, t0.y, t1.x, t1.y});  // the whole rectangle: corners known
+        return;
+    }
+    const Vec2 corners[4] = {At(n, r, {lo.x, hi.y}), At(n, r, hi), At(n, r, {hi.x, lo.y}), At(n, r, lo)};
     list.AddQuad(tex, corners, c, {t0.x, t0.y, t1.x, t1.y});
 }
 

@@ -21,34 +21,37 @@ std::unordered_map<uint64_t, std::weak_ptr<Presentation>>& Instances() {
     return map;
 }
 
-struct Walk {
-    const Canvas* canvas;
-    DrawList* list;
-    std::vector<Graphic*>* graphics;
-    std::vector<float>* alphas;
-};
-
-void WalkNode(Node* node, const Walk& w, float alpha, bool isRoot) {
+// Appends the drawing of `node`'s subtree to `ops`, stopping at nested canvases that sort on their own.
+template <class Op>
+void EmitNode(Node* node, std::vector<Op>& ops, bool isRoot) {
     if (node->IsDestroyed() || !node->ActiveInHierarchy()) return;
     if (!isRoot) {
         if (const Canvas* nested = node->GetComponent<Canvas>();
             nested && nested->IsActiveAndEnabled() && nested->overrideSorting)
             return;
     }
+    size_t groups = 0;
     for (CanvasGroup* g : node->GetComponents<CanvasGroup>()) {
-        if (g->Enabled()) alpha *= Clamp01(g->alpha);
-    }
-    for (Graphic* g : node->GetComponents<Graphic>()) {
-        if (!g->IsActiveAndEnabled()) continue;
-        if (w.list) g->Draw(*w.list, alpha);
-        w.graphics->push_back(g);
-        w.alphas->push_back(alpha);
+        if (!g->Enabled()) continue;
+        ops.push_back({Op::Group, g});
+        ++groups;
     }
     RectMask* mask = node->GetComponent<RectMask>();
-    const bool clips = mask && mask->Enabled() && w.list && RectTransform::Of(node);
-    if (clips) w.list->PushClip(RectTransform::Of(node)->WorldRect());
-    for (size_t i = 0; i < node->ChildCount(); ++i) WalkNode(node->GetChild(i), w, alpha, false);
-    if (clips) w.list->PopClip();
+    RectTransform* clip = mask && mask->Enabled() ? RectTransform::Of(node) : nullptr;
+    const size_t at = ops.size();
+    for (Graphic* g : node->GetComponents<Graphic>()) {
+        if (g->IsActiveAndEnabled()) ops.push_back({Op::Draw, g});
+    }
+    if (clip) {
+        ops.insert(ops.begin() + static_cast<std::ptrdiff_t>(at), {Op::Mask, clip});
+        ops.push_back({Op::Clip, clip});
+    }
+    for (size_t i = 0; i < node->ChildCount(); ++i) EmitNode(node->GetChild(i), ops, false);
+    if (clip) {
+        ops.push_back({Op::EndClip, clip});
+        ops.push_back({Op::EndMask, clip});
+    }
+    for (size_t i = 0; i < groups; ++i) ops.push_back({Op::EndGroup, nullptr});
 }
 }  // namespace
 
@@ -67,11 +70,45 @@ Presentation& Presentation::Of(World& world) {
     return *p;
 }
 
+const Presentation::Index& Presentation::CurrentIndex(World& world) {
+    bool stale = index_.world != world.Serial() || index_.version != world.StructureVersion();
+    for (size_t i = 0; !stale && i < index_.canvases.size(); ++i)
+        stale = index_.canvases[i]->overrideSorting != index_.overrideSorting[i];
+    if (stale) RebuildIndex(world);
+    return index_;
+}
+
+void Presentation::RebuildIndex(World& world) {
+    index_ = Index{};
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        index_.canvases.push_back(c);
+        index_.overrideSorting.push_back(c->overrideSorting);
+        if (c->SortingCanvas() != c) continue;
+        SortingCanvas& s = index_.sorting.emplace_back(SortingCanvas{c, {}, {}, {}});
+        EmitNode(c->GetNode(), s.ops, true);
+        for (Node* a = c->GetNode()->GetParent(); a != nullptr; a = a->GetParent()) {
+            for (CanvasGroup* g : a->GetComponents<CanvasGroup>()) {
+                if (g->Enabled()) s.groupsAbove.push_back(g);
+            }
+            RectMask* m = a->GetComponent<RectMask>();
+            if (m && m->Enabled() && RectTransform::Of(a)) s.masksAbove.push_back(RectTransform::Of(a));
+        }
+    }
+    for (Renderer* r : world.FindObjectsOfType<Renderer>()) {
+        if (r->IsActiveAndEnabled()) index_.renderers.push_back(r);
+    }
+    index_.world = world.Serial();
+    index_.version = world.StructureVersion();
+}
+
 void Presentation::RefreshCanvases() {
     World* w = World::Current();
     if (w == nullptr) return;
     float scale = 0;  // the largest pixels per canvas unit of a screen canvas
-    for (Canvas* c : w->FindObjectsOfType<Canvas>()) {
+    // A copy: a refresh may add a canvas's rectangle, which marks the index stale.
+    const std::vector<Canvas*> canvases = CurrentIndex(*w).canvases;
+    for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         c->Refresh();
         if (c->renderMode != RenderMode::WorldSpace) scale = std::max(scale, c->ScaleFactor());
@@ -89,34 +126,85 @@ void Presentation::DrawPhase() {
     if (target_ != nullptr) RenderTo(*target_);
 }
 
-std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list) {
+std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec2* hitAt) {
     std::vector<Drawn> out;
     World* w = World::Current();
     if (w == nullptr) return out;
+    const Index& index = CurrentIndex(*w);
     // Canvases that sort on their own, in hierarchy order; the stable sort keeps that order among equals.
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : w->FindObjectsOfType<Canvas>()) {
-        if (c->IsActiveAndEnabled() && c->SortingCanvas() == c) canvases.push_back(c);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->Key().Before(b->Key()); });
+    std::vector<const SortingCanvas*> canvases;
+    canvases.reserve(index.sorting.size());
+    for (const SortingCanvas& s : index.sorting) canvases.push_back(&s);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const SortingCanvas* a, const SortingCanvas* b) {
+        return a->canvas->Key().Before(b->canvas->Key());
+    });
     if (list) {
         list->SetView(Camera::WorldToPixels());
-        for (Renderer* r : w->FindObjectsOfType<Renderer>()) {
-            if (!r->IsActiveAndEnabled()) continue;
+        for (Renderer* r : index.renderers) {
             list->SetSortKey(r->Key());
             r->Draw(*list);
         }
     }
-    for (Canvas* c : canvases) {
-        std::vector<Graphic*> graphics;
-        std::vector<float> alphas;
+    const Vec3 hitWorld = hitAt ? Camera::ScreenToWorld(*hitAt) : Vec3{};
+    std::vector<float> alphas;
+    std::vector<bool> groupBlocks;
+    std::vector<bool> maskCuts;
+    for (const SortingCanvas* s : canvases) {
+        const Canvas* c = s->canvas;
         if (list) {
             list->SetView(c->IsOverlay() ? Camera::ScreenToPixels() : Camera::WorldToPixels());
             list->SetSortKey(c->Key());
         }
-        WalkNode(c->GetNode(), {c, list, &graphics, &alphas}, 1, true);
-        for (size_t i = 0; i < graphics.size(); ++i) out.push_back({graphics[i], c, alphas[i]});
+        const Vec3 p = hitAt && c->IsOverlay() ? Vec3(*hitAt) : hitWorld;
+        // Counts of the groups that block hits and the masks the point lies outside, above the step.
+        int blocking = 0, outside = 0;
+        if (hitAt) {
+            for (CanvasGroup* g : s->groupsAbove) blocking += g->blocksRaycasts ? 0 : 1;
+            for (RectTransform* m : s->masksAbove) outside += m->ContainsWorldPoint(p) ? 0 : 1;
+        }
+        float alpha = 1;
+        for (const Op& op : s->ops) {
+            switch (op.kind) {
+                case Op::Draw: {
+                    auto* g = static_cast<Graphic*>(op.component);
+                    if (list) g->Draw(*list, alpha);
+                    out.push_back({g, c, alpha, hitAt && g->raycastTarget && blocking == 0 && outside == 0});
+                    break;
+                }
+                case Op::Group: {
+                    auto* g = static_cast<CanvasGroup*>(op.component);
+                    alphas.push_back(alpha);
+                    alpha *= Clamp01(g->alpha);
+                    groupBlocks.push_back(!g->blocksRaycasts);
+                    blocking += groupBlocks.back() ? 1 : 0;
+                    break;
+                }
+                case Op::EndGroup:
+                    alpha = alphas.back();
+                    alphas.pop_back();
+                    blocking -= groupBlocks.back() ? 1 : 0;
+                    groupBlocks.pop_back();
+                    break;
+                case Op::Mask:
+                    if (hitAt) {
+                        maskCuts.push_back(!static_cast<RectTransform*>(op.component)->ContainsWorldPoint(p));
+                        outside += maskCuts.back() ? 1 : 0;
+                    }
+                    break;
+                case Op::EndMask:
+                    if (hitAt) {
+                        outside -= maskCuts.back() ? 1 : 0;
+                        maskCuts.pop_back();
+                    }
+                    break;
+                case Op::Clip:
+                    if (list) list->PushClip(static_cast<RectTransform*>(op.component)->WorldRect());
+                    break;
+                case Op::EndClip:
+                    if (list) list->PopClip();
+                    break;
+            }
+        }
     }
     if (list) list->Sort();
     return out;
@@ -134,22 +222,12 @@ void Presentation::RenderTo(RenderTarget& target) {
 }
 
 Node* Presentation::Raycast(Vec2 screen) {
-    const std::vector<Drawn> drawn = Collect(nullptr);
+    const std::vector<Drawn> drawn = Collect(nullptr, &screen);
     const Vec3 world = Camera::ScreenToWorld(screen);
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-        Graphic* g = it->graphic;
-        if (!g->raycastTarget) continue;
-        Node* n = g->GetNode();
-        if (!CanvasGroup::BlocksRaycastsAt(n)) continue;
+        if (!it->hittable) continue;
         const Vec3 p = it->canvas->IsOverlay() ? Vec3(screen) : world;
-        bool masked = false;
-        for (Node* a = n; a != nullptr && !masked; a = a->GetParent()) {
-            RectMask* m = a->GetComponent<RectMask>();
-            if (m && m->Enabled() && RectTransform::Of(a) && !RectTransform::Of(a)->ContainsWorldPoint(p))
-                masked = true;
-        }
-        if (masked) continue;
-        if (g->HitTest(p)) return n;
+        if (it->graphic->HitTest(p)) return it->graphic->GetNode();
     }
     return nullptr;
 }

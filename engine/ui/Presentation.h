@@ -16,6 +16,10 @@ class World;
 class Canvas;
 class Graphic;
 class RenderTarget;
+class Renderer;
+class Component;
+class CanvasGroup;
+class RectTransform;
 
 class Presentation {
 public:
@@ -44,12 +48,41 @@ private:
         Graphic* graphic;
         const Canvas* canvas;
         float alpha;
+        bool hittable;  // a raycast target that no canvas group blocks and no mask cuts away at the point
     };
-    // Every graphic in draw order (the list is left sorted).
-    std::vector<Drawn> Collect(DrawList* list);
+    // One step of a canvas's drawing, in hierarchy order: a graphic to draw, or the start or end of a
+    // canvas group over a subtree, or of a mask (hits are cut from the node itself down, drawing is
+    // clipped from its children down).
+    struct Op {
+        enum Kind : uint8_t { Draw, Group, EndGroup, Mask, EndMask, Clip, EndClip } kind;
+        Component* component;  // the Graphic, CanvasGroup or the masked node's RectTransform
+    };
+    struct SortingCanvas {
+        Canvas* canvas;
+        std::vector<Op> ops;
+        // Enabled groups and masks on the nodes above the canvas: they block or cut its hits.
+        std::vector<CanvasGroup*> groupsAbove;
+        std::vector<RectTransform*> masksAbove;
+    };
+    // What the tree holds for drawing, rebuilt by one walk only when the world's structure changed (or a
+    // canvas's overrideSorting did); between changes a frame reads these lists and searches nothing.
+    struct Index {
+        uint64_t world = 0;
+        uint64_t version = 0;
+        std::vector<Canvas*> canvases;       // every live canvas, hierarchy order
+        std::vector<bool> overrideSorting;   // each canvas's flag when the index was built
+        std::vector<SortingCanvas> sorting;  // canvases that sort on their own, hierarchy order
+        std::vector<Renderer*> renderers;    // live world drawables, hierarchy order
+    };
+    const Index& CurrentIndex(World& world);
+    void RebuildIndex(World& world);
+    // Every graphic in draw order (the list is left sorted); with `hitAt`, whether each can be hit at
+    // that screen point.
+    std::vector<Drawn> Collect(DrawList* list, const Vec2* hitAt = nullptr);
     void InputPhase();
     void DrawPhase();
 
+    Index index_;
     EventSystem events_;
     RenderTarget* target_ = nullptr;
     bool batched_ = true;

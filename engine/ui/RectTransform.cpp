@@ -23,7 +23,14 @@ void SaveSubtree(const Node* node, std::vector<Saved>& out) {
 }  // namespace
 
 RectTransform* RectTransform::Of(const Node* node) {
-    return node ? node->GetComponent<RectTransform>() : nullptr;
+    if (node == nullptr) return nullptr;
+    // Asked for every rectangle drawn and for each parent's layout: remembered on the node.
+    static const std::string* const kType = detail::InternedTypeName<RectTransform>();
+    if (Component* memo = node->LookupMemo(); memo && !memo->IsDestroyed() && &memo->TypeName() == kType)
+        return static_cast<RectTransform*>(memo);
+    RectTransform* found = node->GetComponent<RectTransform>();
+    if (found) node->SetLookupMemo(found);
+    return found;
 }
 
 RectTransform* RectTransform::Ensure(Node* node) {

@@ -10,7 +10,7 @@ std::vector<SoundInfo> Entries(Engine::ClipKind kind) {
     std::vector<SoundInfo> entries;
     for (std::string_view member : EnumNames<T>::names) {
         std::string name(member);
-        entries.push_back({name, Engine::AudioClip::Load(name, kind)});
+        entries.push_back({name, Engine::AudioClip::LoadInBackground(name, kind)});
     }
     return entries;
 }

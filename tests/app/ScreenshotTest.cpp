@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,9 @@ std::pair<int, int> Pixel(float x, float y) {
 }  // namespace
 
 TEST(Screenshot, HeadlessGalleryPngShowsTheGallery) {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "rt-gallery-shot.png";
+    // One file per run: suites running at once on one machine must not write over each other's picture.
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("rt-gallery-shot-" + std::to_string(getpid()) + ".png");
     std::filesystem::remove(out);
     const std::string cmd = std::string(RT_EXECUTABLE) + " --headless --scene gallery --screenshot " +
                             out.string() + " --screenshot-at 1 > /dev/null 2>&1";
@@ -68,4 +71,5 @@ TEST(Screenshot, HeadlessGalleryPngShowsTheGallery) {
     EXPECT_NEAR(green.g, 0xC2, 3);
     EXPECT_NEAR(green.b, 0x4A, 3);
     SDL_FreeSurface(s);
+    std::filesystem::remove(out);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
@@ -96,6 +98,60 @@ TEST_F(AudioSourceTest, AWavFileInTheAssetsFolderIsUsedInsteadOfAPlaceholder) {
     ASSERT_GT(loaded->samples.size(), synthesized->samples.size());
     EXPECT_TRUE(std::equal(synthesized->samples.begin(), synthesized->samples.end(), loaded->samples.begin()))
         << "the recorded mix starts with the clip";
+}
+
+// A clip loaded in the background is, once used, the very clip a load at once gives: the same samples
+// from a placeholder, a WAV file or a broken WAV file (which is told as a warning when handed over).
+TEST_F(AudioSourceTest, ClipsLoadedInTheBackgroundEqualClipsLoadedAtOnce) {
+    const auto dir = DataDir() / "assets" / "audio" / "sounds";
+    std::filesystem::create_directories(dir);
+    {
+        Engine::HeadlessAudioBackend recorder;
+        ASSERT_TRUE(recorder.RecordTo(dir / "BackgroundWav.wav"));
+        recorder.Start(AudioClip::Synthesize("BackgroundWav", ClipKind::Sound), false, 1.0f);
+        RunFor(0.5);
+        recorder.Update();
+    }
+    std::ofstream(dir / "BackgroundBroken.wav") << "not a wave file";
+    // A designed sound of the build, used when the assets folder has no file of the name.
+    const auto designedDir = DataDir() / "designed" / "sounds";
+    std::filesystem::create_directories(designedDir);
+    std::filesystem::copy_file(dir / "BackgroundWav.wav", designedDir / "BackgroundDesigned.wav");
+    AudioClip::SetAssetsDirectory(DataDir() / "assets");
+    AudioClip::SetDesignedDirectory(DataDir() / "designed");
+    struct Case {
+        const char* name;
+        ClipKind kind;
+        bool placeholder;
+        bool warned;
+    };
+    const Case cases[] = {{"BackgroundSound", ClipKind::Sound, true, false},
+                          {"BackgroundMusic", ClipKind::Music, true, false},
+                          {"BackgroundWav", ClipKind::Sound, false, false},
+                          {"BackgroundDesigned", ClipKind::Sound, false, false},
+                          {"BackgroundBroken", ClipKind::Sound, true, true}};
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const Case& c : cases) clips.push_back(AudioClip::LoadInBackground(c.name, c.kind));
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(AudioClip::LoadInBackground(c.name, c.kind), clips[i]) << c.name << ": one clip per name";
+        const size_t frames = clips[i]->Frames();
+        EXPECT_TRUE(clips[i]->Ready()) << c.name;
+        EXPECT_EQ(clips[i]->placeholder, c.placeholder) << c.name;
+        const std::string file = std::string(c.name) + ".wav";
+        const auto from = std::filesystem::exists(dir / file) ? dir / file : designedDir / file;
+        const auto expected =
+            c.placeholder ? AudioClip::Synthesize(c.name, c.kind) : AudioClip::FromWavFile(from, c.name);
+        ASSERT_TRUE(expected) << c.name;
+        EXPECT_EQ(clips[i]->samples, expected->samples) << c.name;
+        EXPECT_EQ(frames, expected->Frames()) << c.name;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning, std::string("Audio file ") + c.name + ".wav"),
+                  c.warned ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(AudioClip::Load(c.name, c.kind), clips[i]) << c.name;
+    }
+    AudioClip::SetAssetsDirectory({});
+    AudioClip::SetDesignedDirectory({});
 }
 
 TEST(SdlAudioDevice, PlaysOnTheDummyDriverWhenOneIsAvailable) {

@@ -3,6 +3,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <limits>
 
 #include "engine/render/DrawList.h"
@@ -244,4 +247,68 @@ TEST(SoftwareRaster, WildGeometryStaysInsideTheTargetAndTheTexture) {
         target->Draw(list, true, Color(0, 0, 1, 1));
         EXPECT_EQ(PixelAt(target->Surface(), 8, 8), c.coversTheMiddle ? 0xFF0000u : 0x0000FFu) << c.name;
     }
+}
+
+// Threads are woken only for a frame with enough to draw; a small one is drawn by the caller alone.
+TEST(SoftwareRaster, ThreadsFollowTheFrameWorkAndNeverChangeThePicture) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+    const int usable = CPU_COUNT(&set);
+    auto target = RenderTarget::Offscreen(1280, 720);
+    ASSERT_TRUE(target);
+    DrawList list;
+    const Vec2 small[4] = {{10, 10}, {40, 10}, {40, 40}, {10, 40}};
+    list.AddQuad(nullptr, small, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(target->Draw(list, true, Color::Black()).threads, 1);
+    EXPECT_NE(PixelAt(target->Surface(), 20, 20), 0u);
+    // Forty translucent full-screen layers.
+    const Vec2 full[4] = {{0, 0}, {1280, 0}, {1280, 720}, {0, 720}};
+    for (int i = 0; i < 40; ++i) list.AddQuad(nullptr, full, Color(0.1f * (i % 10), 0.5f, 0.2f, 0.3f));
+    const RenderStats big = target->Draw(list, true, Color::Black());
+    EXPECT_GE(big.threads, std::min(usable, 2));
+    EXPECT_LE(big.threads, usable);
+    // Every row drawn, by whichever thread: the last layer shows everywhere.
+    const uint32_t corner = PixelAt(target->Surface(), 0, 0);
+    EXPECT_NE(corner, 0u);
+    EXPECT_EQ(PixelAt(target->Surface(), 1279, 719), corner);
+    EXPECT_EQ(PixelAt(target->Surface(), 640, 360), corner);
+}
+
+// A picture drawn at a fraction of its size reads a smaller level whose colours are averaged by
+// opacity: a fine checker of opaque red and transparent black shows as half-transparent pure red, where
+// reading every eighth texel would show one of the two, and a transparent neighbour never darkens it.
+TEST(SoftwareRaster, APictureDrawnMuchSmallerShowsItsAverageColour) {
+    TexturePtr checker = Texture::Create(64, 64, "checker");
+    SDL_Surface* s = checker->Surface();
+    for (int y = 0; y < 64; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < 64; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            row[x * 4 + 0] = red ? 255 : 0;
+            row[x * 4 + 3] = red ? 255 : 0;
+        }
+    }
+    checker->MarkChanged();
+    ASSERT_EQ(checker->LevelCount(), 7);
+    const Texture::Level one = checker->LevelAt(1);
+    EXPECT_EQ(one.width, 32);
+    EXPECT_EQ(one.pixels[0] & 0xFFFFFF, 0x0000FFu);  // RGBA32 in memory: pure red
+    EXPECT_NEAR(static_cast<int>(one.pixels[0] >> 24), 128, 1);
+
+    auto target = RenderTarget::Offscreen(32, 32);
+    ASSERT_TRUE(target);
+    DrawList list;
+    list.AddSprite(checker, {16, 16}, {8, 8}, 0, Color::White());
+    target->Draw(list, true, Color::White());
+    const uint32_t centre = PixelAt(target->Surface(), 16, 16);
+    EXPECT_EQ((centre >> 16) & 0xFF, 0xFFu);                      // red stays full
+    EXPECT_NEAR(static_cast<int>((centre >> 8) & 0xFF), 127, 3);  // half of white's green shows through
+    EXPECT_EQ(centre & 0xFF, (centre >> 8) & 0xFF);
+    // Editing the pixels rebuilds the levels.
+    for (int y = 0; y < 64; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < 64; ++x) row[x * 4 + 3] = 255;
+    }
+    checker->MarkChanged();
+    EXPECT_EQ(checker->LevelAt(1).pixels[0] >> 24, 255u);
 }

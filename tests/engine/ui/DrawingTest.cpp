@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Node.h"
 #include "engine/effects/Drawers.h"
 #include "engine/render/Camera.h"
@@ -174,4 +177,97 @@ TEST_F(DrawingTest, AWorldPictureSitsOnItsNodeByItsPivot) {
     EXPECT_EQ(At(-5, -5), kBackground);
     sprite->pivot = {0.5f, 0.5f};
     EXPECT_EQ(At(-3, -3), 0xFFFFFFu);
+}
+
+// What is drawn is remembered between frames; every kind of change to the tree must show in the next
+// picture. Each case draws once, changes one thing, and reads one pixel again.
+TEST_F(DrawingTest, ChangesToTheTreeShowInTheNextPicture) {
+    struct Scene {
+        Node* low;      // canvas, order 0
+        Node* high;     // canvas, order 1
+        Image* red;     // in low, at the centre
+        Node* holder;   // in low, after red, at the centre
+        Image* green;   // in holder, at the centre
+        Node* nested;   // a canvas in low with sorting order 5 that does not sort on its own
+        Image* yellow;  // in nested, at (-60, 0), under a white patch of high
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Scene&)> apply;
+        uint32_t seen;
+        Vec2 at{0, 0};
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Scene&) {}, 0x00FF00},
+        {"a node is added on top",
+         [](Scene& s) {
+             Patch(s.high, {0, 0}, {10, 10}, Color(1, 1, 1));
+         },
+         0xFFFFFF},
+        {"the top node is deactivated", [](Scene& s) { s.green->GetNode()->SetActive(false); }, 0xFF0000},
+        {"the top graphic is disabled", [](Scene& s) { s.green->SetEnabled(false); }, 0xFF0000},
+        {"the top node is destroyed", [](Scene& s) { Engine::Destroy(s.green->GetNode()); }, 0xFF0000},
+        {"the top node's holder becomes the first sibling", [](Scene& s) { s.holder->SetAsFirstSibling(); },
+         0xFF0000},
+        {"a node moves to a higher canvas", [](Scene& s) { s.red->GetNode()->SetParent(s.high, false); },
+         0xFF0000},
+        {"a group fades the top node out",
+         [](Scene& s) { s.green->GetNode()->AddComponent<CanvasGroup>()->alpha = 0; }, 0xFF0000},
+        {"a mask on the holder clips the top node away",
+         [](Scene& s) {
+             RectTransform::Of(s.holder)->SetAnchoredPosition({60, 0});
+             RectTransform::Of(s.green->GetNode())->SetAnchoredPosition({-60, 0});
+             s.holder->AddComponent<RectMask>();
+         },
+         0xFF0000},
+        {"a nested canvas starts sorting on its own",
+         [](Scene& s) { s.nested->GetComponent<Canvas>()->overrideSorting = true; },
+         0xFFFF00,
+         {-60, 0}},
+    };
+    for (const Case& c : cases) {
+        for (Node* root : world().ActiveScene()->Roots()) {
+            if (root->name != "Camera") Engine::DestroyImmediate(root);
+        }
+        world().Step();
+        Scene s{};
+        s.low = MakeCanvas("Low", 0);
+        s.high = MakeCanvas("High", 1);
+        s.red = Patch(s.low, {0, 0}, {20, 20}, Color(1, 0, 0));
+        s.holder = Node::Create("Holder", s.low);
+        RectTransform::Ensure(s.holder)->SetSizeDelta({20, 20});
+        s.green = Patch(s.holder, {0, 0}, {20, 20}, Color(0, 1, 0));
+        s.nested = Node::Create("Nested", s.low);
+        s.nested->AddComponent<Canvas>()->sortingOrder = 5;
+        s.yellow = Patch(s.nested, {-60, 0}, {20, 20}, Color(1, 1, 0));
+        Patch(s.high, {-60, 0}, {20, 20}, Color(1, 1, 1));
+        ASSERT_EQ(At(0, 0), 0x00FF00u) << c.change;
+        ASSERT_EQ(At(-60, 0), 0xFFFFFFu) << c.change;
+        c.apply(s);
+        EXPECT_EQ(At(c.at.x, c.at.y), c.seen) << c.change;
+    }
+}
+
+// Hits follow the same changes as drawing: the topmost raycast target under the point, each time.
+TEST_F(DrawingTest, HitsFollowChangesToTheTree) {
+    Node* ui = MakeCanvas("UI");
+    Image* under = Patch(ui, {0, 0}, {20, 20}, Color(1, 0, 0));
+    Node* holder = Node::Create("Holder", ui);
+    RectTransform::Ensure(holder)->SetSizeDelta({20, 20});
+    Image* over = Patch(holder, {0, 0}, {20, 20}, Color(0, 1, 0));
+    Presentation& p = Presentation::Of(world());
+    const Vec2 centre{100, 50};
+    EXPECT_EQ(p.Raycast(centre), over->GetNode());
+    auto* group = holder->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(p.Raycast(centre), under->GetNode());
+    group->blocksRaycasts = true;
+    EXPECT_EQ(p.Raycast(centre), over->GetNode());
+    RectTransform::Of(holder)->SetAnchoredPosition({50, 0});
+    RectTransform::Of(over->GetNode())->SetAnchoredPosition({-50, 0});
+    EXPECT_EQ(p.Raycast(centre), over->GetNode());
+    holder->AddComponent<RectMask>();
+    EXPECT_EQ(p.Raycast(centre), under->GetNode());
+    under->GetNode()->SetActive(false);
+    EXPECT_EQ(p.Raycast(centre), nullptr);
 }
