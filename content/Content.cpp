@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Audio.h"
+#include "content/Bath.h"
 #include "content/BathTobbin.h"
 #include "content/CharactersScene.h"
 #include "content/BedtimeBedroom.h"
@@ -57,6 +58,7 @@ void RegisterAll(Engine::World& world) {
     RegisterDragScene(world);
     RegisterBedroomScene(world);
     RegisterShell(world);
+    RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
 }
 

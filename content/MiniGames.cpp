@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "content/Bath.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/ProcessState.h"
@@ -64,15 +65,18 @@ const TemplateBuilder& MiniGameTemplate(MiniGameName game) {
     return i >= 0 && i < kMiniGameCount ? Entries()[static_cast<size_t>(i)].build : none;
 }
 
+void UsePlaceholder(MiniGameName game) {
+    const int i = static_cast<int>(game);
+    if (i < 0 || i >= kMiniGameCount) return;
+    Entries()[static_cast<size_t>(i)] = {};
+    InGamePanel::SetPanelOpener(game, nullptr);
+    Autoplay::PlayScripts::Register(game, [game](Autoplay::Player& p) { return PlayPlaceholder(p, game); });
+}
+
 void RegisterMiniGames() {
-    for (int i = 0; i < kMiniGameCount; ++i) {
-        const auto game = static_cast<MiniGameName>(i);
-        Entries()[static_cast<size_t>(i)] = {};
-        InGamePanel::SetPanelOpener(game, nullptr);
-        Autoplay::PlayScripts::Register(game,
-                                        [game](Autoplay::Player& p) { return PlayPlaceholder(p, game); });
-    }
+    for (int i = 0; i < kMiniGameCount; ++i) UsePlaceholder(static_cast<MiniGameName>(i));
     // Each real mini-game registers itself here, replacing its placeholder.
+    RegisterBath();
 }
 
 std::optional<MiniGameName> MiniGameByName(const std::string& name) {

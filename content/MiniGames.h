@@ -35,6 +35,9 @@ void RegisterMiniGame(MiniGameName game, TemplateBuilder build, Autoplay::PlaySc
 
 // The registered template builder of `game`, or an empty one (the placeholder is built instead).
 const TemplateBuilder& MiniGameTemplate(MiniGameName game);
+// Puts `game`'s placeholder back: its panel, the menu card opening it, its script (a test of the shell
+// around a visit uses it in place of the real mini-game).
+void UsePlaceholder(MiniGameName game);
 // Registers the placeholders' scripts, then every real mini-game (called by RegisterAll).
 void RegisterMiniGames();
 

@@ -199,6 +199,8 @@ void Camera2D() {
     cam->AddComponent<Camera>()->backgroundColor = kCream;
 }
 
+}  // namespace
+
 // ---- the loading scene
 
 // Moves a curtain's pieces while it shows, faded with the curtain's own picture: a light sweeping
@@ -308,6 +310,8 @@ void BuildCurtain() {
         curtain->listTheme.push_back(theme);
     }
 }
+
+namespace {
 
 void BuildLoadingScene(Scene&) {
     BuildScope build;

@@ -18,5 +18,7 @@ inline constexpr int kStickerCount = 12;
 inline constexpr int kSlotsPerPage = 8;
 
 void RegisterShell(Engine::World& world);
+// The curtain with its four themes, on a new root of the current scene (the loading scene's, or a demo's).
+void BuildCurtain();
 
 }  // namespace Content

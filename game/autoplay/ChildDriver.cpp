@@ -239,16 +239,38 @@ bool Child::RubArea(const std::string& item, const std::string& area, int rows, 
     return true;
 }
 
-bool Child::TapPulsing(double patience) {
-    // What a child sees as pulsing: a button that grows and shrinks again on its own. A ScaleBtn says so
-    // at once; any other touchable node counts once its scale has turned between growing and shrinking
-    // twice while it was watched.
+namespace {
+// Watches nodes frame by frame for what a child sees as pulsing: growing and shrinking again on its own.
+// A node counts once its scale has turned between growing and shrinking twice while it was watched (a
+// press swell springs back once; a pulse goes on).
+class PulseWatch {
+public:
+    bool Pulsing(const Node* n) {
+        const float scale = n->LossyScale().x;
+        auto [it, fresh] = watched_.try_emplace(n->GetInstanceID(), Watch{scale, 0, 0});
+        Watch& w = it->second;
+        if (fresh) return false;
+        const float change = scale - w.scale;
+        const int direction = change > 1e-5f ? 1 : (change < -1e-5f ? -1 : 0);
+        if (direction != 0 && w.direction != 0 && direction != w.direction) ++w.turns;
+        if (direction != 0) w.direction = direction;
+        w.scale = scale;
+        return w.turns >= 2;
+    }
+
+private:
     struct Watch {
         float scale = 0;
         int direction = 0;
         int turns = 0;
     };
-    std::unordered_map<uint64_t, Watch> watched;
+    std::unordered_map<uint64_t, Watch> watched_;
+};
+}  // namespace
+
+bool Child::TapPulsing(double patience) {
+    // A ScaleBtn says it pulses at once; any other touchable node once the watch has seen it.
+    PulseWatch watch;
     Engine::Ref<Node> pulsing;
     WaitUntil(
         [&] {
@@ -259,16 +281,7 @@ bool Child::TapPulsing(double patience) {
             if (pulsing) return true;
             EachNode(world_, [&](Node* n) {
                 if (pulsing || n->GetComponent<Engine::PointerHandler>() == nullptr || !Reachable(n)) return;
-                const float scale = n->LossyScale().x;
-                auto [it, fresh] = watched.try_emplace(n->GetInstanceID(), Watch{scale, 0, 0});
-                Watch& w = it->second;
-                if (fresh) return;
-                const float change = scale - w.scale;
-                const int direction = change > 1e-5f ? 1 : (change < -1e-5f ? -1 : 0);
-                if (direction != 0 && w.direction != 0 && direction != w.direction) ++w.turns;
-                if (direction != 0) w.direction = direction;
-                w.scale = scale;
-                if (w.turns >= 2) pulsing = n;  // a press swell springs back once; a pulse goes on
+                if (watch.Pulsing(n)) pulsing = n;
             });
             return static_cast<bool>(pulsing);
         },
@@ -280,6 +293,22 @@ bool Child::TapPulsing(double patience) {
     lastHint_ = "tap the pulsing " + pulsing->name;
     TapAt(InputDriver::CentreOf(pulsing.Get()));
     return true;
+}
+
+int Child::WaitForPulse(const std::vector<std::string>& nodes, double patience) {
+    PulseWatch watch;
+    int found = -1;
+    WaitUntil(
+        [&] {
+            for (size_t i = 0; i < nodes.size() && found < 0; ++i) {
+                Node* n = Find(nodes[i]);
+                if (n != nullptr && Visible(n) && watch.Pulsing(n)) found = static_cast<int>(i);
+            }
+            return found >= 0;
+        },
+        patience);
+    lastHint_ = found >= 0 ? nodes[static_cast<size_t>(found)] + " pulses" : "none of them pulses";
+    return found;
 }
 
 bool Child::DragOntoAppearing(const std::string& item, double settle) {

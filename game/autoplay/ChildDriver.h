@@ -75,6 +75,9 @@ public:
     // Waits (up to `patience` real seconds) for a touchable button that pulses (a ScaleBtn, or any that
     // grows and shrinks again on its own), and taps it.
     bool TapPulsing(double patience = kPatience);
+    // Waits (up to `patience` real seconds) until one of `nodes` is seen pulsing, as a child follows a
+    // pulsing hint; its index in `nodes`, or -1 if none pulsed.
+    int WaitForPulse(const std::vector<std::string>& nodes, double patience = kPatience);
     // Picks `item` up, and drags it onto what became visible while it was held (the first such node
     // that a touch could reach, else the first visible one). False if nothing appeared.
     bool DragOntoAppearing(const std::string& item, double settle = 0.3);

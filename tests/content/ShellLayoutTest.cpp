@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Network.h"
 #include "engine/render/Camera.h"
@@ -39,6 +40,8 @@ protected:
     void SetUp() override {
         Screen::SetSize(GetParam().width, GetParam().height);
         Content::RegisterAll(world());
+        // The shell's screens around a visit: the menu's bath opens its placeholder panel.
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {

@@ -36,6 +36,8 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
+        // These runs look at the shared half around the placeholders, the bath's among them.
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override { GAManager::SetService(nullptr); }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "content/Content.h"
+#include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
+        // These runs look at the shell around a visit, so the menu's bath opens its placeholder panel.
+        Content::UsePlaceholder(MiniGameName::BathMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {

@@ -197,6 +197,17 @@ TEST_F(ChildDriverTest, TapsTheButtonThatPulsesAndWaitsInVainWhenNoneDoes) {
     EXPECT_EQ(pulsed, 1);
 }
 
+TEST_F(ChildDriverTest, WaitsForWhicheverOfSeveralNodesPulsesAndSaysWhich) {
+    Spot("A", {-4, 0, 0}, {100, 100});
+    Spot("B", {0, 0, 0}, {100, 100});
+    Spot("C", {4, 0, 0}, {100, 100});
+    EXPECT_EQ(child().WaitForPulse({"A", "B", "C"}, 1), -1);
+    NodeTweens::Scale(Find("A"), 1.3f, 0.4f);  // grows once and stays: not a pulse
+    NodeTweens::Scale(Find("C"), 1.2f, 0.3f).SetDelay(1).SetLoops(-1, LoopType::Yoyo);
+    EXPECT_EQ(child().WaitForPulse({"A", "B", "C"}, 5), 2);
+    EXPECT_EQ(child().LastHint(), "C pulses");
+}
+
 TEST_F(ChildDriverTest, DragsOntoWhatAppearsWhileTheItemIsHeld) {
     Node* drop = Spot("Drop", {3, 3, 0}, {120, 120});
     drop->SetActive(false);
