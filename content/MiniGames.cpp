@@ -3,9 +3,12 @@
 #include <array>
 
 #include "content/Bath.h"
+#include "content/Laundry.h"
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/ProcessState.h"
+#include "game/minigames/laundry/WashClothesController.h"
 #include "game/shell/MiniGamePanel.h"
 
 namespace Content {
@@ -77,6 +80,8 @@ void RegisterMiniGames() {
     for (int i = 0; i < kMiniGameCount; ++i) UsePlaceholder(static_cast<MiniGameName>(i));
     // Each real mini-game registers itself here, replacing its placeholder.
     RegisterBath();
+    RegisterLaundryAssets();
+    RegisterMiniGame<WashClothesController>(MiniGameName::WashingMiniGame, BuildLaundryPanel, PlayLaundry);
 }
 
 std::optional<MiniGameName> MiniGameByName(const std::string& name) {

@@ -34,6 +34,12 @@ struct Palette {
     Engine::Color laundry = Engine::Color::Hex(0x9B7BFF);  // violet
     Engine::Color dining = Engine::Color::Hex(0xF29A3E);   // warm orange
     Engine::Color bedtime = Engine::Color::Hex(0x3B4A8C);  // night blue (its moon is pink)
+    // The laundry's things (its SVG pictures use these): pegs, poles, stool and brush; the tap; the shorts;
+    // the sky over the washing line.
+    Engine::Color wood = Engine::Color::Hex(0xC8915A);
+    Engine::Color steel = Engine::Color::Hex(0xB8B8C8);
+    Engine::Color denim = Engine::Color::Hex(0x4A7BD0);
+    Engine::Color sky = Engine::Color::Hex(0xCFEBFF);
 };
 
 inline constexpr Palette kPalette{};

@@ -729,7 +729,6 @@ void RegisterData() {
     });
     const std::pair<const char*, const char*> games[] = {
         {"MiniGames/Bath", "Bath"},
-        {"MiniGames/Laundry", "Laundry"},
         {"MiniGames/Dining", "Dining"},
         {"MiniGames/Bedtime", "Bedtime"},
     };

@@ -112,6 +112,18 @@ bool DragGesture::Along(const std::vector<Vec3>& path) {
     return true;
 }
 
+bool DragGesture::ScrubOver(const std::string& area, int passes) {
+    return ScrubOver(child_.Find(area), passes);
+}
+
+bool DragGesture::ScrubOver(const Node* area, int passes) {
+    if (!found_ || area == nullptr) return false;
+    float height = 1;
+    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(area)) height = rt->WorldRect().height;
+    const int rows = static_cast<int>(std::ceil(height / Child::kRowSpacing));
+    return Along(Child::RowsAcross(area, rows, passes));
+}
+
 void Child::Trace(const std::vector<Vec3>& path) {
     if (path.empty()) return;
     input_.PressAt(path.front());
@@ -217,12 +229,9 @@ bool Child::RubOver(const std::string& item, const std::vector<std::string>& tar
     return left.empty();
 }
 
-bool Child::RubArea(const std::string& item, const std::string& area, int rows, int passes) {
-    Vec3 at;
-    Node* n = Find(area);
-    if (!Where(item, at) || n == nullptr) return false;
-    Engine::Rect r{InputDriver::CentreOf(n).x - 0.5f, InputDriver::CentreOf(n).y - 0.5f, 1, 1};
-    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(n)) r = rt->WorldRect();
+std::vector<Vec3> Child::RowsAcross(const Node* area, int rows, int passes) {
+    Engine::Rect r{InputDriver::CentreOf(area).x - 0.5f, InputDriver::CentreOf(area).y - 0.5f, 1, 1};
+    if (const Engine::RectTransform* rt = Engine::RectTransform::Of(area)) r = rt->WorldRect();
     rows = std::max(1, rows);
     std::vector<Vec3> path;
     for (int pass = 0; pass < std::max(1, passes); ++pass) {
@@ -233,6 +242,14 @@ bool Child::RubArea(const std::string& item, const std::string& area, int rows, 
             path.push_back({rightward ? r.XMax() : r.x, y, 0});
         }
     }
+    return path;
+}
+
+bool Child::RubArea(const std::string& item, const std::string& area, int rows, int passes) {
+    Vec3 at;
+    Node* n = Find(area);
+    if (!Where(item, at) || n == nullptr) return false;
+    const std::vector<Vec3> path = RowsAcross(n, rows, passes);
     input_.PressAt(at);
     MoveThrough(at, path);
     input_.ReleaseAt(path.back());

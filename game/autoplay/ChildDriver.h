@@ -30,6 +30,10 @@ public:
     bool To(Engine::Vec3 world);
     // Through each point in turn, then let go at the last.
     bool Along(const std::vector<Engine::Vec3>& path);
+    // Sweeps the held item across the node's rectangle in rows a finger apart (kRowSpacing), there and
+    // back, `passes` times, then lets go; false if either node is missing.
+    bool ScrubOver(const std::string& area, int passes = 1);
+    bool ScrubOver(const Engine::Node* area, int passes = 1);
 
 private:
     Child& child_;
@@ -42,6 +46,7 @@ public:
     static constexpr float kFingerSpeed = 9;     // world units per second while dragging
     static constexpr double kHoldSeconds = 1.0;  // how long a hold gesture presses
     static constexpr double kPatience = 30;      // seconds FollowHint waits for the hand by default
+    static constexpr float kRowSpacing = 0.5f;   // world units between the rows of a scrub
 
     Child(Engine::World& world, InputDriver& input) : world_(world), input_(input) {}
 
@@ -100,6 +105,8 @@ public:
 
     // Presses at the first point, moves through the others at the finger's speed, lets go at the last.
     void Trace(const std::vector<Engine::Vec3>& path);
+    // Rows across `area` (`rows` of them, at least one), alternating in direction, `passes` times over.
+    static std::vector<Engine::Vec3> RowsAcross(const Engine::Node* area, int rows, int passes);
     // Moves a finger that is already down through `path` at the finger's speed, from `from`.
     void MoveThrough(Engine::Vec3 from, const std::vector<Engine::Vec3>& path);
 

@@ -54,29 +54,44 @@ void DragObject::ReInit() {
     isStop = false;
 }
 
-void DragObject::OnPointerDown(PointerEventData& data) {
+Engine::Vec3 DragObject::GrabOffset(const Engine::Node* node, const PointerEventData& data) {
     const Engine::Vec3 finger = Engine::Camera::ScreenToWorld(data.position);
-    const Engine::Vec3 at = GetNode()->Position();
-    deltaVt = {at.x - finger.x, at.y - finger.y, 0};
+    const Engine::Vec3 at = node->Position();
+    return {at.x - finger.x, at.y - finger.y, 0};
+}
+
+void DragObject::Follow(Engine::Node* node, Engine::Vec3 offset, const Boundary* boundary,
+                        const PointerEventData& data) {
+    const Engine::Vec3 finger = Engine::Camera::ScreenToWorld(data.position);
+    float x = finger.x + offset.x;
+    float y = finger.y + offset.y;
+    if (boundary != nullptr) {
+        // Left before Right and Down before Up: with markers placed upside down the first test wins.
+        if (x < boundary->Left)
+            x = boundary->Left;
+        else if (x > boundary->Right)
+            x = boundary->Right;
+        if (y < boundary->Down)
+            y = boundary->Down;
+        else if (y > boundary->Up)
+            y = boundary->Up;
+    }
+    node->SetPosition({x, y, node->Position().z});
+}
+
+void DragObject::LetGo(PointerEventData& data) {
+    data.pointerDrag = nullptr;
+    data.pointerPress = nullptr;
+    data.pointerEnter = nullptr;
+}
+
+void DragObject::OnPointerDown(PointerEventData& data) {
+    deltaVt = GrabOffset(GetNode(), data);
     if (auto* lift = GetComponent<DragLift>()) lift->Lift();
 }
 
 void DragObject::OnPointerDrag(PointerEventData& data) {
-    const Engine::Vec3 finger = Engine::Camera::ScreenToWorld(data.position);
-    float x = finger.x + deltaVt.x;
-    float y = finger.y + deltaVt.y;
-    if (boundaryHolder) {
-        // Left before Right and Down before Up: with markers placed upside down the first test wins.
-        if (x < playerBoundary.Left)
-            x = playerBoundary.Left;
-        else if (x > playerBoundary.Right)
-            x = playerBoundary.Right;
-        if (y < playerBoundary.Down)
-            y = playerBoundary.Down;
-        else if (y > playerBoundary.Up)
-            y = playerBoundary.Up;
-    }
-    GetNode()->SetPosition({x, y, GetNode()->Position().z});
+    Follow(GetNode(), deltaVt, boundaryHolder ? &playerBoundary : nullptr, data);
 }
 
 // A phase calls this when it takes the item out of the child's hand. Ending the press the way a lifted
@@ -100,9 +115,7 @@ void DragObject::Return(Engine::Action<> onComplete) {
 
 void DragObject::OnPointerUp(PointerEventData& data) {
     if (auto* lift = GetComponent<DragLift>()) lift->Settle();
-    data.pointerDrag = nullptr;
-    data.pointerPress = nullptr;
-    data.pointerEnter = nullptr;
+    LetGo(data);
 }
 
 void DragObject::SetAble(bool value) {

@@ -70,4 +70,12 @@ protected:
 public:
     // Enables or disables the trigger; a disabled trigger delivers nothing, also in the middle of a drag.
     void SetAble(bool value);
+
+    // The base steps, shared with the items that drag themselves without deriving from DragObject:
+    // the grab offset of `node` at a press; following the finger with that offset, clamped to
+    // `boundary` when one is given; letting go of the touch (its drag, press and hover targets cleared).
+    static Engine::Vec3 GrabOffset(const Engine::Node* node, const Engine::PointerEventData& data);
+    static void Follow(Engine::Node* node, Engine::Vec3 offset, const Boundary* boundary,
+                       const Engine::PointerEventData& data);
+    static void LetGo(Engine::PointerEventData& data);
 };

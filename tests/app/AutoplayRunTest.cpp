@@ -48,7 +48,7 @@ long PixelOf(const fs::path& png, int x, int y) {
 TEST(AutoplayRun, OpensThePlaceholderTapsQuitWritesTheNamedShotsAndReturnsToTheMenu) {
     const fs::path root = fs::temp_directory_path() / ("rt-autoplay-" + std::to_string(getpid()));
     fs::remove_all(root);
-    const RunResult run = Execute("--minigame laundry --autoplay --shots " + (root / "shots").string() +
+    const RunResult run = Execute("--minigame bedtime --autoplay --shots " + (root / "shots").string() +
                                   " --seconds 20 --headless --data-dir " + (root / "data").string());
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* shot : {"01-open.png", "02-quit.png", "03-menu.png"})
@@ -61,7 +61,7 @@ TEST(AutoplayRun, OpensThePlaceholderTapsQuitWritesTheNamedShotsAndReturnsToTheM
     std::ifstream events(root / "data" / "analytics.jsonl");
     std::stringstream text;
     text << events.rdbuf();
-    EXPECT_NE(text.str().find(R"("mini_game":"laundry")"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("mini_game":"sleeping")"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find(R"("result":"back")"), std::string::npos) << text.str();
     fs::remove_all(root);
 }

@@ -338,8 +338,8 @@ TEST_P(Autoplayed, ThePlaceholderOpensFromLaunchAndItsScriptQuitsToTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMiniGame, Autoplayed,
-                         ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::WashingMiniGame,
-                                           MiniGameName::DiningMiniGame, MiniGameName::SleepMiniGame),
+                         ::testing::Values(MiniGameName::BathMiniGame, MiniGameName::DiningMiniGame,
+                                           MiniGameName::SleepMiniGame),
                          [](const auto& info) { return std::string(Content::CommandName(info.param)); });
 
 }  // namespace

@@ -499,7 +499,6 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     Look("flyin");
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
     VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
-    VisitPanel<LaundryPlaceholder>("ItemLaundry", "panel_laundry");
     VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
     VisitPanel<BedtimePlaceholder>("ItemBedtime", "panel_bedtime");
     ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
@@ -587,10 +586,10 @@ TEST_F(ShellFlow, AMiniGameWhosePanelCannotBeMadeLogsAndGivesTheMenuBack) {
     for (const char* item : {"ItemBath", "ItemLaundry", "ItemDining", "ItemBedtime"})
         EXPECT_TRUE(Find(std::string("Screens/Menu/") + item)->GetComponent<Button>()->interactable) << item;
     EXPECT_NEAR(Find("Screens/Menu/ItemBath")->LocalScale().x, 1.0f, 1e-3f);
-    // The menu works again: the laundry item opens its mini-game.
-    ASSERT_TRUE(input().Tap("Screens/Menu/ItemLaundry"));
+    // The menu works again: the dining item opens its mini-game.
+    ASSERT_TRUE(input().Tap("Screens/Menu/ItemDining"));
     EXPECT_TRUE(
-        RunUntil([&] { return InHud<LaundryPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+        RunUntil([&] { return InHud<DiningPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
 }
 
 // A child's double tap: once an item is chosen, the menu's other controls no longer answer, and the

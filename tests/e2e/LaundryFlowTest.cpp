@@ -1,0 +1,251 @@
+// The laundry from launch, played by its play script as a child would (the tap, each garment, the soap
+// and the brush, the change of water, the wringing, the washing line), checked as a child and an analyst
+// would see it: the markers at every change, the events, the saved sticker; and the ways out of it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/MiniGames.h"
+#include "engine/core/Node.h"
+#include "game/analytics/GAManager.h"
+#include "game/autoplay/Player.h"
+#include "game/framework/BinaryDataManager.h"
+#include "game/framework/MyLocalData.h"
+#include "game/minigames/laundry/DryState.h"
+#include "game/minigames/laundry/RubState.h"
+#include "game/minigames/laundry/WashClothesController.h"
+#include "game/shell/GameData.h"
+#include "game/shell/InGamePanel.h"
+#include "game/toolkit/ScratchManager.h"
+#include "game/tutorial/TutorialManager.h"
+#include "tests/support/RecordingAnalytics.h"
+#include "tests/support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+// Notes the laundry's markers each time they change, and lets a test act at a given pair.
+class MarkerWatch : public Component {
+public:
+    std::vector<std::string> seen;
+    std::function<void(const std::string&)> onChange;
+    std::function<void()> eachFrame;
+    bool flewIn = false;
+
+protected:
+    void LateUpdate() override {
+        if (eachFrame) eachFrame();
+        const std::string now = WashClothesController::lastStep + "/" + WashClothesController::progress;
+        if (seen.empty() || seen.back() != now) {
+            seen.push_back(now);
+            if (onChange) onChange(now);
+        }
+        for (Scene* scene : World::Current()->LoadedScenes()) {
+            for (Node* root : scene->Roots()) {
+                if (root->name != "RewardCanvas") continue;
+                if (Node* jump = root->Find("Jump"); jump && jump->ActiveInHierarchy()) flewIn = true;
+            }
+        }
+    }
+};
+
+class LaundryFlow : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        GAManager::SetService(analytics);
+        Content::RegisterAll(world());
+        world().LoadScene(Content::kFirstScene);
+    }
+    void TearDown() override { GAManager::SetService(nullptr); }
+
+    // Opens the laundry from launch and starts watching its markers (from its first one on).
+    WashClothesController* Open() {
+        if (!Content::OpenMiniGame(player, MiniGameName::WashingMiniGame)) {
+            ADD_FAILURE() << player.Failure();
+            return nullptr;
+        }
+        auto* panel =
+            dynamic_cast<WashClothesController*>(Content::OpenPanel(child(), MiniGameName::WashingMiniGame));
+        watch = Node::Create("MarkerWatch")->AddComponent<MarkerWatch>();
+        return panel;
+    }
+    bool Play() { return Autoplay::PlayScripts::Of(MiniGameName::WashingMiniGame)(player); }
+
+    std::vector<std::string> Names() const { return analytics->Names(); }
+    std::vector<Testing::RecordedEvent> Ends() const {
+        std::vector<Testing::RecordedEvent> out;
+        for (const auto& e : analytics->events) {
+            if (e.name == "level_end") out.push_back(e);
+        }
+        return out;
+    }
+    static std::vector<std::string> Values(const Testing::RecordedEvent& e) {
+        std::vector<std::string> out;
+        for (const auto& p : e.parameters) out.push_back(p.second);
+        return out;
+    }
+    std::vector<int> OwnedOnDisk() const {
+        return Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
+            .listStickerOwner;
+    }
+    bool RewardShown() {
+        Node* n = child().Find("RewardCanvas/Reward");
+        return n != nullptr && n->ActiveInHierarchy();
+    }
+
+    std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
+    Autoplay::Player player{world(), input(), child()};
+    MarkerWatch* watch = nullptr;
+};
+
+TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker) {
+    const std::vector<int> before = OwnedOnDisk();
+    ASSERT_NE(Open(), nullptr);
+    // The idle time before each hand of the change of water: short for the first garment only.
+    std::vector<float> delays;
+    bool showing = false;
+    watch->eachFrame = [&] {
+        auto* tutorial = Veko::Tutorial::TutorialManager::Instance();
+        const bool now = tutorial->Showing() != nullptr;
+        if (now && !showing && WashClothesController::lastStep == "put_in_new_basin")
+            delays.push_back(tutorial->Setting()->DelayStartTime());
+        showing = now;
+    };
+    ASSERT_TRUE(Play()) << player.Failure();
+    EXPECT_EQ(watch->seen,
+              (std::vector<std::string>{"rinse_water/0", "put_in_basin/0", "pour_detergent/15",
+                                        "pour_detergent/30", "pour_detergent/15", "pour_detergent/30",
+                                        "pour_detergent/15", "put_in_new_basin/45", "wring_clothes/60",
+                                        "air-dry/75", "receive_reward/90", "receive_reward/100"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"button_click_play", "level_start", "level_end"}));
+    ASSERT_EQ(analytics->events.size(), 3u);
+    EXPECT_EQ(Values(analytics->events[1]), std::vector<std::string>{"laundry"});
+    std::vector<std::string> end = Values(analytics->events[2]);
+    ASSERT_EQ(end.size(), 6u);
+    EXPECT_GT(std::stoi(end[3]), 40);  // the play clock, in seconds
+    end[3] = "duration";
+    EXPECT_EQ(end, (std::vector<std::string>{"laundry", "receive_reward", "100", "duration", "0", "win"}));
+    const std::vector<int> after = OwnedOnDisk();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(watch->flewIn);
+    EXPECT_TRUE(
+        FindObjectOfType<InGamePanel>()->listComplete[static_cast<size_t>(MiniGameName::WashingMiniGame)]);
+    EXPECT_EQ(player.Shots(), (std::vector<std::string>{"open", "half-soaped", "wash", "change-water",
+                                                        "wringing", "sun", "reward", "menu"}));
+    EXPECT_EQ(delays, (std::vector<float>{0.5f, 3, 3}));
+}
+
+TEST_F(LaundryFlow, WithoutItsDataTheLaundryLogsAndGoesBackWithoutStarting) {
+    ASSERT_TRUE(child().WaitUntil([&] { return child().Find("PanelHoldler") != nullptr; }));
+    child().Find("PanelHoldler/WashClothesController")->GetComponentInChildren<LoadData>(true)->namePath =
+        "MiniGames/Missing";
+    EXPECT_FALSE(Content::OpenMiniGame(player, MiniGameName::WashingMiniGame));
+    ASSERT_TRUE(child().WaitUntil([&] { return Content::MenuReachable(child()); }));
+    EXPECT_EQ(log.Count(LogLevel::Error, "its data did not load"), 1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"button_click_play"});
+}
+
+TEST_F(LaundryFlow, LeavingWhileSoapingStopsTheScratchSurface) {
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Ref<WashClothesController> live = panel;
+    watch->eachFrame = [live] {
+        auto* rub = FindObjectOfType<RubState>();
+        if (live && rub && rub->IsSoaping() && !live->VisitOver()) live->quitBtn->OnQuitAction();
+    };
+    EXPECT_FALSE(Play());
+    RunFor(3);
+    ASSERT_EQ(WashClothesController::Instance(), nullptr);
+    EXPECT_EQ(Ends().size(), 1u);
+    EXPECT_FALSE(ScratchManager::Instance()->canScratch);
+}
+
+struct QuitPoint {
+    const char* at;     // the markers at which the child taps quit
+    const char* point;  // what is on screen then
+};
+
+class LaundryQuit : public LaundryFlow, public ::testing::WithParamInterface<QuitPoint> {};
+
+TEST_P(LaundryQuit, QuittingEndsTheLevelOnceWithThatPointsMarkers) {
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Ref<WashClothesController> live = panel;
+    const std::string at = GetParam().at;
+    watch->onChange = [live, at](const std::string& now) {
+        if (now == at && live && live->quitBtn) live->quitBtn->OnQuitAction();
+    };
+    EXPECT_FALSE(Play());  // the script stops where the panel went
+    RunFor(3);
+    const auto ends = Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    const std::vector<std::string> end = Values(ends[0]);
+    EXPECT_EQ(end[1] + "/" + end[2], at);
+    EXPECT_EQ(end[5], "back");
+    EXPECT_TRUE(Content::MenuReachable(child()));
+    EXPECT_EQ(WashClothesController::Instance(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPoint, LaundryQuit,
+                         ::testing::Values(QuitPoint{"rinse_water/0", "Start"},
+                                           QuitPoint{"pour_detergent/15", "FirstCloseUp"},
+                                           QuitPoint{"pour_detergent/30", "SecondGarment"},
+                                           QuitPoint{"put_in_new_basin/45", "ChangeOfWater"},
+                                           QuitPoint{"wring_clothes/60", "Wringing"},
+                                           QuitPoint{"air-dry/75", "Drying"}),
+                         [](const auto& info) { return std::string(info.param.point); });
+
+TEST_F(LaundryFlow, QuittingTheAppDuringTheRewardEndsTheLevelWithQuit) {
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    bool quit = false;
+    watch->onChange = [&](const std::string& now) {
+        if (now == "receive_reward/90" && !quit) {
+            quit = true;
+            world().Quit();
+        }
+    };
+    Play();
+    ASSERT_TRUE(quit);
+    const auto ends = Ends();
+    ASSERT_FALSE(ends.empty());
+    const std::vector<std::string> end = Values(ends[0]);
+    EXPECT_EQ(end[1] + "/" + end[2] + "/" + end[5], "receive_reward/90/quit");
+}
+
+TEST_F(LaundryFlow, AQuitJustBeforeTheRewardGivesNoStickerAndNoWin) {
+    const std::vector<int> before = OwnedOnDisk();
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Ref<WashClothesController> live = panel;
+    // 0.9 s after the sun has come to rest: the reward is 0.1 s away.
+    double sunRest = -1;
+    bool quit = false;
+    watch->eachFrame = [&] {
+        if (quit || !live || !live->dryState || !live->dryState->sunAnim) return;
+        auto& sun = live->dryState->sunAnim->controller;
+        if (sunRest < 0 && sun && sun->CurrentAnim() == "idle") sunRest = Now();
+        if (sunRest >= 0 && Now() - sunRest >= 0.9 - 1e-6) {
+            quit = true;
+            live->quitBtn->OnQuitAction();
+        }
+    };
+    Play();
+    RunFor(4);
+    ASSERT_TRUE(quit);
+    const auto ends = Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(Values(ends[0])[5], "back");
+    EXPECT_EQ(Values(ends[0])[1], "air-dry");
+    EXPECT_FALSE(RewardShown());
+    EXPECT_EQ(OwnedOnDisk(), before);
+    EXPECT_FALSE(
+        FindObjectOfType<InGamePanel>()->listComplete[static_cast<size_t>(MiniGameName::WashingMiniGame)]);
+}
+
+}  // namespace
