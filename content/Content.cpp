@@ -5,6 +5,7 @@
 #include "content/BathTobbin.h"
 #include "content/BathTobbinPhase.h"
 #include "content/CharactersScene.h"
+#include "content/BedtimeBedroom.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/PlaceholderArt.h"
@@ -56,6 +57,7 @@ void RegisterAll(Engine::World& world) {
     RegisterSoundsScene(world);
     RegisterCharactersScene(world);
     RegisterDragScene(world);
+    RegisterBedroomScene(world);
     RegisterShell(world);
     RegisterBathScenes(world);
     RegisterBathTobbinScene(world);

@@ -154,6 +154,23 @@ ParticleDef EffectDef(const std::string& name) {
         d.sizeOverLifetimeEnd = 2.5f;
         d.colorOverLifetimeEnd = Color(1, 1, 1, 0);
         d.space = Engine::SimulationSpace::World;
+    } else if (name == "NightStars") {
+        // Small gold stars that twinkle where they are, all over the top half of the screen.
+        d.picture = "Effect/star";
+        d.loop = true;
+        d.rateOverTime = 14;
+        d.bursts = {{0, 12}};
+        d.shape = EmitShape::Box;
+        d.boxSize = {17, 4.5f};
+        d.startSpeed = 0;
+        d.startLifetime = {1.2f, 2.2f};
+        d.startSize = {0.18f, 0.36f};
+        d.startRotation = {0, 360};
+        d.angularVelocity = {-30, 30};
+        d.startColor = {p.gold, Color::White()};
+        d.sizeOverLifetimeStart = 0.3f;
+        d.sizeOverLifetimeEnd = 1.2f;
+        d.colorOverLifetimeEnd = Color(1, 1, 1, 0);
     } else {
         Engine::Log::Error(Engine::Format("[Effects] no effect named {0}", name));
     }
