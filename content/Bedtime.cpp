@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/BathTobbin.h"
+#include "content/BedtimeBedroom.h"
 #include "content/Effects.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/ButtonSound.h"
+#include "game/minigames/bedtime/MainSleepState.h"
 #include "game/minigames/bedtime/SleepGameManager.h"
 #include "game/shell/GameData.h"
 #include "game/shell/IntroMenu.h"
@@ -251,6 +253,7 @@ Node* BuildBedtimePanel(Node* holder) {
     // The bedroom's node: its phase plugs in here.
     Node* bedroom = Fill(n, "Bedroom");
     Show(bedroom, "", kPalette.bedtime);
+    game->sleepState = BuildBedroom(bedroom);
     bedroom->SetActive(false);
     game->bedroom = bedroom;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Bedtime.h"
+#include "content/BedtimeBedroom.h"
 #include "content/MiniGames.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
@@ -121,16 +122,10 @@ bool PlayBedtime(Autoplay::Player& p) {
     if (!child.WaitUntil([&] { return bedroom && Child::Visible(bedroom.Get()); }, kStepPatience))
         return p.Fail("the bedroom did not come");
     child.Wait(1);  // the curtain opens
-    p.Shot("bedroom");
-    // The bedroom may play on by itself to the sticker; if not, the quit button takes the child back.
-    if (!child.WaitUntil([&] { return MenuReachable(child); }, 12)) {
-        Node* quit = root ? Named(root.Get(), "QuitButton") : nullptr;
-        if (quit == nullptr || !child.Reachable(quit))
-            return p.Fail("neither the menu nor the quit button came");
-        child.TapAt(InputDriver::CentreOf(quit));
-        if (!child.WaitUntil([&] { return MenuReachable(child); }, kStepPatience))
-            return p.Fail("the menu did not come back");
-    }
+    if (!PlayBedroom(p)) return false;
+    // The sticker comes 2 s after the light; the menu once it has gone.
+    if (!child.WaitUntil([&] { return MenuReachable(child); }, kStepPatience))
+        return p.Fail("the menu did not come back after the night");
     p.Shot("menu");
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/Bedtime.h"
+#include "content/BedtimeBedroom.h"
 #include "content/Content.h"
 #include "content/MiniGames.h"
 #include "engine/core/Node.h"
@@ -25,9 +26,11 @@
 #include "game/framework/CoroutineManager.h"
 #include "game/framework/EventDispatcher.h"
 #include "game/framework/MyLocalData.h"
+#include "game/minigames/bedtime/MainSleepState.h"
 #include "game/minigames/bedtime/SleepGameManager.h"
 #include "game/shell/InGamePanel.h"
 #include "game/shell/SpashScreen.h"
+#include "game/tutorial/TutorialManager.h"
 #include "tests/support/RecordingAnalytics.h"
 #include "tests/support/TestWorld.h"
 
@@ -42,11 +45,17 @@ public:
     std::vector<std::string>* markers = nullptr;
     std::vector<std::string>* sounds = nullptr;
     int* lauAtOnce = nullptr;
+    struct Night {
+        double lightAt = -1, rewardAt = -1;
+        bool music = false, asleep = false;
+    };
+    Night* night = nullptr;
 
 protected:
     void Update() override {
         const std::string m = SleepGameManager::lastStep + "/" + SleepGameManager::progress;
         if (markers && (markers->empty() || markers->back() != m)) markers->push_back(m);
+        if (night) WatchNight();
         auto* player = Veko::Audio::AudioPlayer::Instance();
         if (player == nullptr || sounds == nullptr) return;
         std::map<const void*, std::string> now;
@@ -63,6 +72,20 @@ protected:
     }
 
 private:
+    void WatchNight() {
+        const double now = World::Current()->Clock().time;
+        auto* bedroom = FindObjectOfType<MainSleepState>();
+        if (bedroom != nullptr && bedroom->LightOff() && night->lightAt < 0) night->lightAt = now;
+        if (SleepGameManager::lastStep == "receive_reward" && night->rewardAt < 0 && bedroom != nullptr) {
+            night->rewardAt = now;
+            night->asleep = !bedroom->bedMoveHolder.empty();
+            for (const auto& h : bedroom->bedMoveHolder)
+                night->asleep =
+                    night->asleep && h.SleepCharacter->controller->CurrentAnim() == Content::kBedAsleep;
+            for (const auto& a : Veko::Audio::AudioPlayer::Instance()->listCurrentMusic)
+                night->music = night->music || (a && a->NameClip() == "DenNguBat");
+        }
+    }
     std::map<const void*, std::string> playing_;
 };
 
@@ -108,6 +131,7 @@ protected:
             probe->markers = &markers;
             probe->sounds = &sounds;
             probe->lauAtOnce = &lauAtOnce;
+            probe->night = &night;
         }
         return game;
     }
@@ -160,23 +184,31 @@ protected:
     std::vector<std::string> markers, sounds;
     int lauAtOnce = 0;
     int bedroomInits = 0;
+    Probe::Night night;
 };
 
-TEST_F(Bedtime, TheChildWashesBrushesAndRinsesBothThenTheBedroomsEndWinsTheSticker) {
+TEST_F(Bedtime, TheWholeEveningFromTheMenuToTheStickerByTheScriptAndTheHand) {
     SleepGameManager* game = Open();
     ASSERT_NE(game, nullptr);
-    PlantBedroom(game);
     Ref<SleepGameManager> alive = game;
     const auto& music = Veko::Audio::AudioPlayer::Instance()->listCurrentMusic;
     EXPECT_TRUE(
         std::any_of(music.begin(), music.end(), [](const auto& a) { return a && a->NameClip() == "Ngu"; }));
 
     ASSERT_TRUE(Content::PlayBedtime(player)) << player.Failure();
-    EXPECT_EQ(bedroomInits, 1);
     EXPECT_FALSE(alive);  // the panel is gone with the visit
     EXPECT_TRUE(Content::MenuReachable(child()));
-    EXPECT_EQ(player.Shots(), (std::vector<std::string>{"towel", "half-wiped", "close-up", "cup",
-                                                        "rude-towel", "bedroom", "menu"}));
+    EXPECT_EQ(player.Shots(),
+              (std::vector<std::string>{"towel", "half-wiped", "close-up", "cup", "rude-towel", "bed-hint",
+                                        "on-the-way", "both-in-bed", "tidy-up-1", "tidy-up-2", "switch-hint",
+                                        "night", "menu"}));
+    // The bedroom's markers in turn, then the reward's.
+    EXPECT_TRUE(InOrder(markers, {"rinse_mouth/30", "choose_bed/30", "clean_bed/50", "turn_off_light/70",
+                                  "receive_reward/90"}));
+    EXPECT_TRUE(night.music) << "the night music plays";
+    EXPECT_TRUE(night.asleep) << "both asleep when the reward comes";
+    ASSERT_GE(night.lightAt, 0);
+    EXPECT_NEAR(night.rewardAt - night.lightAt, MainSleepState::kNightWait, 3.0 / 60);
 
     // The markers at each step, then the reward's.
     const std::vector<std::string> bathroom = {"wash_face/0",   "brush_teeth/0",  "rinse_mouth/0",
@@ -206,6 +238,7 @@ TEST_F(Bedtime, TheChildWashesBrushesAndRinsesBothThenTheBedroomsEndWinsTheStick
     EXPECT_FALSE(end[3].empty());
     end[3] = "duration";
     EXPECT_EQ(end, (std::vector<std::string>{"sleeping", "receive_reward", "100", "duration", "0", "win"}));
+    EXPECT_EQ(&analytics->events.back(), ends[0]) << "nothing after the level's end";
     EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
                   .listStickerOwner.size(),
               1u);
@@ -257,6 +290,89 @@ TEST_F(Bedtime, AQuitAtEachStepSendsOneBackWithItsMarkersAndTheBedroomNeverComes
         EXPECT_EQ(end[5], "back");
         EXPECT_EQ(bedroomInits, 0);
         EXPECT_FALSE(Curtain());
+        analytics->events.clear();
+        markers.clear();
+    }
+}
+
+// A quit at each step of the bedroom and in each of its pending windows: one "back" with that step's
+// markers, the menu with no other curtain, no reward and no sticker.
+TEST_F(Bedtime, AQuitInTheBedroomSendsOneBackWithItsMarkersAndNoSticker) {
+    struct Case {
+        const char* name;
+        int stage;  // 0 beds, 1 both in bed, 2 tidying, 3 the switch, 4 the light out
+        const char* marker;
+    };
+    const Case cases[] = {{"choosing the beds", 0, "choose_bed/30"},
+                          {"both in bed, before the curtain", 1, "choose_bed/30"},
+                          {"tidying", 2, "clean_bed/50"},
+                          {"the switch", 3, "turn_off_light/70"},
+                          {"the light out, before the sticker", 4, "turn_off_light/70"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SleepGameManager* game = Open();
+        ASSERT_NE(game, nullptr);
+        auto* bus = Veko::EventDispatcher::Instance();
+        for (int e : {0, 1, 2, 0, 1, 2}) {
+            RunFor(e == 0 ? 6 : 3);
+            if (e == 0) bus->Dispatch<Veko::EventKey::Sleep_FinishFaceClean>();
+            if (e == 1) bus->Dispatch<Veko::EventKey::Sleep_FinishTeethCleanFirst>();
+            if (e == 2) bus->Dispatch<Veko::EventKey::Sleep_FinishTeethCleanEnd>();
+        }
+        WaitFor("choose_bed/30");
+        ASSERT_TRUE(child().WaitUntil([&] { return !Curtain(); }, 5));
+        auto* bedroom = dynamic_cast<MainSleepState*>(game->sleepState.Get());
+        ASSERT_NE(bedroom, nullptr);
+        if (c.stage >= 1) {
+            ASSERT_TRUE(child().FollowHint());
+            ASSERT_TRUE(child().FollowHint());
+            ASSERT_TRUE(child().WaitUntil(
+                [&] {
+                    return std::all_of(bedroom->bedMoveHolder.begin(), bedroom->bedMoveHolder.end(),
+                                       [](const BedMoveHolder& h) { return h.BedItems->Occupied(); });
+                },
+                10));
+            RunFor(c.stage == 1 ? 1 : 0);
+        }
+        if (c.stage >= 2) {
+            WaitFor("clean_bed/50");
+            ASSERT_TRUE(child().FollowHint());
+        }
+        if (c.stage >= 3) {
+            // Every toy the hand shows, up to the switch (not tapped here).
+            auto* tutorial = Veko::Tutorial::TutorialManager::Instance();
+            using Kind = Veko::Tutorial::TutorialManager::Demonstration::Kind;
+            for (int toy = 0; toy < 12; ++toy) {
+                ASSERT_TRUE(child().WaitUntil([&] { return tutorial->Showing() != nullptr; }, 10));
+                if (tutorial->Showing()->kind != Kind::BetweenNodes) break;
+                ASSERT_TRUE(child().FollowHint());
+                RunFor(0.6);
+            }
+            WaitFor("turn_off_light/70");
+            ASSERT_TRUE(
+                child().WaitUntil([&] { return !Curtain() && bedroom->mainSleep->ActiveInHierarchy(); }, 5));
+        }
+        if (c.stage >= 4) {
+            ASSERT_TRUE(child().FollowHint());
+            ASSERT_TRUE(bedroom->LightOff());
+            RunFor(1);
+        }
+        analytics->events.clear();
+        Node* quit = Under(game, "Top/QuitButton");
+        ASSERT_NE(quit, nullptr);
+        child().TapAt(InputDriver::CentreOf(quit));
+        ASSERT_TRUE(child().WaitUntil([&] { return Content::MenuReachable(child()); }, 10));
+        RunFor(3);
+        const auto ends = Named("level_end");
+        ASSERT_EQ(ends.size(), 1u);
+        const std::vector<std::string> end = Values(*ends[0]);
+        EXPECT_EQ(end[1] + "/" + end[2], c.marker);
+        EXPECT_EQ(end[5], "back");
+        EXPECT_FALSE(Curtain());
+        EXPECT_FALSE(RewardShown());
+        EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
+                      .listStickerOwner.size(),
+                  0u);
         analytics->events.clear();
         markers.clear();
     }
