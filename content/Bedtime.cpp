@@ -6,6 +6,7 @@
 #include "content/BathTobbin.h"
 #include "content/BedtimeBedroom.h"
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
@@ -42,27 +43,9 @@ constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
 constexpr float kHalfWidth = 2208.0f / 2;
 constexpr Vec2 kZoomCentre{-0.1f * 2208, 0.2f * 1242};
 
-Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    Node* n = Node::Create(name, parent);
-    RectTransform* rt = RectTransform::Ensure(n);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return n;
-}
-
-Node* Fill(Node* parent, const std::string& name) {
-    Node* n = Node::Create(name, parent);
-    RectTransform::Ensure(n)->Stretch();
-    return n;
-}
-
-Image* Show(Node* n, const std::string& sprite, Color color = Color::White(), bool touch = false) {
-    auto* image = n->AddComponent<Image>();
-    image->color = color;
-    if (!sprite.empty()) image->sprite = Engine::Sprites::Get(sprite);
-    image->raycastTarget = touch;
-    return image;
-}
+using Layout::Box;
+using Layout::Fill;
+using Layout::Show;
 
 // A particle effect of the shared set at a canvas position, in world-sized units, not playing.
 Engine::ParticleSystem* Effect(Node* parent, const std::string& name, Vec2 pos) {
@@ -169,16 +152,16 @@ Node* BuildHand(Node* parent, Sleep_WashFaceState* bathroom, Sleep_TeethCleanSta
     return hand;
 }
 
-// The mouth close-up: the face picture, six brown specks on the teeth, the foam clusters hidden until
+// The mouth close-up: the face picture, six brown flecks on the teeth, the foam clusters hidden until
 // the brush passes, and the germs' holder.
 SleepCharacter_TeethCleanController* BuildCloseUp(Node* parent) {
     Node* n = Box(parent, "CloseUp", {90, 20}, {1000, 760});
     auto* mouth = n->AddComponent<SleepCharacter_TeethCleanController>();
     mouth->faceImg = Show(Fill(n, "Face"), "Bedtime/mouth_tobbin", Color::White(), true);
     Node* dirt = Box(n, "Dirt", {0, 0}, {10, 10});
-    const Vec2 specks[] = {{-230, 118}, {-20, 128}, {190, 112}, {-150, -128}, {60, -136}, {250, -112}};
+    const Vec2 flecks[] = {{-230, 118}, {-20, 128}, {190, 112}, {-150, -128}, {60, -136}, {250, -112}};
     for (int i = 0; i < 6; ++i)
-        Show(Box(dirt, "Speck" + std::to_string(i), specks[i], {74, 60}), "Bedtime/speck");
+        Show(Box(dirt, "Fleck" + std::to_string(i), flecks[i], {74, 60}), "Bedtime/fleck");
     Node* foam = Box(n, "Foam", {0, 0}, {10, 10});
     const Vec2 clusters[] = {{-300, 110},  {-120, 125}, {80, 125},   {270, 110},
                              {-270, -115}, {-70, -130}, {140, -130}, {320, -110}};

@@ -6,6 +6,7 @@
 
 #include "content/Characters.h"
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/Palette.h"
 #include "content/PlaceholderArt.h"
 #include "content/SkeletonBuilder.h"
@@ -118,27 +119,9 @@ std::shared_ptr<Engine::SkeletonData> BuildHand(Color colour) {
 constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
 constexpr float kHalfWidth = 2208.0f / 2;
 
-Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    Node* n = Node::Create(name, parent);
-    RectTransform* rt = RectTransform::Ensure(n);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return n;
-}
-
-Node* Fill(Node* parent, const std::string& name) {
-    Node* n = Node::Create(name, parent);
-    RectTransform::Ensure(n)->Stretch();
-    return n;
-}
-
-Image* Show(Node* n, const std::string& sprite, Color color = Color::White(), bool touch = false) {
-    auto* image = n->AddComponent<Image>();
-    image->color = color;
-    if (!sprite.empty()) image->sprite = Engine::Sprites::Get(sprite);
-    image->raycastTarget = touch;
-    return image;
-}
+using Layout::Box;
+using Layout::Fill;
+using Layout::Show;
 
 // A skeleton under `parent`, its root at `pos`, `scale` world units per skeleton unit.
 Veko::Animation::AnimationSkeletonController* Skeleton(Node* parent, const std::string& name,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
 #include "engine/core/Node.h"
@@ -55,24 +56,13 @@ const Color kCream = Color::Hex(0xFFF4D6);
 
 // ---- a small declarative helper: each call adds one laid-out piece under `parent`
 
-Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    Node* n = Node::Create(name, parent);
-    RectTransform* rt = RectTransform::Ensure(n);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return n;
-}
-
-Node* FullScreen(Node* parent, const std::string& name) {
-    Node* n = Node::Create(name, parent);
-    RectTransform::Ensure(n)->Stretch();
-    return n;
-}
+using Layout::Box;
+using Layout::Fill;
 
 // A whole screen whose rectangle is the device's safe area, so corner controls anchored in it stay
 // clear of notches and rounded corners; its backgrounds still fill it edge to edge.
 Node* SafeScreen(Node* parent, const std::string& name) {
-    Node* n = FullScreen(parent, name);
+    Node* n = Fill(parent, name);
     n->AddComponent<Veko::Common::SafeArea>();
     return n;
 }
@@ -284,10 +274,10 @@ void BuildCurtain() {
     };
     for (int i = 0; i < 4; ++i) {
         const ThemeLook& look = looks[i];
-        Node* themeNode = FullScreen(root, Format("Theme{0}", i));
+        Node* themeNode = Fill(root, Format("Theme{0}", i));
         auto* theme = themeNode->AddComponent<SpashDefaultTheme>();
         theme->image = Picture(themeNode, Color::White(), look.picture);
-        Node* piecesNode = FullScreen(themeNode, "Pieces");
+        Node* piecesNode = Fill(themeNode, "Pieces");
         auto* motion = themeNode->AddComponent<CurtainMotion>();
         motion->kind = look.kind;
         motion->curtain = theme->image;
@@ -321,7 +311,7 @@ void BuildLoadingScene(Scene&) {
     Node* lobbyNode = Node::Create("Lobby", managerNode);
     OverlayCanvas(lobbyNode, 50);
     auto* lobby = lobbyNode->AddComponent<Lobby>();
-    Picture(FullScreen(lobbyNode, "Background"), kCream);
+    Picture(Fill(lobbyNode, "Background"), kCream);
     Label(lobbyNode, "Title", {0, 260}, {1600, 200}, "Rude <color=#4FB6A8>&</color> Tobbin", 120,
           kPalette.rude);
     // The two characters peek up from the bottom corners while the game loads.
@@ -351,7 +341,7 @@ void BuildIntro(Node* screens, InGamePanel* flow) {
     auto* intro = introNode->AddComponent<IntroContoller>();
     // Sky and hills wider than any screen; above and below them a screen taller than the picture shows
     // more sky and more grass. The grass's top edge stays under the characters' feet.
-    Picture(FullScreen(introNode, "Sky"), Color::Hex(0xBFE7FB));
+    Picture(Fill(introNode, "Sky"), Color::Hex(0xBFE7FB));
     Node* grass = Box(introNode, "Grass", {0, -700}, {0, 2000});
     RectTransform::Of(grass)->SetAnchors({0, 0.5f}, {1, 0.5f});
     RectTransform::Of(grass)->SetPivot({0.5f, 1});
@@ -382,7 +372,7 @@ void BuildIntro(Node* screens, InGamePanel* flow) {
 void BuildMenu(Node* screens, InGamePanel* flow) {
     Node* menuNode = SafeScreen(screens, "Menu");
     auto* menu = menuNode->AddComponent<MenuManager>();
-    Picture(FullScreen(menuNode, "Background"), Color::Hex(0xFFE9C2));
+    Picture(Fill(menuNode, "Background"), Color::Hex(0xFFE9C2));
     Label(menuNode, "Title", {0, 500}, {1600, 140}, "What shall we do?", 84);
     struct ItemLook {
         const char* name;
@@ -421,7 +411,7 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
     AtCorner(menu->quitBtn->GetNode(), kTopLeft, kCornerInset);
 
     // The spotlight: dark everywhere but the hole, which follows its own target node.
-    Node* maskNode = FullScreen(menuNode, "Mask");
+    Node* maskNode = Fill(menuNode, "Mask");
     LayerCanvas(maskNode, "ShellMask");
     auto* mask = maskNode->AddComponent<SpotlightMask>();
     // At the zoom's end (scale 1.2) the hole holds the whole enlarged card (420 x 560 at 1.2, with a
@@ -473,7 +463,7 @@ private:
 void BuildAlbum(Node* screens, StickerManager* stickers) {
     Node* album = SafeScreen(screens, "Album");
     LayerCanvas(album, "ShellAlbum");
-    Picture(FullScreen(album, "Background"), Color::Hex(0xE7F5E1));
+    Picture(Fill(album, "Background"), Color::Hex(0xE7F5E1));
     Label(album, "Title", {0, 520}, {1400, 140}, "My stickers", 84);
     Picture(Box(album, "Book", {0, -20}, {1500, 860}), Color::White(), "Album/book");
     auto* progress = album->AddComponent<AlbumProgress>();
@@ -545,8 +535,8 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
 
 void BuildReward(Node* overlay, StickerManager* stickers) {
     // The dim backing is a raycast target: while the reward shows, nothing beneath can be pressed.
-    Node* reward = FullScreen(overlay, "Reward");
-    Picture(FullScreen(reward, "Dim"), Color(0.1f, 0.08f, 0.15f, 0.7f));
+    Node* reward = Fill(overlay, "Reward");
+    Picture(Fill(reward, "Dim"), Color(0.1f, 0.08f, 0.15f, 0.7f));
     Node* glow = Box(reward, "Glow", {0, 40}, {1000, 1000});
     Picture(glow, Color::White(), "Reward/glow")->raycastTarget = false;
     glow->AddComponent<Spin>()->degreesPerSecond = 18;
@@ -568,7 +558,7 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     stickers->stickerParticleSystem = confetti->GetComponent<ParticleSystem>();
     stickers->stickerHolder = reward;
 
-    Node* jump = FullScreen(overlay, "Jump");
+    Node* jump = Fill(overlay, "Jump");
     auto* flying = Picture(Box(jump, "Flying", {0, 0}, {300, 300}), Color::White());
     flying->raycastTarget = false;
     stickers->stickerImageJump = flying;
@@ -603,8 +593,8 @@ template <class P>
 Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std::string& card) {
     Node* n = SafeScreen(parent, ShortTypeName<P>());
     auto* panel = n->AddComponent<P>();
-    Picture(FullScreen(n, "Background"), color);
-    Node* first = FullScreen(n, "FirstScreen");
+    Picture(Fill(n, "Background"), color);
+    Node* first = Fill(n, "FirstScreen");
     Picture(Box(first, "Card", {0, 150}, {330, 440}), Color::White(), card)->raycastTarget = false;
     panel->title = Label(first, "Title", {0, -190}, {1800, 160}, "", 100, Color::White());
     Label(first, "Soon", {0, -320}, {1800, 100}, "This game is coming soon", 56, Color::White());
@@ -615,7 +605,7 @@ Node* PanelTemplate(Node* parent, const std::string& key, Color color, const std
             ->AddComponent<QuitBtn>();
     quit->quitBtn = quit->GetComponent<Button>();
     panel->quitBtn = quit;
-    Node* block = FullScreen(n, "BlockImg");
+    Node* block = Fill(n, "BlockImg");
     Picture(block, Color(0, 0, 0, 0));
     panel->blockImg = block;
     auto* loader = Node::Create("LoadData", n)->AddComponent<LoadData>();

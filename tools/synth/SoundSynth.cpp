@@ -334,11 +334,11 @@ double BabbleLength(const Look& look, const Mood& mood, int syllables) {
     return look.syllable / mood.speed * (syllables - 1 + mood.lastLonger) * 1.15 + 0.2;
 }
 
-void VoiceLayer(Buffer& out, const json& spec, const json& voices, double start, double gain, bool wrap,
+void VoiceLayer(Buffer& out, const json& line, const json& voices, double start, double gain, bool wrap,
                 Rng& rng) {
-    const std::string who = spec.value("who", "both");
-    const Mood mood = MoodOf(spec.value("mood", "cheerful"));
-    const int syllables = spec.value("syllables", mood.syllables);
+    const std::string who = line.value("who", "both");
+    const Mood mood = MoodOf(line.value("mood", "cheerful"));
+    const int syllables = line.value("syllables", mood.syllables);
     if (who == "both") {
         Babble(out, LookOf(voices, "Rude"), mood, syllables, start, gain * 0.6, wrap, rng);
         Babble(out, LookOf(voices, "Tobbin"), mood, syllables, start + 0.02, gain * 0.6, wrap, rng);
@@ -347,10 +347,10 @@ void VoiceLayer(Buffer& out, const json& spec, const json& voices, double start,
     }
 }
 
-double VoiceLength(const json& spec, const json& voices) {
-    const std::string who = spec.value("who", "both");
-    const Mood mood = MoodOf(spec.value("mood", "cheerful"));
-    const int syllables = spec.value("syllables", mood.syllables);
+double VoiceLength(const json& line, const json& voices) {
+    const std::string who = line.value("who", "both");
+    const Mood mood = MoodOf(line.value("mood", "cheerful"));
+    const int syllables = line.value("syllables", mood.syllables);
     const Look look = LookOf(voices, who == "both" ? "Tobbin" : who);
     return BabbleLength(look, mood, syllables);
 }

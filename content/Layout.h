@@ -1,0 +1,40 @@
+// Layout: the small declarative helpers the scene builders share. Each call adds one laid-out piece
+// under `parent`, in canvas units of the parent's rectangle.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Content::Layout {
+
+// A rectangle of `size` at `pos` from its parent's centre.
+inline Engine::Node* Box(Engine::Node* parent, const std::string& name, Engine::Vec2 pos, Engine::Vec2 size) {
+    Engine::Node* n = Engine::Node::Create(name, parent);
+    Engine::RectTransform* rt = Engine::RectTransform::Ensure(n);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return n;
+}
+
+// A rectangle stretched over its parent's whole rectangle.
+inline Engine::Node* Fill(Engine::Node* parent, const std::string& name) {
+    Engine::Node* n = Engine::Node::Create(name, parent);
+    Engine::RectTransform::Ensure(n)->Stretch();
+    return n;
+}
+
+// Puts a picture (none for a plain colour) on `n`; `touch` makes it a raycast target.
+inline Engine::Image* Show(Engine::Node* n, const std::string& sprite,
+                           Engine::Color color = Engine::Color::White(), bool touch = false) {
+    auto* image = n->AddComponent<Engine::Image>();
+    image->color = color;
+    if (!sprite.empty()) image->sprite = Engine::Sprites::Get(sprite);
+    image->raycastTarget = touch;
+    return image;
+}
+
+}  // namespace Content::Layout
