@@ -46,7 +46,6 @@ constexpr Vec2 kFeet{0, -430};                       // where Rude's feet stand 
 constexpr float kRudeUnit = 1.5f * kCanvasPerWorld;  // canvas units per unit of her skeleton
 constexpr Vec2 kHair{0, 130};                        // the middle of her hair
 constexpr float kWaterLine = -250;
-const char* const kFirstBomb = "Pink";  // the tub's picture before any bomb
 
 // A world particle system at a canvas position, its settings in world units, drawn on `layer`.
 Engine::ParticleSystem* Particles(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def,
@@ -79,7 +78,7 @@ T* ShelfItem(Node* shelf, const std::string& name, const std::string& picture, V
 // Rude in the tub, her hair's mud and lather, and the tub's pictures.
 RudeBathCharacter* BuildRudeInTub(Node* parent, BathGame_RudePharse_Controller* phase) {
     Art(parent, "TubFeet", "Bath/Rude/tub_feet", {0, -550}, {1000, 140});
-    phase->bathImg = Art(parent, "Tub", std::string("Bath/Tubs/") + kFirstBomb, {0, -330}, {1100, 500});
+    phase->bathImg = Art(parent, "Tub", "Bath/Rude/tub_water", {0, -330}, {1100, 500});
     Node* n = Place(parent, "Rude", kFeet, {10, 10});
     n->SetLocalScale({kRudeUnit, kRudeUnit, 1});
     n->AddComponent<Engine::UISkeleton>()->SetDataByName(kRudeBathSkeleton);
@@ -109,8 +108,7 @@ RudeBathCharacter* BuildRudeInTub(Node* parent, BathGame_RudePharse_Controller* 
         bubble->GetNode()->AddComponent<Engine::StateAnimator>()->states.push_back(SoapBubble2State());
     }
     rude->headHolder = head;
-    phase->layerBathImg =
-        Art(parent, "TubFront", std::string("Bath/TubFront/") + kFirstBomb, {0, -310}, {1100, 340});
+    phase->layerBathImg = Art(parent, "TubFront", "Bath/Rude/tub_water_front", {0, -310}, {1100, 340});
     return rude;
 }
 
@@ -176,8 +174,8 @@ Node* BuildRudeBathPhase(Node* parent) {
 
     // The duck swims between the two ends of the water.
     Node* duckWater = Place(bath, "DuckWater", {0, 0}, {10, 10});
-    Place(duckWater, "Left", {-400, kWaterLine + 40}, {10, 10});
-    Place(duckWater, "Right", {400, kWaterLine + 40}, {10, 10});
+    Place(duckWater, "Left", {-400, kWaterLine + 80}, {10, 10});
+    Place(duckWater, "Right", {400, kWaterLine + 80}, {10, 10});
     phase->duckPlayholder = duckWater;
     Node* landing = Place(bath, "BombLanding", {-230, kWaterLine + 20}, {10, 10});
     phase->ballPlayingHolder = landing;
@@ -212,9 +210,9 @@ Node* BuildRudeBathPhase(Node* parent) {
     auto* puff = ShelfItem<RudeHeadItems>(tools, "HairPuff", "Bath/Rude/puff", {0, 250}, {190, 190});
     auto* cloth = ShelfItem<RudeFootitems>(tools, "LegsCloth", "Bath/Rude/washcloth", {0, -10}, {190, 180});
     Node* bombSlot = Place(tools, "BombSlot", {0, -280}, {10, 10});
-    auto* nextBomb = Art(bombSlot, "NextBomb", std::string("Bath/Bombs/") + kFirstBomb, {0, 0}, {170, 170});
-    auto* bomb = ShelfItem<BathBomItems>(bombSlot, "Bomb", std::string("Bath/Bombs/") + kFirstBomb, {0, 0},
-                                         {170, 170});
+    // The first bomb of the bath data, which the data lists first.
+    auto* nextBomb = Art(bombSlot, "NextBomb", "Bath/Bombs/Pink", {0, 0}, {170, 170});
+    auto* bomb = ShelfItem<BathBomItems>(bombSlot, "Bomb", "Bath/Bombs/Pink", {0, 0}, {170, 170});
     bomb->curImg = nextBomb;
     bomb->jumpTrans = bomb->GetComponent<Engine::Image>();
     bomb->water = splash;
@@ -245,8 +243,8 @@ Node* BuildRudeBathPhase(Node* parent) {
     wand->bubble = Particles(wand->GetNode(), "Blown", {0, 60}, blown, kFront, 5);
     ball->water = MakeRudeWater(ball->GetNode(), "Water", {0, -80}, 260);
     ball->water2 = MakeRudeWater(ball->GetNode(), "Ripples", {0, -80}, 260);
-    duck->water = MakeRudeWater(duck->GetNode(), "Water", {0, -60}, 260);
-    duck->water2 = MakeRudeWater(duck->GetNode(), "Ripples", {0, -60}, 260);
+    duck->water = MakeRudeWater(duck->GetNode(), "Water", {0, -75}, 170);
+    duck->water2 = MakeRudeWater(duck->GetNode(), "Ripples", {0, -75}, 220);
     phase->bathToyItems = {ball, duck, wand};
 
     // The puff's drag limits: round her hair.
