@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/Bath.h"
 #include "content/BathLayout.h"
 #include "content/BathTobbin.h"
 #include "content/Characters.h"
@@ -147,17 +148,8 @@ std::shared_ptr<Engine::SkeletonData> BuildRudeWater() {
 }
 
 void RegisterBathRudeAssets() {
-    const std::pair<const char*, std::shared_ptr<Engine::SkeletonData> (*)()> skeletons[] = {
-        {kRudeBathSkeleton, BuildRudeBath}, {kRudeWaterSkeleton, BuildRudeWater}};
-    for (const auto& [name, build] : skeletons) {
-        const std::string n = name;
-        auto* builder = build;
-        Engine::Resources::Register("Skeletons/" + n, [n, builder]() -> std::shared_ptr<Engine::Asset> {
-            auto asset = std::make_shared<Engine::SkeletonDataAsset>(builder());
-            asset->name = n;
-            return asset;
-        });
-    }
+    RegisterSkeleton(kRudeBathSkeleton, BuildRudeBath);
+    RegisterSkeleton(kRudeWaterSkeleton, BuildRudeWater);
 }
 
 RudeWaterAnim* MakeRudeWater(Node* parent, const char* name, Vec2 pos, float width) {
