@@ -10,7 +10,10 @@
 #include "content/Bath.h"
 #include "content/Content.h"
 #include "engine/core/Node.h"
+#include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/autoplay/InputDriver.h"
 #include "game/minigames/bath/BathGameController.h"
 #include "game/minigames/bath/BathGame_TobbinPharse_Controller.h"
@@ -201,6 +204,28 @@ TEST_F(TobbinPharseTest, TheSillyAnimationComesOnlyWhenHeIdlesWithNoTask) {
         }
         EXPECT_EQ(seen, c.silly) << c.name;
     }
+}
+
+// The wand in use: the bubble panel comes in beside him and leaves every shower button free to tap; the
+// wand on the shelf fades to an outline, and comes back whole once it is put away.
+TEST_F(TobbinPharseTest, TheBubblePanelLeavesTheShowerButtonsFreeAndTheWandFadesOnTheShelfMeanwhile) {
+    ASSERT_NE(phase, nullptr);
+    auto* wand = child().Find("BubbleWand")->GetComponent<Engine::Image>();
+    ASSERT_TRUE(child().Tap("BubbleWand"));
+    RunFor(1.5);
+    ASSERT_EQ(BathGameController::lastStep, "blow_bubbles");
+    EXPECT_LT(wand->color.a, 0.5f);
+    const Engine::Rect panel = Engine::RectTransform::Of(phase->bubbleBlowing->GetNode())->WorldRect();
+    for (const char* button : {"HotButton", "ColdButton", "WaterButton"}) {
+        const Engine::Rect b = Engine::RectTransform::Of(child().Find(button))->WorldRect();
+        const bool apart =
+            b.x >= panel.XMax() || b.XMax() <= panel.x || b.y >= panel.YMax() || b.YMax() <= panel.y;
+        EXPECT_TRUE(apart) << button;
+    }
+    // A temperature puts the wand away.
+    ASSERT_TRUE(child().Tap("HotButton"));
+    EXPECT_TRUE(phase->shower->IsHotOn());
+    EXPECT_EQ(wand->color.a, 1);
 }
 
 TEST_F(TobbinPharseTest, HeadBackAndBellyCleanedByTheChildBringTheConfirm) {
