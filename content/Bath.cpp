@@ -148,15 +148,11 @@ bool PlayBath(Autoplay::Player& p) {
         if (!child.FollowHint()) return p.Fail(std::string("no hand for the ") + turn);
         if (!confirm(turn)) return p.Fail(std::string("the confirm did not come for the ") + turn);
     }
-    if (!child.WaitUntil(
-            [&] {
-                return child.Find("RewardCanvas/Reward") != nullptr &&
-                       Autoplay::Child::Visible(child.Find("RewardCanvas/Reward"));
-            },
-            kPatience))
-        return p.Fail("no sticker");
-    child.Wait(0.5);
-    p.Shot("sticker");
+    if (!AwaitSticker(p)) return false;
+    if (StickerShown(child)) {
+        child.Wait(0.5);
+        p.Shot("sticker");
+    }
     if (!child.WaitUntil([&] { return MenuReachable(child); }, kPatience))
         return p.Fail("the menu did not come back");
     p.Shot("menu");
