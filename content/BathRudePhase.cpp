@@ -98,7 +98,7 @@ RudeBathCharacter* BuildRudeInTub(Node* parent, BathGame_RudePharse_Controller* 
     rude->skirtSkin = {"skirt"};
 
     Node* head = Place(parent, "HeadHolder", {0, 0}, {10, 10});
-    Art(head, "HairDirt", "Bath/Rude/hair_mud", kHair + Vec2{0, 10}, {340, 190})
+    Art(head, "HairDirt", "Bath/Rude/hair_mud", kHair + Vec2{0, 40}, {340, 140})
         ->GetNode()
         ->AddComponent<Engine::CanvasGroup>();
     Node* lather = Place(head, "Lather", {0, 0}, {10, 10});
@@ -209,7 +209,7 @@ Node* BuildRudeBathPhase(Node* parent) {
     Art(tools, "Bottom", "Bath/Tools/shelf", {0, -380}, {380, 52});
     auto* puff = ShelfItem<RudeHeadItems>(tools, "HairPuff", "Bath/Rude/puff", {0, 250}, {190, 190});
     auto* cloth = ShelfItem<RudeFootitems>(tools, "LegsCloth", "Bath/Rude/washcloth", {0, -10}, {190, 180});
-    Node* bombSlot = Place(tools, "BombSlot", {0, -280}, {10, 10});
+    Node* bombSlot = Place(tools, "BombShelf", {0, -280}, {10, 10});
     // The first bomb of the bath data, which the data lists first.
     auto* nextBomb = Art(bombSlot, "NextBomb", "Bath/Bombs/Pink", {0, 0}, {170, 170});
     auto* bomb = ShelfItem<BathBomItems>(bombSlot, "Bomb", "Bath/Bombs/Pink", {0, 0}, {170, 170});
@@ -284,12 +284,24 @@ Node* BuildRudeBathPhase(Node* parent) {
 
 namespace {
 
-// Rude's bath from its start, without the choice before it (no panel: nothing blocks touches).
+// Rude's bath from its start, without the choice before it (no panel: nothing blocks touches), with the
+// bath data loaded as a bath would load it.
 class StartRudeBath : public Engine::Component {
 protected:
     void Start() override {
-        if (auto* phase = GetComponentInChildren<BathGame_RudePharse_Controller>()) phase->OnInit();
+        phase_ = GetComponentInChildren<BathGame_RudePharse_Controller>();
+        if (phase_) phase_->OnInit();
+        data_ = Engine::AssetLoader::LoadAsync<BathItemsSO>(kBathItemsKey);
     }
+    void Update() override {
+        if (!phase_ || !data_ || !data_->isDone) return;
+        phase_->bathbomData = data_->Result<BathItemsSO>();
+        data_ = nullptr;
+    }
+
+private:
+    Engine::Ref<BathGame_RudePharse_Controller> phase_;
+    Engine::AssetHandle data_;
 };
 
 void BuildRudeBathScene(Engine::Scene&) {
