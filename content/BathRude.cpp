@@ -198,15 +198,10 @@ BellyPharse* BuildLegsCloseUp(Node* parent) {
     auto* soapItem = soap->GetNode()->AddComponent<TobbinBellyState_Soap>();
     soapItem->eventTrigger = soap->GetNode()->AddComponent<Engine::EventTrigger>();
     legs->soap = soapItem;
-    Node* stars = Place(n, "Stars", {0, 0}, {10, 10});
-    stars->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
     Engine::ParticleDef burst = EffectDef("Start2");
     burst.startSize = {0.4f, 0.8f};
     burst.startSpeed = {4, 7};
-    burst.sorting = {kTop, 10};
-    legs->startPar = stars->AddComponent<Engine::ParticleSystem>();
-    legs->startPar->def = burst;
-    stars->AddComponent<Engine::ParticleDrawer>();
+    legs->startPar = Particles(n, "Stars", {0, 0}, burst, kTop, 10);
     n->SetActive(false);
     return legs;
 }

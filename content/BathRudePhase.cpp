@@ -47,18 +47,6 @@ constexpr float kRudeUnit = 1.5f * kCanvasPerWorld;  // canvas units per unit of
 constexpr Vec2 kHair{0, 130};                        // the middle of her hair
 constexpr float kWaterLine = -250;
 
-// A world particle system at a canvas position, its settings in world units, drawn on `layer`.
-Engine::ParticleSystem* Particles(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def,
-                                  const char* layer, int order) {
-    Node* n = Place(parent, name, pos, {10, 10});
-    n->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
-    def.sorting = {layer, order};
-    auto* system = n->AddComponent<Engine::ParticleSystem>();
-    system->def = std::move(def);
-    n->AddComponent<Engine::ParticleDrawer>();
-    return system;
-}
-
 // A button that is a shelf item: its picture under a slot node, the item's place on the shelf.
 template <class T>
 T* ShelfItem(Node* shelf, const std::string& name, const std::string& picture, Vec2 at, Vec2 size,
