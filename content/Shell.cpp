@@ -486,11 +486,12 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
         }
         stickers->listSikerHolder.push_back(page);
     }
-    Node* stars = Box(album, "Stars", {0, -390}, {70 * kStickerCount, 60});
+    // Under the book, clear of its spine and pages.
+    Node* stars = Box(album, "Stars", {0, -515}, {80 * kStickerCount, 72});
     for (int i = 0; i < kStickerCount; ++i) {
-        const float x = 70 * (static_cast<float>(i) - (kStickerCount - 1) * 0.5f);
+        const float x = 80 * (static_cast<float>(i) - (kStickerCount - 1) * 0.5f);
         auto* star =
-            Picture(Box(stars, Format("Star{0}", i), {x, 0}, {60, 60}), Color::White(), "Album/star_off");
+            Picture(Box(stars, Format("Star{0}", i), {x, 0}, {72, 72}), Color::White(), "Album/star_off");
         star->raycastTarget = false;
         progress->stars.push_back(star);
     }
