@@ -67,13 +67,32 @@ Node* SafeScreen(Node* parent, const std::string& name) {
     return n;
 }
 
-// Anchors `n` to a corner of its parent (`corner`: 0 or 1 per axis), `inset` canvas units in from the
-// corner to the rectangle's edges: on a wider or taller screen it moves out with the corner.
+// Holds a control in a corner of its parent (`corner`: 0 or 1 per axis), `inset` canvas units in from the
+// corner to the rectangle's edges. A copy places itself again when it wakes: a mini-game panel is copied
+// from a template built outside any screen, and its local positions alone would keep the template's
+// zero-sized rectangle's corner, the middle of the screen.
+class CornerAnchor : public Component {
+public:
+    Vec2 corner, inset;
+
+    void Place() {
+        RectTransform* rt = RectTransform::Of(GetNode());
+        if (rt == nullptr) return;
+        rt->SetAnchors(corner, corner);
+        rt->SetPivot(corner);
+        rt->SetAnchoredPosition({corner.x < 0.5f ? inset.x : -inset.x, corner.y < 0.5f ? inset.y : -inset.y});
+    }
+
+protected:
+    void Awake() override { Place(); }
+};
+
+// Anchors `n` to a corner of its parent: on a wider or taller screen it moves out with the corner.
 Node* AtCorner(Node* n, Vec2 corner, Vec2 inset) {
-    RectTransform* rt = RectTransform::Of(n);
-    rt->SetAnchors(corner, corner);
-    rt->SetPivot(corner);
-    rt->SetAnchoredPosition({corner.x < 0.5f ? inset.x : -inset.x, corner.y < 0.5f ? inset.y : -inset.y});
+    auto* anchor = n->AddComponent<CornerAnchor>();
+    anchor->corner = corner;
+    anchor->inset = inset;
+    anchor->Place();
     return n;
 }
 constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
