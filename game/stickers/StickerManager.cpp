@@ -126,15 +126,24 @@ std::vector<int> StickerManager::OwnedInCatalogue() const {
     return out;
 }
 
-int StickerManager::GetUnOwnerStickerID() {
+void StickerManager::CollectUnowned() {
     TakeCatalogue();
     listCurId.clear();
-    if (!dataSO) return -1;  // no catalogue loaded: nothing to hand out
+    if (!dataSO) return;  // no catalogue loaded: nothing to hand out
     const std::vector<int>* owned = Owned();
     for (int i = 0; i < static_cast<int>(dataSO->StickerList.size()); ++i) {
         if (owned == nullptr || std::find(owned->begin(), owned->end(), i) == owned->end())
             listCurId.push_back(i);
     }
+}
+
+bool StickerManager::AnyLeftToWin() {
+    CollectUnowned();
+    return !listCurId.empty();
+}
+
+int StickerManager::GetUnOwnerStickerID() {
+    CollectUnowned();
     if (listCurId.empty()) return -1;
     return RandomMaster::RandomInList(listCurId);
 }

@@ -74,6 +74,8 @@ public:
     void ShowParticle(Engine::Node* trans);
     // The owned ids that name a catalogue entry, in the order won.
     std::vector<int> OwnedInCatalogue() const;
+    // Whether the catalogue has a sticker not owned yet (what the next win would hand out).
+    bool AnyLeftToWin();
 
 protected:
     void Start() override;
@@ -81,6 +83,7 @@ protected:
 private:
     void HideAll();
     int GetUnOwnerStickerID();
+    void CollectUnowned();  // listCurId = the catalogue's ids not owned yet
     void SaveSticker(int id);
     void ShowLibary();
     void OpenHolder();
