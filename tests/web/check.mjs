@@ -122,9 +122,10 @@ try {
     if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
     return r.result.value;
   };
-  // The share of the screenshot's pixels near each named colour, read by the page from a PNG of itself.
+  // The share of the screenshot's pixels (inside `region`, in page pixels) near each named colour, inside
+// a box of colours, or 'vivid', read by the page from a PNG of itself.
   let shotCount = 0;
-  const colours = async (name, wanted) => {
+  const colours = async (name, wanted, region = null) => {
     const { data } = await page('Page.captureScreenshot', { format: 'png' });
     if (shotsAt) {
       mkdirSync(shotsAt, { recursive: true });
@@ -136,14 +137,24 @@ try {
       await img.decode();
       const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
       g.drawImage(img, 0, 0);
-      const px = g.getImageData(0, 0, img.width, img.height).data;
+      const k = img.width / innerWidth, region = ${JSON.stringify(region)};
+      const r = region ? region.map((v) => Math.round(v * k)) : [0, 0, img.width, img.height];
+      const px = g.getImageData(r[0], r[1], r[2] - r[0], r[3] - r[1]).data;
       const wanted = ${JSON.stringify(wanted)};
       const counts = Object.fromEntries(Object.keys(wanted).map((k) => [k, 0]));
       let n = 0;
       for (let i = 0; i < px.length; i += 16) {
         ++n;
-        for (const [k, hex] of Object.entries(wanted)) {
-          const v = parseInt(hex.slice(1), 16);
+        for (const [k, want] of Object.entries(wanted)) {
+          if (want === 'vivid') {  // any strong colour: the channels far apart
+            if (Math.max(px[i], px[i + 1], px[i + 2]) - Math.min(px[i], px[i + 1], px[i + 2]) > 80) ++counts[k];
+            continue;
+          }
+          if (Array.isArray(want)) {  // a box of colours: [[r, g, b] lowest, [r, g, b] highest]
+            if ([0, 1, 2].every((j) => px[i + j] >= want[0][j] && px[i + j] <= want[1][j])) ++counts[k];
+            continue;
+          }
+          const v = parseInt(want.slice(1), 16);
           if (Math.abs(px[i] - (v >> 16)) + Math.abs(px[i + 1] - ((v >> 8) & 255)) + Math.abs(px[i + 2] - (v & 255)) < 30) ++counts[k];
         }
       }
@@ -192,15 +203,25 @@ try {
 
   // Screen points of the game's buttons at this 16:9 size (canvas units of 2208x1242, origin centre).
   const at = (x, y) => [width / 2 + (x / 2208) * width, height / 2 - (y / 1242) * height];
-  const untilSeen = async (what, wanted, share, action) => waitFor(what, async () => {
-    const c = await colours(what, wanted);
-    if (Object.values(c).every((s) => s > share)) return c;
-    if (action) await action();
-    await sleep(1000);
-    return null;
-  }, 25);
+  // Taps again only after a while without the screen: a transition on a slow machine takes seconds, and
+  // a second tap at once could land on the next screen's button.
+  const untilSeen = async (what, wanted, share, action) => {
+    let tapped = 0;
+    return waitFor(what, async () => {
+      const c = await colours(what, wanted);
+      if (Object.values(c).every((s) => s > share)) return c;
+      if (action && Date.now() - tapped > 8000) {
+        await action();
+        tapped = Date.now();
+      }
+      await sleep(1000);
+      return null;
+    }, 40);
+  };
   const album = { page: '#E7F5E1' };
-  const sticker = { gold: '#FFD23F' };
+  // The album's first slot: a grey outline while empty, a won sticker in full colour.
+  const sticker = { vivid: 'vivid' };
+  const firstSlot = [255, 195, 410, 350];
   const toAlbum = async (label) => {
     await sleep(2500);  // the Play button comes in with the intro
     const menuSeen = await untilSeen(`${label}-menu`, menu, 0.02, () => tap(...at(0, -60)));
@@ -208,14 +229,14 @@ try {
     await sleep(1000);
     await untilSeen(`${label}-album`, album, 0.3, () => tap(1130, 100));
     await sleep(1500);  // the album's pages settle
-    return (await colours(`${label}-album`, sticker)).gold;
+    return (await colours(`${label}-album`, sticker, firstSlot)).vivid;
   };
   const before = await toAlbum('first visit');
-  console.log(`first visit: album seen, gold share ${before.toFixed(4)}`);
-  if (before > 0.001) fail('the album of a first visit already shows a won sticker');
-  // Back to the menu and into the bath, by touch: its tiled bathroom.
+  console.log(`first visit: album seen, first slot vivid share ${before.toFixed(4)}`);
+  if (before > 0.01) fail('the album of a first visit already shows a won sticker');
+  // Back to the menu and into the bath, by touch: its bathroom of pale aqua tiles fills the screen.
   await untilSeen('first visit-menu again', menu, 0.02, () => tap(120, 100));
-  const bath = await untilSeen('first visit-bath', { tile: '#D6F0F7', floor: '#F7FBFC' }, 0.05, () => tap(205, 380));
+  const bath = await untilSeen('first visit-bath', { tiles: [[150, 200, 225], [220, 245, 249]] }, 0.5, () => tap(205, 380));
   console.log(`first visit: the bath opened by touch at ${since()}: ${JSON.stringify(bath)}`);
 
   // A bath played through by its play script, in this browser, on this page's storage.
@@ -230,9 +251,25 @@ try {
   console.log(`bath played to its end in the browser at ${since()} (${flushes} flushes before)`);
 
   await open('reload');
-  const after = await toAlbum('reload');
-  console.log(`reload: album seen, gold share ${after.toFixed(4)}`);
-  if (after < 0.002) fail('the won sticker is not in the album after the reload');
+  await toAlbum('reload');
+  // The album's pages come in slowly on a busy machine: look again until the sticker's colours show.
+  const after = await waitFor('the won sticker in the album after the reload', async () => {
+    const vivid = (await colours('reload-album', sticker, firstSlot)).vivid;
+    return vivid > 0.02 ? vivid : null;
+  }, 20).catch((e) => { fail(e.message); return 0; });
+  console.log(`reload: album seen, first slot vivid share ${after.toFixed(4)}`);
+
+  // The tablet turned to portrait: the canvas follows at the same pixel ratio, the game letterboxed at
+  // 4:3 between the ink bars.
+  await page('Emulation.setDeviceMetricsOverride', { width: height, height: width, deviceScaleFactor: scale, mobile: true });
+  const turned = await waitFor('canvas following the rotation', async () => {
+    const c = await evaluate('[canvas.width, canvas.height, innerWidth, innerHeight]');
+    return c[0] === c[2] * scale && c[1] === c[3] * scale && c[0] < c[1] ? c : null;
+  }, 10);
+  await sleep(500);
+  const bars = await colours('portrait', { bars: '#2E2A3A' });
+  console.log(`portrait: canvas ${turned[0]}x${turned[1]}, bars ${bars.bars.toFixed(2)} of the screen`);
+  if (bars.bars < 0.3 || bars.bars > 0.8) fail('the portrait screen is not the game between letterbox bars');
 } catch (e) {
   fail(e.message);
 }
