@@ -39,7 +39,7 @@ constexpr float kHalfWidth = 2208.0f / 2;
 constexpr float kSinkX = -200;  // the basin's middle, where a character stops
 constexpr float kRimY = -330;   // the top of the basin's front
 constexpr float kHandsX = kSinkX + 50;
-constexpr float kHandsY = kRimY + 45;
+constexpr float kHandsY = kRimY + 60;
 // The basin's picture (760 x 600, its rim 200 from the top) at this scale, and its tap's spout.
 constexpr float kBasinScale = 0.842f;
 constexpr Vec2 kSpout{kSinkX + (525 - 380) * kBasinScale, kRimY + (200 - 114) * kBasinScale};
@@ -61,8 +61,8 @@ struct Who {
     const char* hands;
     float handsUnit;
 };
-constexpr Who kTobbin{"Tobbin", 260, -560, kTobbinHands, 100};
-constexpr Who kRude{"Rude", 215, -575, kRudeHands, 95};
+constexpr Who kTobbin{"Tobbin", 260, -560, kTobbinHands, 150};
+constexpr Who kRude{"Rude", 215, -575, kRudeHands, 140};
 
 WashHandCharacter* BuildCharacter(Node* parent, const Who& who) {
     AnimationSkeletonController* body =
