@@ -13,6 +13,8 @@ class Node;
 class World;
 }  // namespace Engine
 
+class BathDisco;
+
 namespace Content {
 
 inline constexpr const char* kBathItemsKey = "MiniGames/BathItems";
@@ -25,6 +27,8 @@ Engine::Node* BuildBathPanel(Engine::Node* holder);
 Engine::Node* BuildBathBackdrop(Engine::Node* parent);
 // The dance node (inactive): dim violet room, the ball on its string, the light spots.
 Engine::Node* BuildBathDance(Engine::Node* parent);
+// The dance room, the ball and the lights on the inactive node `n`, wired into `dance`.
+void FillBathDance(Engine::Node* n, BathDisco* dance);
 // The dressing phase (inactive) for `who`.
 Engine::Node* BuildBathDressing(Engine::Node* parent, CharacterEnum who);
 // The quit button of a bath screen: top left, a round button with an arrow curling left.

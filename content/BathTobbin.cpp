@@ -484,12 +484,14 @@ BellyPharse* BuildBellyCloseUp(Node* parent) {
 }
 
 BubbleBlowing* BuildBubblePanel(Node* parent) {
-    Node* n = Place(parent, "BubblePanel", {560, -1000}, {640, 640});
+    // Beside his mouth, between him and the shower controls: the ring and its tap area leave the hot and
+    // cold buttons free.
+    Node* n = Place(parent, "BubblePanel", {215, -1000}, {400, 420});
     Engine::Image* backing = n->AddComponent<Engine::Image>();
     backing->color = Color(1, 1, 1, 0);  // the tap area
     auto* panel = n->AddComponent<BubbleBlowing>();
     panel->clickTrigger = n->AddComponent<Engine::Button>();
-    Engine::Image* ring = Picture(n, "Ring", "Bath/Bubbles/ring", {0, 40}, {520, 560});
+    Engine::Image* ring = Picture(n, "Ring", "Bath/Bubbles/ring", {0, 20}, {370, 400});
     panel->rotateLayer = Engine::RectTransform::Of(ring->GetNode());
     Engine::ParticleDef rising = EffectDef("Bubbles");
     rising.picture = "Bath/Bubbles/bubble";

@@ -2,10 +2,11 @@
 
 #include "content/Audio.h"
 #include "content/Bath.h"
+#include "content/BathRudePhase.h"
 #include "content/BathTobbin.h"
 #include "content/BathTobbinPhase.h"
-#include "content/CharactersScene.h"
 #include "content/BedtimeBedroom.h"
+#include "content/CharactersScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/PlaceholderArt.h"
@@ -62,6 +63,7 @@ void RegisterAll(Engine::World& world) {
     RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
     RegisterTobbinBathScene(world);
+    RegisterRudeBathScene(world);
 }
 
 }  // namespace Content

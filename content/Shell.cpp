@@ -562,6 +562,14 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     auto* flying = Picture(Box(jump, "Flying", {0, 0}, {300, 300}), Color::White());
     flying->raycastTarget = false;
     stickers->stickerImageJump = flying;
+    // Where the sticker lands, a burst of sparkles over everything, sized like the confetti. It is not
+    // under the flight's holder, which hides as the burst begins.
+    Node* sparkle = MakeEffectTemplate("Start1", overlay);
+    sparkle->name = "JumpSparkle";
+    sparkle->SetActive(true);
+    sparkle->SetLocalScale({kCanvasUnitsPerWorld * 2.4f, kCanvasUnitsPerWorld * 2.4f, 1});
+    sparkle->GetComponent<ParticleSystem>()->def.sorting = {"ShellTop", 100};
+    stickers->jumpSparkle = sparkle->GetComponent<ParticleSystem>();
     stickers->jumpHolder = jump;
     jump->SetActive(false);
 }
