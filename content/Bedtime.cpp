@@ -15,14 +15,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonComponent.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/audio/ButtonSound.h"
 #include "game/minigames/bedtime/MainSleepState.h"
 #include "game/minigames/bedtime/SleepGameManager.h"
-#include "game/shell/GameData.h"
-#include "game/shell/IntroMenu.h"
 
 namespace Content {
 
@@ -185,16 +181,6 @@ SleepCharacter_TeethCleanController* BuildCloseUp(Node* parent) {
     return mouth;
 }
 
-QuitBtn* BuildQuit(Node* parent) {
-    Node* n = Box(parent, "QuitButton", {-kHalfWidth + 130, 621 - 115}, {170, 170});
-    Show(n, "Bedtime/quit", Color::White(), true);
-    auto* button = n->AddComponent<Engine::Button>();
-    n->AddComponent<ButtonSound>();
-    auto* quit = n->AddComponent<QuitBtn>();
-    quit->quitBtn = button;
-    return quit;
-}
-
 std::shared_ptr<SleepingDataSO> MakeSleepingData() {
     auto data = std::make_shared<SleepingDataSO>();
     for (const char* who : {"tobbin", "rude"}) {
@@ -240,16 +226,7 @@ Node* BuildBedtimePanel(Node* holder) {
     bedroom->SetActive(false);
     game->bedroom = bedroom;
 
-    Node* top = Fill(n, "Top");
-    game->quitBtn = BuildQuit(top);
-    Node* block = Fill(top, "BlockImg");
-    Show(block, "", Color(0, 0, 0, 0), true);
-    game->blockImg = block;
-
-    auto* loader = Node::Create("LoadData", n)->AddComponent<LoadData>();
-    loader->namePath = kBedtimeKey;
-    game->loadData = loader;
-    n->SetActive(false);
+    FinishPanelTemplate(game, "Bedtime/quit", kBedtimeKey);
     return n;
 }
 

@@ -4,11 +4,15 @@
 
 #include "content/Bath.h"
 #include "content/Bedtime.h"
+#include "content/Dining.h"
 #include "content/Laundry.h"
+#include "content/Layout.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/ProcessState.h"
+#include "engine/ui/Button.h"
+#include "game/audio/ButtonSound.h"
 #include "game/minigames/laundry/WashClothesController.h"
 #include "game/shell/MiniGamePanel.h"
 #include "game/stickers/StickerManager.h"
@@ -72,6 +76,29 @@ void RegisterMiniGameEntry(MiniGameName game, TemplateBuilder build, InGamePanel
     });
 }
 
+void FinishPanelTemplate(MiniGamePanel* game, const std::string& quitPicture, const char* dataKey) {
+    using Layout::Box;
+    using Layout::Fill;
+    using Layout::Show;
+    Engine::Node* n = game->GetNode();
+    Engine::Node* top = Fill(n, "Top");
+    // Placed from the centre: a template is built under a node without a rectangle.
+    Engine::Node* quitNode = Box(top, "QuitButton", {-2208.0f / 2 + 130, 1242.0f / 2 - 115}, {170, 170});
+    Show(quitNode, quitPicture, Engine::Color::White(), true);
+    auto* quit = quitNode->AddComponent<QuitBtn>();
+    quit->quitBtn = quitNode->AddComponent<Engine::Button>();
+    quitNode->AddComponent<ButtonSound>();
+    game->quitBtn = quit;
+    Engine::Node* block = Fill(top, "BlockImg");
+    Show(block, "", Engine::Color(0, 0, 0, 0), true);
+    game->blockImg = block;
+
+    auto* loader = Engine::Node::Create("LoadData", n)->AddComponent<LoadData>();
+    loader->namePath = dataKey;
+    game->loadData = loader;
+    n->SetActive(false);
+}
+
 const TemplateBuilder& MiniGameTemplate(MiniGameName game) {
     static const TemplateBuilder none;
     const int i = static_cast<int>(game);
@@ -91,6 +118,7 @@ void RegisterMiniGames() {
     // Each real mini-game registers itself here, replacing its placeholder.
     RegisterBedtime();
     RegisterBath();
+    RegisterDining();
     RegisterLaundryAssets();
     RegisterMiniGame<WashClothesController>(MiniGameName::WashingMiniGame, BuildLaundryPanel, PlayLaundry);
 }

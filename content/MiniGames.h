@@ -33,6 +33,11 @@ void RegisterMiniGame(MiniGameName game, TemplateBuilder build, Autoplay::PlaySc
         std::move(play));
 }
 
+// What every panel template ends with: over its phases a top layer with the quit button (picture
+// `quitPicture`, in the top left corner) and the blocker above all; the data loader for `dataKey`. The
+// template is left inactive.
+void FinishPanelTemplate(MiniGamePanel* game, const std::string& quitPicture, const char* dataKey);
+
 // The registered template builder of `game`, or an empty one (the placeholder is built instead).
 const TemplateBuilder& MiniGameTemplate(MiniGameName game);
 // Puts `game`'s placeholder back: its panel, the menu card opening it, its script (a test of the shell

@@ -89,6 +89,10 @@ public:
     // Waits (up to `patience` real seconds) until one of `nodes` is seen pulsing, as a child follows a
     // pulsing hint; its index in `nodes`, or -1 if none pulsed.
     int WaitForPulse(const std::vector<std::string>& nodes, double patience = kPatience);
+    // Waits (up to `patience` real seconds) until the node `find` gives (asked each frame; nullptr while
+    // there is none) can be touched and has stopped moving for a few frames, as a child waits for an item
+    // being brought. The node, or nullptr if it never settled.
+    Engine::Node* WaitSettled(const std::function<Engine::Node*()>& find, double patience = kPatience);
     // Picks `item` up, and drags it onto what became visible while it was held (the first such node
     // that a touch could reach, else the first visible one). False if nothing appeared.
     bool DragOntoAppearing(const std::string& item, double settle = 0.3);

@@ -2,11 +2,13 @@
 
 #include "engine/platform/Log.h"
 #include "engine/tween/Tween.h"
+#include "game/advertising/AdsManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/SoundManager.h"
 #include "game/framework/CoroutineManager.h"
 #include "game/shell/GameTracker.h"
 #include "game/shell/InGamePanel.h"
+#include "game/shell/SpashScreen.h"
 #include "game/stickers/StickerManager.h"
 #include "game/tutorial/TutorialManager.h"
 
@@ -83,6 +85,23 @@ Engine::Action<> MiniGamePanel::WhileVisiting(Engine::Action<> action) {
     return [self, action = std::move(action)] {
         if (self && !self->VisitOver()) action();
     };
+}
+
+void MiniGamePanel::ChangePhase(Engine::Action<> then) {
+    if (VisitOver()) return;
+    auto afterBreak = WhileVisiting(std::move(then));
+    auto onFinish = WhileVisiting([afterBreak] {
+        if (auto* ads = AdsManager::Instance()) {
+            ads->ShowInterstitial(afterBreak);
+        } else if (afterBreak) {
+            afterBreak();
+        }
+    });
+    if (auto* curtain = SpashScreen::Instance()) {
+        curtain->CallSpash(onFinish, Engine::Action<>{}, 0, SpashTheme::Default);
+    } else {
+        onFinish();
+    }
 }
 
 void MiniGamePanel::KillVisitTweens() {

@@ -75,6 +75,10 @@ public:
     // `action`, run only while this panel lives and its visit is not over: wrap every callback that the
     // curtain, an advert break or a delayed call makes into the visit.
     Engine::Action<> WhileVisiting(Engine::Action<> action);
+    // A change of phase inside the visit: the curtain closes and opens again; as it starts to open, an
+    // advert break; after the break (at once when none is shown), `then`. Nothing of it runs once the
+    // visit is over.
+    void ChangePhase(Engine::Action<> then);
     // Kills the tweens of this panel's subtree (the visit's own motions), leaving the curtain's and the
     // sticker overlay's alone. Use it where a phase would kill every tween.
     void KillVisitTweens();

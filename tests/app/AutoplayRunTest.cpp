@@ -7,12 +7,14 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -45,17 +47,21 @@ long PixelOf(const fs::path& png, int x, int y) {
 }
 }  // namespace
 
-TEST(AutoplayRun, OpensThePlaceholderTapsQuitWritesTheNamedShotsAndReturnsToTheMenu) {
+TEST(AutoplayRun, PlaysTheDiningWritesTheNamedShotsInOrderAndReturnsToTheMenu) {
     const fs::path root = fs::temp_directory_path() / ("rt-autoplay-" + std::to_string(getpid()));
     fs::remove_all(root);
     const RunResult run = Execute("--minigame dining --autoplay --shots " + (root / "shots").string() +
-                                  " --seconds 20 --headless --data-dir " + (root / "data").string());
+                                  " --seconds 180 --headless --data-dir " + (root / "data").string());
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* shot : {"01-open.png", "02-quit.png", "03-menu.png"})
-        EXPECT_TRUE(fs::exists(root / "shots" / shot)) << shot;
-    // The open panel and the menu it went back to: different screens.
-    const long open = PixelOf(root / "shots" / "01-open.png", 640, 650);
-    const long menu = PixelOf(root / "shots" / "03-menu.png", 640, 650);
+    std::vector<std::string> shots;
+    for (const auto& entry : fs::directory_iterator(root / "shots")) shots.push_back(entry.path().filename());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_GE(shots.size(), 3u);
+    EXPECT_EQ(shots.front(), "01-sink.png");
+    EXPECT_EQ(shots.back(), (shots.size() < 10 ? "0" : "") + std::to_string(shots.size()) + "-menu.png");
+    // The sink and the menu it went back to: different screens.
+    const long open = PixelOf(root / "shots" / shots.front(), 640, 650);
+    const long menu = PixelOf(root / "shots" / shots.back(), 640, 650);
     EXPECT_NE(open, -1);
     EXPECT_NE(open, menu);
     std::ifstream events(root / "data" / "analytics.jsonl");

@@ -36,8 +36,10 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
-        // These runs look at the shared half around the placeholders, the bath's among them.
+        // These runs look at the shared half around the placeholders, the bath's and the dining's among
+        // them.
         Content::UsePlaceholder(MiniGameName::BathMiniGame);
+        Content::UsePlaceholder(MiniGameName::DiningMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override { GAManager::SetService(nullptr); }

@@ -50,8 +50,10 @@ protected:
     void SetUp() override {
         GAManager::SetService(analytics);
         Content::RegisterAll(world());
-        // These runs look at the shell around a visit, so the menu's bath opens its placeholder panel.
+        // These runs look at the shell around a visit, so the menu's bath and dining open their
+        // placeholder panels.
         Content::UsePlaceholder(MiniGameName::BathMiniGame);
+        Content::UsePlaceholder(MiniGameName::DiningMiniGame);
         world().LoadScene(Content::kFirstScene);
     }
     void TearDown() override {

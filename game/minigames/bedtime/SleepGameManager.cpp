@@ -1,8 +1,6 @@
 #include "game/minigames/bedtime/SleepGameManager.h"
 
 #include "engine/core/Node.h"
-#include "game/advertising/AdsManager.h"
-#include "game/shell/SpashScreen.h"
 
 void SleepGameManager::HideAllState() {
     if (faceState) faceState->GetNode()->SetActive(false);
@@ -18,9 +16,8 @@ void SleepGameManager::OnStartVisit() {
 }
 
 void SleepGameManager::FinishCleaning() {
-    if (VisitOver()) return;
     Engine::Ref<SleepGameManager> self = this;
-    auto toBedroom = WhileVisiting([self] {
+    ChangePhase([self] {
         if (self->faceState) self->faceState->OnFinish();
         self->HideAllState();
         if (self->bedroom) self->bedroom->SetActive(true);
@@ -28,16 +25,4 @@ void SleepGameManager::FinishCleaning() {
         self->sleepState->GetNode()->SetActive(true);
         self->sleepState->OnInit();
     });
-    auto onFinish = WhileVisiting([toBedroom] {
-        if (auto* ads = AdsManager::Instance()) {
-            ads->ShowInterstitial(toBedroom);
-        } else {
-            toBedroom();
-        }
-    });
-    if (auto* curtain = SpashScreen::Instance()) {
-        curtain->CallSpash(onFinish, Engine::Action<>{}, 0, SpashTheme::Default);
-    } else {
-        onFinish();
-    }
 }
