@@ -4,8 +4,9 @@
 #include "content/Bath.h"
 #include "content/BathTobbin.h"
 #include "content/BathTobbinPhase.h"
-#include "content/CharactersScene.h"
 #include "content/BedtimeBedroom.h"
+#include "content/CharactersScene.h"
+#include "content/DiningMealScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/PlaceholderArt.h"
@@ -58,6 +59,7 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterBedroomScene(world);
+    RegisterDiningMealScene(world);
     RegisterShell(world);
     RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
