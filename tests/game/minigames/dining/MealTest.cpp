@@ -272,4 +272,152 @@ INSTANTIATE_TEST_SUITE_P(Meal, ChoosingDrops,
                              return n;
                          });
 
+// ---- feeding
+
+struct FeedCase {
+    const char* name;
+    int dishOf;  // whose dish: 0 Tobbin's, 1 Rude's
+    int dropOn;  // -1 nowhere, 0 Tobbin's mouth, 1 Rude's, 2 both areas at once (Tobbin tested first)
+    int cross;   // who turns cross, or -1
+    bool eaten;  // the dish goes into its owner's mouth
+};
+
+class FeedDrops : public MealTest, public ::testing::WithParamInterface<FeedCase> {};
+
+TEST_P(FeedDrops, CrossOnesAnimationsAndWhereTheDishGoes) {
+    const FeedCase c = GetParam();
+    ToFeeding();
+    const char* whose = c.dishOf == 0 ? "Tobbin" : "Rude";
+    Node* dish = TrayDish(whose, 1);
+    const Vec3 home = dish->LocalPosition();
+    Vec3 at = Nowhere();
+    if (c.dropOn == 2) {
+        Overlap(0, 1);
+        at = Centre(Under("Rude/Mouth"));
+    } else if (c.dropOn >= 0) {
+        at = Centre(Under(std::string(c.dropOn == 0 ? "Tobbin" : "Rude") + "/Mouth"));
+    }
+    sounds.clear();
+    // Held: its owner opens wide.
+    input().PressAt(Centre(dish));
+    RunFrames(2);
+    EXPECT_EQ(Anim(c.dishOf), Content::kEatAAA);
+    child().MoveThrough(Centre(dish), {at});
+    input().ReleaseAt(at);
+    RunFrames(2);
+    const int other = 1 - c.dishOf;
+    if (c.cross >= 0) {
+        EXPECT_EQ(Anim(c.cross), Content::kEatAngry) << c.name;
+        EXPECT_EQ(Heard(c.cross == 0 ? "EatWrongTB" : "EatWrongRude"), 1);
+    } else {
+        EXPECT_EQ(Heard("EatWrongTB") + Heard("EatWrongRude"), 0) << c.name;
+    }
+    if (!c.eaten) {
+        // Back on its tray at once; its owner closes its mouth.
+        EXPECT_EQ(dish->GetParent(), Tray(whose));
+        EXPECT_NEAR(Vec3::Distance(dish->LocalPosition(), home), 0, 1e-3f);
+        EXPECT_EQ(Anim(c.dishOf), Content::kEatWithApron);
+        EXPECT_EQ(Heard("Correct"), 0);
+        return;
+    }
+    EXPECT_EQ(Heard("Correct"), 1);
+    EXPECT_EQ(Anim(c.dishOf), Content::kEatWait);
+    // The owner's other dishes are locked until 1.2 s after the drop; the other tray's are not.
+    EXPECT_FALSE(TrayDish(whose, 0)->GetComponent<Engine::EventTrigger>()->Enabled());
+    EXPECT_TRUE(
+        TrayDish(c.dishOf == 0 ? "Rude" : "Tobbin", 0)->GetComponent<Engine::EventTrigger>()->Enabled());
+    RunFor(1.0);
+    EXPECT_EQ(dish->GetParent(), Character(c.dishOf)->FoodHolder());
+    EXPECT_EQ(Anim(c.dishOf), Content::kEatChew);
+    EXPECT_FALSE(TrayDish(whose, 0)->GetComponent<Engine::EventTrigger>()->Enabled());
+    RunFor(0.25);
+    EXPECT_TRUE(TrayDish(whose, 0)->GetComponent<Engine::EventTrigger>()->Enabled());
+    EXPECT_FALSE(dish->ActiveSelf());
+    EXPECT_EQ(Tray(whose)->GetComponent<FoodKhay>()->CheckFoodCount(), 2);
+    (void)other;
+}
+
+INSTANTIATE_TEST_SUITE_P(Meal, FeedDrops,
+                         ::testing::Values(FeedCase{"nowhere", 0, -1, -1, false},
+                                           FeedCase{"to the wrong one", 0, 1, 1, false},
+                                           FeedCase{"to its owner", 1, 1, -1, true},
+                                           FeedCase{"on both areas: the wrong one first", 1, 2, 0, true}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace_if(
+                                 n.begin(), n.end(),
+                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return n;
+                         });
+
+// Every dish but one per tray eaten, by drops straight onto the owners' mouths.
+class MealEnd : public MealTest {
+protected:
+    void FeedAt(const char* who, int k, int character) {
+        Node* dish = TrayDish(who, k);
+        child()
+            .DragFrom(Centre(dish))
+            .To(Centre(Under(std::string(character == 0 ? "Tobbin" : "Rude") + "/Mouth")));
+    }
+    void ToLastDishes() {
+        ToFeeding();
+        for (int k = 0; k < 2; ++k) {
+            FeedAt("Tobbin", k, 0);
+            FeedAt("Rude", k, 1);
+            RunFor(1.3);
+        }
+    }
+};
+
+TEST_F(MealEnd, TheLastTwoDishesFedTogetherEndTheMealOnce) {
+    ToLastDishes();
+    RunFor(2);
+    sounds.clear();
+    FeedAt("Tobbin", 2, 0);
+    FeedAt("Rude", 2, 1);
+    ASSERT_TRUE(RunUntil([&] { return meal->Finished(); }, 4));
+    RunFor(0.5);
+    EXPECT_EQ(Heard("Finishi"), 1);
+    EXPECT_EQ(Anim(0), Content::kEatFull);
+    EXPECT_EQ(Anim(1), Content::kEatFull);
+    EXPECT_EQ(DiningGameManager::lastStep, "feed");
+    // The sticker's turn comes once, a second after the full look.
+    RunFor(1);
+    EXPECT_EQ(DiningGameManager::lastStep, "receive_reward");
+    EXPECT_EQ(Heard("Finishi"), 1);
+}
+
+TEST_F(MealEnd, AfterAFeedTheHandComesBackAfterFiveSecondsFromATrayWithDishes) {
+    ToFeeding();
+    auto* tutorial = Veko::Tutorial::TutorialManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return tutorial->Showing() != nullptr; }, 1));  // at once when feeding opens
+    // Tobbin's tray emptied: a pointer drawn at it is moved to the tray that still has dishes.
+    double released = 0;
+    for (int k = 0; k < 3; ++k) {
+        FeedAt("Tobbin", k, 0);
+        released = Now();
+        RunFor(1.3);
+    }
+    // Armed 1.2 s after the drop, shown 5 s later.
+    ASSERT_TRUE(RunUntil([&] { return tutorial->Showing() != nullptr; }, 8));
+    EXPECT_NEAR(Now() - released, 1.2 + 5.0, 0.15);
+    const auto* shown = tutorial->Showing();
+    const Vec3 rude = Tray("Rude")->Position() + Vec3{0, 0.5f, 0};
+    EXPECT_NEAR(Vec3::Distance(shown->startPos, rude), 0, 1e-3f);
+    EXPECT_NEAR(Vec3::Distance(shown->endPos, Under("Rude/Mouth")->Position()), 0, 1e-3f);
+}
+
+// The meal's node going away ends its own motions only.
+TEST_F(MealTest, DestroyingTheMealLeavesOtherMotionsRunning) {
+    RunFor(0.3);  // the hand is coming in
+    Node* other = Node::Create("Elsewhere");
+    Engine::NodeTweens::MoveX(other, 5, 2);
+    Engine::Ref<Node> hand = meal->handRect.Get();
+    Engine::Destroy(meal->GetNode());
+    RunFor(0.5);
+    EXPECT_FALSE(hand);
+    EXPECT_GT(other->LocalPosition().x, 0.5f);
+    EXPECT_LT(other->LocalPosition().x, 5);
+}
+
 }  // namespace
