@@ -108,7 +108,7 @@ ApornItems* BuildApron(Node* seat, const Seat& s) {
 // A tray off the top of the screen at half size: the tray picture, and three dish slots on its plates,
 // hidden until their course. Its pivot is the tray's bottom; the plates stand 124 units above it.
 FoodKhay* BuildTray(Node* parent, const Seat& s) {
-    Node* n = Box(parent, std::string("Tray") + s.name, {s.x, 900}, {900, 60});
+    Node* n = Box(parent, std::string("Tray") + s.name, {s.x, 1250}, {900, 60});
     n->SetLocalScale({0.5f, 0.5f, 1});
     auto* tray = n->AddComponent<FoodKhay>();
     tray->ownerName = s.who;
