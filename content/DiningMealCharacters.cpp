@@ -73,15 +73,13 @@ void Idle(SkeletonBuilder& b, const std::string& anim, bool apron) {
     b.Swap(anim, "mouth", {{0, "mouth"}});
 }
 // Cross: a frown, arms folded over the chest, the head shaking no.
-void Angry(SkeletonBuilder& b, const std::string& anim, bool apron, Color body) {
+void Angry(SkeletonBuilder& b, const std::string& anim, bool apron) {
     Base(b, anim, 1.4f, apron);
     b.Rotate(anim, "head", {{0, 0}, {0.2f, 12}, {0.4f, -12}, {0.6f, 12}, {0.8f, -12}, {1.0f, 0}, {1.4f, 0}});
     Arms(b, anim, {{0, 30}, {0.2f, 95}, {1.2f, 95}, {1.4f, 30}},
          {{0, -30}, {0.2f, -95}, {1.2f, -95}, {1.4f, -30}});
     Eyes(b, anim, {{0, "eye"}}, {{0, "pupil"}});
     b.Swap(anim, "mouth", {{0, "mouth_sad"}, {1.3f, "mouth"}});
-    const Color red = Color::Lerp(body, kPalette.hot, 0.35f);
-    b.Tint(anim, "head", {{0, body}, {0.2f, red}, {1.1f, red}, {1.4f, body}});
 }
 
 struct Seat {
@@ -176,8 +174,8 @@ std::shared_ptr<SkeletonData> BuildMealCharacter(const Seat& seat) {
     b.Scale(kEatFull, "mouth", {{0, 1.4f, 1.3f}, {2, 1.4f, 1.3f}});
     b.Swap(kEatFull, "mouth", {{0, "mouth"}});
 
-    Angry(b, kEatAngry, true, body);
-    Angry(b, kEatAngryNoApron, false, body);
+    Angry(b, kEatAngry, true);
+    Angry(b, kEatAngryNoApron, false);
     return b.Finish();
 }
 
