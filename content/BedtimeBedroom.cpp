@@ -41,11 +41,6 @@ using Veko::ActionLib::CustomPath;
 
 // ---- the skeletons
 
-void Eyes(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, std::string>> eye,
-          std::vector<std::pair<float, std::string>> pupil) {
-    for (const char* e : {"eyeL", "eyeR"}) b.Swap(anim, e, eye);
-    for (const char* p : {"pupilL", "pupilR"}) b.Swap(anim, p, pupil);
-}
 void Lids(SkeletonBuilder& b, const std::string& anim, std::vector<std::tuple<float, float, float>> keys) {
     b.Scale(anim, "eyeL", keys);
     b.Scale(anim, "eyeR", std::move(keys));

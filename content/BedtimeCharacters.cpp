@@ -14,16 +14,6 @@ namespace Content {
 
 namespace {
 
-void Eyes(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, std::string>> eye,
-          std::vector<std::pair<float, std::string>> pupil) {
-    for (const char* e : {"eyeL", "eyeR"}) b.Swap(anim, e, eye);
-    for (const char* p : {"pupilL", "pupilR"}) b.Swap(anim, p, pupil);
-}
-void Arms(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, float>> left,
-          std::vector<std::pair<float, float>> right) {
-    b.Rotate(anim, "armL", std::move(left));
-    b.Rotate(anim, "armR", std::move(right));
-}
 // The head and the body keep their place, so whatever sits on the face stays on it.
 void HeadStill(SkeletonBuilder& b, const std::string& anim, float end) {
     b.Rotate(anim, "head", {{0, 0}, {end, 0}});

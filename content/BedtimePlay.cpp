@@ -52,23 +52,12 @@ bool OnScreen(const Node* node) {
 // Waits until `name` (under `root`) is on the screen, can be touched and has stopped moving for a few
 // frames.
 Node* WaitOffered(Child& child, Node* root, const std::string& name) {
-    Engine::Ref<Node> item;
-    Vec3 last;
-    int still = 0;
-    const bool ok = child.WaitUntil(
-        [&] {
-            item = Named(root, name);
-            if (!item || !OnScreen(item.Get()) || !child.Reachable(item.Get())) {
-                still = 0;
-                return false;
-            }
-            const Vec3 at = item->Position();
-            still = Vec3::Distance(at, last) < 1e-4f ? still + 1 : 0;
-            last = at;
-            return still >= 6;
+    return child.WaitSettled(
+        [&]() -> Node* {
+            Node* item = Named(root, name);
+            return item != nullptr && OnScreen(item) ? item : nullptr;
         },
         kStepPatience);
-    return ok ? item.Get() : nullptr;
 }
 
 }  // namespace

@@ -182,6 +182,18 @@ Look TobbinLook() {
 
 }  // namespace
 
+void Eyes(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, std::string>> eye,
+          std::vector<std::pair<float, std::string>> pupil) {
+    for (const char* e : {"eyeL", "eyeR"}) b.Swap(anim, e, eye);
+    for (const char* p : {"pupilL", "pupilR"}) b.Swap(anim, p, pupil);
+}
+
+void Arms(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, float>> left,
+          std::vector<std::pair<float, float>> right) {
+    b.Rotate(anim, "armL", std::move(left));
+    b.Rotate(anim, "armR", std::move(right));
+}
+
 std::shared_ptr<SkeletonData> BuildCharacter(const std::string& name) {
     if (name == "Rude") return Build(RudeLook());
     if (name == "Tobbin") return Build(TobbinLook());

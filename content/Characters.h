@@ -18,6 +18,14 @@ inline const std::vector<std::string> kCharacterNames = {"Rude", "Tobbin"};
 // The skeleton of "Rude" or "Tobbin"; null for any other name.
 std::shared_ptr<Engine::SkeletonData> BuildCharacter(const std::string& name);
 
+class SkeletonBuilder;
+// Keys for a character's animation `anim`: both eyes' and both pupils' pictures over time, and both arms'
+// rotations (left, right).
+void Eyes(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, std::string>> eye,
+          std::vector<std::pair<float, std::string>> pupil);
+void Arms(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, float>> left,
+          std::vector<std::pair<float, float>> right);
+
 // Registers "Skeletons/<name>" for each character.
 void RegisterCharacters();
 

@@ -20,8 +20,7 @@ Node* BuildDiningPanel(Node* holder) {
     auto* game = n->AddComponent<DiningGameManager>();
 
     Node* sink = Fill(n, "Sink");
-    game->washState = sink->AddComponent<WashHandState>();
-    Show(Fill(sink, "Wall"), "", Color::Lerp(kPalette.tile, Color::White(), 0.4f));
+    game->washState = BuildDiningSink(sink);
 
     // The meal's node: its phase and its room plug in here.
     Node* meal = Fill(n, "Meal");
@@ -34,6 +33,7 @@ Node* BuildDiningPanel(Node* holder) {
 
 void RegisterDining() {
     Engine::AssetLoader::Register(kDiningKey, [] { return MakeFoodData(); });
+    RegisterDiningCharacters();
     RegisterMiniGame<DiningGameManager>(MiniGameName::DiningMiniGame, BuildDiningPanel, PlayDining);
 }
 

@@ -12,13 +12,33 @@ class Node;
 }
 class FoodDataSO;
 class FoodFeedState;
+class WashHandState;
 
 namespace Content {
 
 inline constexpr const char* kDiningKey = "MiniGames/Food";
+// "Skeletons/DiningTobbin", "Skeletons/DiningRude": the characters with their hand-washing animations.
+inline constexpr const char* kDiningSkeletonPrefix = "Dining";
+// The hands over the basin.
+inline constexpr const char* kTobbinHands = "TobbinHands";
+inline constexpr const char* kRudeHands = "RudeHands";
+
+// The characters' animations at the sink (the walk is the shared "walk").
+inline constexpr const char* kWashHandDirty = "wash_hand_dirty";
+inline constexpr const char* kWashHandDirtyLoop = "wash_hand_dirty_loop";
+inline constexpr const char* kWashHandCleanLoop = "wash_hand_clean_loop";
+inline constexpr const char* kWashHandClean = "wash_hand_clean";
+// The hands' animations.
+inline constexpr const char* kHandDirty = "hand_dirty";
+inline constexpr const char* kHandDirtyLoop = "hand_dirty_loop";
+inline constexpr const char* kHandWash = "hand_wash";
+
+void RegisterDiningCharacters();
 
 // The panel template under `holder`; its node.
 Engine::Node* BuildDiningPanel(Engine::Node* holder);
+// The sink under the hand-washing phase's node `sink` (a full-panel rectangle); the phase, on `sink`.
+WashHandState* BuildDiningSink(Engine::Node* sink);
 // The dining room under the meal phase's node `meal` (a full-panel rectangle); the phase, on `meal`.
 FoodFeedState* BuildDiningMeal(Engine::Node* meal);
 // The dish catalogue the panel loads.

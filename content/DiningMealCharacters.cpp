@@ -42,16 +42,6 @@ void Look(SkeletonBuilder& b, const std::string& anim, std::vector<std::tuple<fl
     b.Move(anim, "lookL", keys);
     b.Move(anim, "lookR", std::move(keys));
 }
-void Eyes(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, std::string>> eye,
-          std::vector<std::pair<float, std::string>> pupil) {
-    for (const char* e : {"eyeL", "eyeR"}) b.Swap(anim, e, eye);
-    for (const char* p : {"pupilL", "pupilR"}) b.Swap(anim, p, pupil);
-}
-void Arms(SkeletonBuilder& b, const std::string& anim, std::vector<std::pair<float, float>> left,
-          std::vector<std::pair<float, float>> right) {
-    b.Rotate(anim, "armL", std::move(left));
-    b.Rotate(anim, "armR", std::move(right));
-}
 // Every meal animation sets what the others may change, so none leaks into the next.
 void Base(SkeletonBuilder& b, const std::string& anim, float end, bool apron) {
     b.Swap(anim, "apron", {{0, apron ? "apron" : ""}});

@@ -326,6 +326,26 @@ bool Child::TapPulsing(double patience) {
     return true;
 }
 
+Node* Child::WaitSettled(const std::function<Node*()>& find, double patience) {
+    Engine::Ref<Node> item;
+    Vec3 last;
+    int still = 0;
+    const bool ok = WaitUntil(
+        [&] {
+            item = find();
+            if (!item || !Reachable(item.Get())) {
+                still = 0;
+                return false;
+            }
+            const Vec3 at = item->Position();
+            still = Vec3::Distance(at, last) < 1e-4f ? still + 1 : 0;
+            last = at;
+            return still >= 6;
+        },
+        patience);
+    return ok ? item.Get() : nullptr;
+}
+
 int Child::WaitForPulse(const std::vector<std::string>& nodes, double patience) {
     PulseWatch watch;
     int found = -1;

@@ -95,6 +95,10 @@ public:
     // Waits (up to `patience` real seconds) until one of `nodes` is seen pulsing, as a child follows a
     // pulsing hint; its index in `nodes`, or -1 if none pulsed.
     int WaitForPulse(const std::vector<std::string>& nodes, double patience = kPatience);
+    // Waits (up to `patience` real seconds) until the node `find` gives (asked each frame; nullptr while
+    // there is none) can be touched and has stopped moving for a few frames, as a child waits for an item
+    // being brought. The node, or nullptr if it never settled.
+    Engine::Node* WaitSettled(const std::function<Engine::Node*()>& find, double patience = kPatience);
     // Drag(item).OntoWhatAppears(settle).
     bool DragOntoAppearing(const std::string& item, double settle = 0.3);
     // Presses at `from` and drags onto what appears, as DragGesture::OntoWhatAppears does.

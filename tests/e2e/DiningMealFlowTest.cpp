@@ -38,7 +38,6 @@ public:
 
 protected:
     void Update() override {
-        fprintf(stderr, "DBG probe\n");
         Node* reward = Find("RewardCanvas/Reward");
         const bool sticker = reward != nullptr && reward->ActiveInHierarchy();
         const std::string m =
@@ -99,10 +98,12 @@ protected:
         }
         return game;
     }
-    // Up to the meal, the sink played by the dining's own script up to the switch.
+    // Straight to the meal: the sink's end is reported as its phase reports it, then the curtain opens.
     FoodFeedState* ToMeal(DiningGameManager* game) {
         Ref<Node> meal = game->foodFeedState->GetNode();
-        EXPECT_TRUE(child().WaitUntil([&] { return meal && meal->ActiveInHierarchy(); }, 60));
+        child().Wait(1);
+        game->OnFinishCleaning();
+        EXPECT_TRUE(child().WaitUntil([&] { return meal && meal->ActiveInHierarchy(); }, 10));
         child().Wait(1);  // the curtain opens
         return game->foodFeedState.Get();
     }
