@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/BathLayout.h"
+#include "content/BathRudePhase.h"
 #include "content/BathTobbinPhase.h"
 #include "content/Effects.h"
 #include "content/MiniGames.h"
@@ -11,14 +12,15 @@
 #include "content/Shell.h"
 #include "engine/core/World.h"
 #include "engine/platform/Format.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
 #include "game/framework/SafeArea.h"
 #include "game/minigames/bath/BathGameController.h"
+#include "game/minigames/bath/BathGame_RudePharse_Controller.h"
 #include "game/minigames/bath/BathGame_TobbinPharse_Controller.h"
 #include "game/minigames/bath/BathItemsSO.h"
-#include "game/minigames/bath/BathStandInPharse.h"
 #include "game/minigames/bath/ChangeParseMinigame.h"
 #include "game/shell/GameData.h"
 #include "game/shell/InGamePanel.h"
@@ -93,47 +95,31 @@ ChooseCharacter* MakeChoice(Node* parent, const std::string& who, float x) {
     return choice;
 }
 
-// One character's bath phase with nothing to wash yet: the bath scene, the quit, the confirm standing
-// ready, the dance and the dressing.
-Node* BuildStandInPhase(Node* parent, CharacterEnum who) {
-    const bool tobbin = who == CharacterEnum::Tobbin;
-    const std::string name = tobbin ? "Tobbin" : "Rude";
-    Node* root = Fill(parent, "Bath_" + name + "Pharse");
-    auto* phase = root->AddComponent<BathStandInPharse>();
-    phase->character = who;
-    Node* scene = Fill(root, "BathScene");
-    BuildBathBackdrop(scene);
-    phase->characterAnim = Figure(scene, name, name, {0, -520}, 1.3f);
-    phase->bathPharse = scene;
-    phase->dancePharse = BuildBathDance(root)->GetComponent<BathDisco>();
-    phase->changeParse = BuildBathDressing(root, who)->GetComponent<ChangeParseMinigame>();
-    Node* top = Fill(root, "Top");
-    OnLayer(top, kTop);
-    top->AddComponent<Veko::Common::SafeArea>();  // corner buttons clear of notches
-    phase->quitBtn = BuildBathQuit(top);
-    phase->confirmBtn = BuildBathConfirm(top, "ConfirmButton")->GetComponent<Engine::Button>();
-    return root;
-}
-
-// The bath as a child plays it: Tobbin on the choice, the pulsing step of his bath, the party, then the
-// dressing by following the hand, each turn confirmed, the sticker, the menu.
+// The bath as a child plays it: a character on the choice (Tobbin when the run's seed is even, Rude when
+// it is odd, so `--seed` picks one), that character's washing, the party, then the dressing by following
+// the hand, each turn confirmed, the sticker, the menu.
 bool PlayBath(Autoplay::Player& p) {
     constexpr double kPatience = 20;  // real seconds a step may take
     Autoplay::Child& child = p.child();
     auto* open = dynamic_cast<BathGameController*>(OpenPanel(child, MiniGameName::BathMiniGame));
-    if (open == nullptr || !open->tobbinBtn || !open->choosePanel) return p.Fail("no open bath");
+    if (open == nullptr || !open->tobbinBtn || !open->rudeBtn || !open->choosePanel)
+        return p.Fail("no open bath");
+    const bool rude = Engine::Random::CurrentSeed() % 2 == 1;
     Engine::Ref<Node> choice = open->choosePanel;
-    Engine::Ref<Node> tobbin = open->tobbinBtn->GetNode();  // the clear tap area over him is inside
-    if (!child.WaitUntil([&] { return tobbin && child.Reachable(tobbin.Get()); }, kPatience))
-        return p.Fail("Tobbin cannot be touched on the choice");
+    // The clear tap area over the character is inside.
+    Engine::Ref<Node> chosen = rude ? open->rudeBtn->GetNode() : open->tobbinBtn->GetNode();
+    if (!child.WaitUntil([&] { return chosen && child.Reachable(chosen.Get()); }, kPatience))
+        return p.Fail(std::string(rude ? "Rude" : "Tobbin") + " cannot be touched on the choice");
     p.Shot("choice");
-    child.TapAt(Autoplay::InputDriver::CentreOf(tobbin.Get()));
+    child.TapAt(Autoplay::InputDriver::CentreOf(chosen.Get()));
     if (!child.WaitUntil([&] { return !Autoplay::Child::Visible(choice.Get()); }, kPatience))
         return p.Fail("the choice did not give way to the bath");
     child.Wait(1.5);  // the curtain opens
     p.Shot("bath");
     if (child.World().FindObjectOfType<BathGame_TobbinPharse_Controller>() != nullptr) {
         if (!PlayTobbinWashing(p)) return false;
+    } else if (child.World().FindObjectOfType<BathGame_RudePharse_Controller>() != nullptr) {
+        if (!PlayRudeWashing(p)) return false;
     } else if (!child.TapPulsing(kPatience)) {
         return p.Fail("nothing of the bath pulsed: " + child.LastHint());
     }
@@ -162,15 +148,11 @@ bool PlayBath(Autoplay::Player& p) {
         if (!child.FollowHint()) return p.Fail(std::string("no hand for the ") + turn);
         if (!confirm(turn)) return p.Fail(std::string("the confirm did not come for the ") + turn);
     }
-    if (!child.WaitUntil(
-            [&] {
-                return child.Find("RewardCanvas/Reward") != nullptr &&
-                       Autoplay::Child::Visible(child.Find("RewardCanvas/Reward"));
-            },
-            kPatience))
-        return p.Fail("no sticker");
-    child.Wait(0.5);
-    p.Shot("sticker");
+    if (!AwaitSticker(p)) return false;
+    if (StickerShown(child)) {
+        child.Wait(0.5);
+        p.Shot("sticker");
+    }
     if (!child.WaitUntil([&] { return MenuReachable(child); }, kPatience))
         return p.Fail("the menu did not come back");
     p.Shot("menu");
@@ -241,12 +223,9 @@ void RegisterBath() {
     Engine::SortingLayers::Define(kFront, 3);
     Engine::SortingLayers::Define(kTop, 4);
     Engine::AssetLoader::Register(kBathItemsKey, [] { return MakeBathItems(); });
-    Engine::Resources::RegisterTemplate(
-        kTobbinBathTemplate, [](Node* parent) { return BuildStandInPhase(parent, CharacterEnum::Tobbin); });
-    Engine::Resources::RegisterTemplate(
-        kRudeBathTemplate, [](Node* parent) { return BuildStandInPhase(parent, CharacterEnum::Rude); });
     RegisterBathSkeletons();
     RegisterTobbinBathPhase();
+    RegisterRudeBathPhase();
     RegisterMiniGame<BathGameController>(MiniGameName::BathMiniGame, BuildBathPanel, PlayBath);
 }
 

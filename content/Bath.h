@@ -3,6 +3,8 @@
 // with the garments as skins. RegisterBath installs the bath as the menu's bath.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "game/shell/GameTypes.h"
@@ -11,7 +13,10 @@
 namespace Engine {
 class Node;
 class World;
+class SkeletonData;
 }  // namespace Engine
+
+class BathDisco;
 
 namespace Content {
 
@@ -25,6 +30,8 @@ Engine::Node* BuildBathPanel(Engine::Node* holder);
 Engine::Node* BuildBathBackdrop(Engine::Node* parent);
 // The dance node (inactive): dim violet room, the ball on its string, the light spots.
 Engine::Node* BuildBathDance(Engine::Node* parent);
+// The dance room, the ball and the lights on the inactive node `n`, wired into `dance`.
+void FillBathDance(Engine::Node* n, BathDisco* dance);
 // The dressing phase (inactive) for `who`.
 Engine::Node* BuildBathDressing(Engine::Node* parent, CharacterEnum who);
 // The quit button of a bath screen: top left, a round button with an arrow curling left.
@@ -35,6 +42,8 @@ Engine::Node* BuildBathConfirm(Engine::Node* parent, const std::string& name);
 // Registers the skeletons the bath adds: the disco ball and the characters as dressed ("BathRude",
 // "BathTobbin": the base character with a garment slot whose skins are the garments' names).
 void RegisterBathSkeletons();
+// Registers "Skeletons/<name>", built by `build` on first use.
+void RegisterSkeleton(const std::string& name, std::function<std::shared_ptr<Engine::SkeletonData>()> build);
 
 // Registers the data asset, the phase templates and the dressing skeletons, defines the bath's sorting
 // layers and makes the menu's bath open the bath panel.

@@ -86,14 +86,6 @@ std::shared_ptr<SkeletonData> BuildDressed(const std::string& who,
     return d;
 }
 
-void RegisterSkeleton(const std::string& name, std::function<std::shared_ptr<SkeletonData>()> build) {
-    Engine::Resources::Register("Skeletons/" + name, [name, build]() -> std::shared_ptr<Engine::Asset> {
-        auto asset = std::make_shared<Engine::SkeletonDataAsset>(build());
-        asset->name = name;
-        return asset;
-    });
-}
-
 Engine::ParticleDef Lights() {
     Engine::ParticleDef d;
     d.picture = "Bath/Disco/light";
@@ -132,9 +124,21 @@ Node* MakeList(Node* parent, const std::string& name, float x, Engine::CircularS
 
 }  // namespace
 
+void RegisterSkeleton(const std::string& name, std::function<std::shared_ptr<SkeletonData>()> build) {
+    Engine::Resources::Register("Skeletons/" + name, [name, build]() -> std::shared_ptr<Engine::Asset> {
+        auto asset = std::make_shared<Engine::SkeletonDataAsset>(build());
+        asset->name = name;
+        return asset;
+    });
+}
+
 Node* BuildBathDance(Node* parent) {
     Node* n = Fill(parent, "Dance");
-    auto* dance = n->AddComponent<Bath_Tobbin_DiscoState>();
+    FillBathDance(n, n->AddComponent<Bath_Tobbin_DiscoState>());
+    return n;
+}
+
+void FillBathDance(Node* n, BathDisco* dance) {
     // Dims the bath; the character, on its own layer, stays bright in front of it.
     Art(n, "Room", "Bath/Disco/room", {0, 0}, {3000, 1500})->color = Color(1, 1, 1, 0.85f);
     Node* hanger = Place(n, "Hanger", {0, 330}, {40, 40});
@@ -155,7 +159,6 @@ Node* BuildBathDance(Node* parent) {
     lights->AddComponent<Engine::ParticleDrawer>();
     dance->lightPar = lights->GetComponent<Engine::ParticleSystem>();
     n->SetActive(false);
-    return n;
 }
 
 Node* BuildBathDressing(Node* parent, CharacterEnum who) {

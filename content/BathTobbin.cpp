@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/BathLayout.h"
 #include "content/Characters.h"
 #include "content/Effects.h"
 #include "content/Palette.h"
@@ -36,6 +37,7 @@
 
 namespace Content {
 
+using BathLayout::Particles;
 using Engine::Color;
 using Engine::Node;
 using Engine::Vec2;
@@ -71,18 +73,6 @@ AnimationSkeletonController* Figure(Node* parent, const std::string& name, const
     n->AddComponent<Engine::UISkeleton>()->SetDataByName(skeleton);
     n->AddComponent<Engine::UISkeletonDrawer>();
     return n->AddComponent<AnimationSkeletonController>();
-}
-
-// A world particle system at a canvas position whose units are world units again.
-Engine::ParticleSystem* Particles(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def,
-                                  const char* layer, int order) {
-    Node* n = Place(parent, name, pos, {10, 10});
-    n->SetLocalScale({kCanvasUnitsPerWorldUnit, kCanvasUnitsPerWorldUnit, 1});
-    def.sorting = {layer, order};
-    auto* system = n->AddComponent<Engine::ParticleSystem>();
-    system->def = std::move(def);
-    n->AddComponent<Engine::ParticleDrawer>();
-    return system;
 }
 
 // An animator state whose offsets are given in world units, for a node on a canvas.
@@ -484,12 +474,14 @@ BellyPharse* BuildBellyCloseUp(Node* parent) {
 }
 
 BubbleBlowing* BuildBubblePanel(Node* parent) {
-    Node* n = Place(parent, "BubblePanel", {560, -1000}, {640, 640});
+    // Beside his mouth, between him and the shower controls: the ring and its tap area leave the hot and
+    // cold buttons free.
+    Node* n = Place(parent, "BubblePanel", {215, -1000}, {400, 420});
     Engine::Image* backing = n->AddComponent<Engine::Image>();
     backing->color = Color(1, 1, 1, 0);  // the tap area
     auto* panel = n->AddComponent<BubbleBlowing>();
     panel->clickTrigger = n->AddComponent<Engine::Button>();
-    Engine::Image* ring = Picture(n, "Ring", "Bath/Bubbles/ring", {0, 40}, {520, 560});
+    Engine::Image* ring = Picture(n, "Ring", "Bath/Bubbles/ring", {0, 20}, {370, 400});
     panel->rotateLayer = Engine::RectTransform::Of(ring->GetNode());
     Engine::ParticleDef rising = EffectDef("Bubbles");
     rising.picture = "Bath/Bubbles/bubble";

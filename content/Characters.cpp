@@ -26,6 +26,38 @@ struct Look {
     float bounce;  // how far the happy jump goes, units
 };
 
+// Brows over the eyes, on bones of their own so that every animation can move them: raised in joy and
+// surprise, tilted up at the middle in sorrow. Drawn last, over the hair's fringe; untinted ink.
+void AddBrows(SkeletonBuilder& b, const Look& look) {
+    const float x = look.head.x * 0.2f, y = look.head.y * 0.5f + look.eye.y * 0.62f;
+    b.Bone("browL", "head", -x, y);
+    b.Bone("browR", "head", x, y);
+    b.Part("browL", "browL", "brow", Color::White());
+    b.Part("browR", "browR", "brow", Color::White());
+    b.Picture("brow", "brow", 0, 0, look.eye.x * 1.05f, look.eye.x * 0.43f);
+    auto both = [&](const std::string& anim, std::vector<std::tuple<float, float, float>> lift,
+                    std::vector<std::pair<float, float>> tilt) {
+        b.Move(anim, "browL", lift);
+        b.Move(anim, "browR", lift);
+        // The inner end of each brow is the one nearer the middle: a positive tilt raises both.
+        std::vector<std::pair<float, float>> mirrored = tilt;
+        for (auto& key : mirrored) key.second = -key.second;
+        b.Rotate(anim, "browL", tilt);
+        b.Rotate(anim, "browR", mirrored);
+    };
+    const float up = look.eye.y * 0.18f;
+    // idle: a small lift as the eyes close.
+    both("idle", {{0, 0, 0}, {1.6f, 0, 0}, {1.75f, 0, up * 0.4f}, {1.95f, 0, 0}, {2, 0, 0}},
+         {{0, 0}, {2, 0}});
+    both("happy", {{0, 0, 0}, {0.15f, 0, up}, {1.0f, 0, up}, {1.2f, 0, 0}}, {{0, 0}, {1.2f, 0}});
+    both("sad", {{0, 0, 0}, {0.4f, 0, up * 0.5f}, {1.2f, 0, up * 0.5f}, {1.6f, 0, 0}},
+         {{0, 0}, {0.4f, 20}, {1.2f, 20}, {1.6f, 0}});
+    both("dance",
+         {{0, 0, up * 0.6f}, {0.4f, 0, up}, {0.8f, 0, up * 0.6f}, {1.2f, 0, up}, {1.6f, 0, up * 0.6f}},
+         {{0, 0}, {1.6f, 0}});
+    both("tap", {{0, 0, 0}, {0.1f, 0, up * 1.4f}, {0.35f, 0, up * 1.2f}, {0.6f, 0, 0}}, {{0, 0}, {0.6f, 0}});
+}
+
 std::shared_ptr<SkeletonData> Build(const Look& look) {
     SkeletonBuilder b(look.name);
     const float bodyHalf = look.body.y * 0.5f;
@@ -142,6 +174,7 @@ std::shared_ptr<SkeletonData> Build(const Look& look) {
     for (const char* eye : {"eyeL", "eyeR"}) b.Swap("tap", eye, {{0, "eye_closed"}, {0.15f, "eye"}});
     b.Swap("tap", "mouth", {{0, "mouth_open"}, {0.5f, "mouth"}});
     b.Event("tap", 0.1f, "tap");
+    AddBrows(b, look);
     return b.Finish();
 }
 

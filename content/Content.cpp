@@ -2,6 +2,7 @@
 
 #include "content/Audio.h"
 #include "content/Bath.h"
+#include "content/BathRudePhase.h"
 #include "content/BathTobbin.h"
 #include "content/BathTobbinPhase.h"
 #include "content/BedtimeBedroom.h"
@@ -64,6 +65,7 @@ void RegisterAll(Engine::World& world) {
     RegisterBathScenes(world);
     RegisterBathTobbinScene(world);
     RegisterTobbinBathScene(world);
+    RegisterRudeBathScene(world);
 }
 
 }  // namespace Content

@@ -66,11 +66,12 @@ public:
         Step("all hung");
         child_.Wait(4.5);
         p_.Shot("sun");
-        if (!child_.WaitUntil([&] { return Shown("/RewardCanvas/Reward"); }, kPatience))
-            return p_.Fail("no reward after the drying");
-        Step("reward");
-        child_.Wait(1);
-        p_.Shot("reward");
+        if (!AwaitSticker(p_)) return false;
+        if (StickerShown(child_)) {
+            Step("reward");
+            child_.Wait(1);
+            p_.Shot("reward");
+        }
         if (!child_.WaitUntil([&] { return MenuReachable(child_); }, kPatience))
             return p_.Fail("the menu did not come back");
         Step("menu");

@@ -15,6 +15,7 @@
 #include "game/audio/ButtonSound.h"
 #include "game/minigames/laundry/WashClothesController.h"
 #include "game/shell/MiniGamePanel.h"
+#include "game/stickers/StickerManager.h"
 
 namespace Content {
 
@@ -32,6 +33,14 @@ constexpr std::array<const char*, kMiniGameCount> kCards = {
     "Screens/Menu/ItemBath", "Screens/Menu/ItemLaundry", "Screens/Menu/ItemDining",
     "Screens/Menu/ItemBedtime"};
 constexpr double kStepPatience = 15;  // real seconds a step of the opening may take
+
+// Whether the visit last opened by a play script had a sticker left to win.
+bool stickerLeftAtOpening = true;
+
+bool StickerLeftToWin() {
+    StickerManager* stickers = StickerManager::Instance();
+    return stickers == nullptr || stickers->AnyLeftToWin();
+}
 
 // A placeholder visit: a look at it, then the quit button, then the menu again.
 bool PlayPlaceholder(Autoplay::Player& p, MiniGameName game) {
@@ -157,6 +166,7 @@ bool OpenMiniGame(Autoplay::Player& p, MiniGameName game) {
     const char* card = kCards[static_cast<size_t>(game)];
     if (!child.WaitUntil([&] { return reachable(card); }, kStepPatience))
         return p.Fail(std::string("the menu card ") + card + " did not come");
+    stickerLeftAtOpening = StickerLeftToWin();
     child.Tap(card);
     auto shown = [&] {
         MiniGamePanel* panel = OpenPanel(child, game);
@@ -164,6 +174,23 @@ bool OpenMiniGame(Autoplay::Player& p, MiniGameName game) {
     };
     if (!child.WaitUntil(shown, kStepPatience))
         return p.Fail(std::string("the ") + CommandName(game) + " panel did not open");
+    return true;
+}
+
+bool StickerShown(Autoplay::Child& child) {
+    Engine::Node* n = child.Find("RewardCanvas/Reward");
+    return n != nullptr && Autoplay::Child::Visible(n);
+}
+
+bool AwaitSticker(Autoplay::Player& p) {
+    Autoplay::Child& child = p.child();
+    auto overlay = [&] { return StickerShown(child); };
+    if (stickerLeftAtOpening) {
+        if (!child.WaitUntil(overlay, kStepPatience)) return p.Fail("no sticker");
+        return true;
+    }
+    if (!child.WaitUntil([&] { return overlay() || MenuReachable(child); }, kStepPatience))
+        return p.Fail("neither a sticker nor the menu came");
     return true;
 }
 

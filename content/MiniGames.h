@@ -58,5 +58,11 @@ bool OpenMiniGame(Autoplay::Player& player, MiniGameName game);
 MiniGamePanel* OpenPanel(Autoplay::Child& child, MiniGameName game);
 // True when the menu is shown, its curtain gone and its cards can be touched.
 bool MenuReachable(Autoplay::Child& child);
+// The end of a won visit: waits for the sticker's overlay, or, when every sticker was already owned as
+// the visit opened (none is left to hand out, so none shows), for the menu. False (with the reason) if
+// neither came.
+bool AwaitSticker(Autoplay::Player& player);
+// True while the sticker's overlay is shown.
+bool StickerShown(Autoplay::Child& child);
 
 }  // namespace Content

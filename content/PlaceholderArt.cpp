@@ -113,7 +113,7 @@ PaintedPicture PaintPlaceholder(const std::string& picture) {
         if (part == "body" || part == "body_dirty") {
             return Paint(96, 112, 5, [](float x, float y) { return RoundedBox(x, y, 46, 54, 30); });
         }
-        if (part == "arm" || part == "leg" || part == "eye_closed") {
+        if (part == "arm" || part == "leg" || part == "eye_closed" || part == "brow") {
             return Paint(128, 40, 4, [](float x, float y) { return RoundedBox(x, y, 62, 18, 18); });
         }
         if (part == "mouth_smile" || part == "mouth_sad") {

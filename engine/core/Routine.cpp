@@ -22,14 +22,15 @@ void Routine::promise_type::unhandled_exception() {
     if (task != nullptr) task->stopped = true;
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
+    if (p.task == nullptr) return;  // only a scheduler runs routines
     if (p.continuation) {
-        if (p.task != nullptr) p.task->leaf = p.continuation;
-        return p.continuation;
+        p.task->leaf = p.continuation;
+        p.task->handOver = true;
+        return;
     }
-    if (p.task != nullptr) p.task->finished = true;
-    return std::noop_coroutine();
+    p.task->finished = true;
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -48,12 +49,13 @@ std::string Routine::Kind() const {
     return handle_ ? std::string(handle_.promise().kind) : std::string();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept {
+void Routine::await_suspend(Handle awaiting) noexcept {
     promise_type& child = handle_.promise();
     child.task = awaiting.promise().task;
     child.continuation = awaiting;
-    if (child.task != nullptr) child.task->leaf = handle_;
-    return handle_;
+    if (child.task == nullptr) return;
+    child.task->leaf = handle_;
+    child.task->handOver = true;
 }
 
 // ---- waits
@@ -142,8 +144,13 @@ void RoutineScheduler::Resume(RoutineTask& task) {
     task.running = true;
     task.wait = WaitKind::None;
     task.predicate = nullptr;
-    std::coroutine_handle<> leaf = task.leaf;
-    leaf.resume();
+    // A routine that starts an awaited one, or ends into the one awaiting it, suspends and hands over
+    // here; a wait, or the end of the root, stops the loop.
+    do {
+        task.handOver = false;
+        std::coroutine_handle<> leaf = task.leaf;
+        leaf.resume();
+    } while (task.handOver);
     task.running = false;
 }
 

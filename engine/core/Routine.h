@@ -47,7 +47,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(Handle h) noexcept;
+            void await_suspend(Handle h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -67,9 +67,11 @@ public:
     // made by the same function has the same text form.
     std::string Kind() const;
 
-    // Awaiting a routine runs it inside the awaiting one.
+    // Awaiting a routine runs it inside the awaiting one. The awaiting routine suspends and the scheduler
+    // resumes the awaited one from its loop (and the awaiting one again when the awaited one ends), so no
+    // frame resumes another from inside itself: nothing needs tail calls, however deep routines nest.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+    void await_suspend(Handle awaiting) noexcept;
     void await_resume() const noexcept {}
 
     Handle Release() { return std::exchange(handle_, {}); }
@@ -125,6 +127,7 @@ struct RoutineTask {
     Ref<Component> host;
     Routine::Handle root;
     std::coroutine_handle<> leaf;  // innermost routine, the one to resume
+    bool handOver = false;         // the leaf changed without waiting: the scheduler resumes the new one
     WaitKind wait = WaitKind::None;
     double until = 0;        // Seconds / RealSeconds: the clock value to reach
     uint64_t waitFrame = 0;  // NextFrame / EndOfFrame: the frame to reach

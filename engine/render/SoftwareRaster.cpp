@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -166,6 +167,112 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t
     }
 }
 
+// One row of a textured polygon drawn turned or resized: each pixel blends the four texels around its
+// sample point (bilinear), weighted by their opacity, so a turned edge is smooth and a transparent
+// neighbour never darkens or tints it. Texels past the edge repeat the edge. Coordinates as for
+// TexturedSpan.
+void SmoothSpan(uint32_t* row, int xs, int xe, int64_t fu, int64_t fv, int64_t du, int64_t dv,
+                const Sampler& tex, Tint tint) {
+    const int64_t maxU = tex.width - 1, maxV = tex.height - 1;
+    // Sample points sit on texel centres: shift by half a texel, then the whole part names the top left
+    // texel of the four and the next eight bits its weight.
+    fu -= 0x8000;
+    fv -= 0x8000;
+    const int64_t lastU = fu + du * (xe - xs - 1), lastV = fv + dv * (xe - xs - 1);
+    const bool inside = std::min(fu, lastU) >= 0 && std::min(fv, lastV) >= 0 &&
+                        (std::max(fu, lastU) >> 16) < maxU && (std::max(fv, lastV) >> 16) < maxV;
+    const uint32_t* px = tex.pixels;
+    const int64_t pitch = tex.pitch;
+    // The premultiplied tint: colour channels scaled by the tint's opacity too.
+    const int tr = tint.r * tint.a >> 8, tg = tint.g * tint.a >> 8, tb = tint.b * tint.a >> 8;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg),
+                                         static_cast<int16_t>(tb), static_cast<int16_t>(tint.a), 0, 0, 0, 0);
+    auto div255 = [&](__m128i m) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+    };
+    auto premultiply = [&](__m128i c) {
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        return div255(_mm_mullo_epi16(c, _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLanes)));
+    };
+#endif
+    for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
+        const int64_t u0 = fu >> 16, v0 = fv >> 16;
+        uint64_t top, bottom;  // the texel pairs (left, right) of the upper and the lower row
+        if (inside) {
+            std::memcpy(&top, px + v0 * pitch + u0, 8);
+            std::memcpy(&bottom, px + (v0 + 1) * pitch + u0, 8);
+        } else {
+            const int64_t ua = std::clamp(u0, int64_t{0}, maxU), ub = std::clamp(u0 + 1, int64_t{0}, maxU);
+            const int64_t va = std::clamp(v0, int64_t{0}, maxV) * pitch,
+                          vb = std::clamp(v0 + 1, int64_t{0}, maxV) * pitch;
+            top = px[va + ua] | static_cast<uint64_t>(px[va + ub]) << 32;
+            bottom = px[vb + ua] | static_cast<uint64_t>(px[vb + ub]) << 32;
+        }
+        constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+        if (((top | bottom) & kAlphas) == 0) continue;
+        const bool opaque = (top & bottom & kAlphas) == kAlphas;
+        const int wu = static_cast<int>((fu >> 8) & 0xFF), wv = static_cast<int>((fv >> 8) & 0xFF);
+#if defined(__SSE2__)
+        __m128i src;
+        if (top == bottom && static_cast<uint32_t>(top) == static_cast<uint32_t>(top >> 32)) {
+            // Inside a flat area the four are one texel: nothing to interpolate.
+            src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top)), zero);
+            if (!opaque) src = premultiply(src);
+        } else {
+            const __m128i q = _mm_set_epi64x(static_cast<int64_t>(bottom), static_cast<int64_t>(top));
+            __m128i upper = _mm_unpacklo_epi8(q, zero), lower = _mm_unpackhi_epi8(q, zero);
+            if (!opaque) upper = premultiply(upper), lower = premultiply(lower);
+            // Across: the left texels of both rows against the right ones, then down: the upper row
+            // against the lower. Weights are 0..256, so every product fits sixteen bits.
+            const __m128i left = _mm_unpacklo_epi64(upper, lower), right = _mm_unpackhi_epi64(upper, lower);
+            const __m128i across = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<int16_t>(256 - wu))),
+                              _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<int16_t>(wu)))),
+                8);
+            const auto up = static_cast<int16_t>(256 - wv), down = static_cast<int16_t>(wv);
+            const __m128i rows =
+                _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
+            src = _mm_srli_epi16(_mm_add_epi16(rows, _mm_srli_si128(rows, 8)), 8);
+        }
+        src = _mm_srli_epi16(_mm_mullo_epi16(src, tints), 8);
+        // Texels are R, G, B, A in memory; the target is B, G, R, A.
+        src = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i a = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+        const __m128i out = _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(c255, a))));
+        row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | 0xFF000000u;
+#else
+        const uint32_t t[4] = {static_cast<uint32_t>(top), static_cast<uint32_t>(top >> 32),
+                               static_cast<uint32_t>(bottom), static_cast<uint32_t>(bottom >> 32)};
+        const int w[4] = {(256 - wu) * (256 - wv), wu * (256 - wv), (256 - wu) * wv, wu * wv};
+        int sum[4] = {0, 0, 0, 0};  // R, G, B, A premultiplied, scaled by 65536
+        for (int k = 0; k < 4; ++k) {
+            const int ta = static_cast<int>(t[k] >> 24);
+            const int scale = opaque ? 255 : ta;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += w[k] * (static_cast<int>((t[k] >> (8 * c)) & 0xFF) * scale / 255);
+            sum[3] += w[k] * ta;
+        }
+        const int r = (sum[0] >> 16) * tr >> 8, g = (sum[1] >> 16) * tg >> 8, b = (sum[2] >> 16) * tb >> 8;
+        const int a = (sum[3] >> 16) * tint.a >> 8;
+        const uint32_t d = row[x];
+        auto mix = [&](int s, int shift) {
+            return static_cast<uint32_t>(
+                       std::min(255, s + static_cast<int>((d >> shift) & 0xFF) * (255 - a) / 255))
+                   << shift;
+        };
+        row[x] = 0xFF000000u | mix(r, 16) | mix(g, 8) | mix(b, 0);
+#endif
+    }
+}
+
 // Fills the convex polygon `p[0..n)` (a triangle, or a quad whose colour is one and whose texture
 // coordinates one affine map gives) clipped to `clip`: the pixels whose centres are inside, with a fill
 // rule that gives a pixel on an edge shared by two polygons to exactly one of them.
@@ -237,6 +344,11 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
                 texH = tex ? static_cast<float>(tex->height) : 0;
     const int64_t du = ToFixed(pu.dx * texW), dv = ToFixed(pv.dx * texH);
     auto* dstBase = static_cast<uint8_t*>(target->pixels);
+    // A picture drawn upright at its own size (within a pixel in 64) copies its texels; turned or resized,
+    // it is sampled smoothly.
+    const bool oneToOne = std::fabs(pu.dx * texW - 1) < 1.0f / 64 &&
+                          std::fabs(pv.dy * texH - 1) < 1.0f / 64 && std::fabs(pu.dy * texW) < 1.0f / 1024 &&
+                          std::fabs(pv.dx * texH) < 1.0f / 1024;
 
     // The spans' bounds are never below 0.5 here, so truncation gives their ceilings.
     auto ceilPositive = [](float v) {
@@ -264,7 +376,10 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
         if (tex != nullptr && flat) {
             // Texel coordinates in 16.16 fixed point, stepped along the row.
             const float u = pu.At(cx, cy) * texW, v = pv.At(cx, cy) * texH;
-            TexturedSpan(row, xs, xe, target->w, ToFixed(u), ToFixed(v), du, dv, *tex, tint);
+            if (oneToOne)
+                TexturedSpan(row, xs, xe, target->w, ToFixed(u), ToFixed(v), du, dv, *tex, tint);
+            else
+                SmoothSpan(row, xs, xe, ToFixed(u), ToFixed(v), du, dv, *tex, tint);
         } else if (tex == nullptr && flat) {
             const auto r = static_cast<uint32_t>(std::min(tint.r, 255)),
                        g = static_cast<uint32_t>(std::min(tint.g, 255)),

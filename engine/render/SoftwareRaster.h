@@ -1,5 +1,6 @@
 // Our own rasteriser for the offscreen target: textured, tinted, alpha-blended triangles into an ARGB8888
-// surface, nearest sampling, pixel-centre coverage with a fill rule so that a pixel on an edge shared by
+// surface (texels copied where a picture is drawn upright at its size, bilinear where it is turned or
+// resized), pixel-centre coverage with a fill rule so that a pixel on an edge shared by
 // two triangles is drawn once. A quad of two triangles that one affine map textures is filled as one
 // polygon. Bands of rows are drawn in parallel. SDL's software renderer takes tens of milliseconds for a
 // frame of rotated sprites; this path keeps screenshots and benchmarks fast and needs no display.

@@ -34,8 +34,15 @@ void ButtonBase::OnPointerEvent(EventTriggerType type, Engine::PointerEventData&
     if (type == EventTriggerType::PointerClick) OnPointerClick(data);
 }
 
+bool ButtonBase::Pressable() const {
+    if (!interactable) return false;
+    // Beside a button that is locked (a menu card while another one opens), it stays still too.
+    const auto* button = GetComponent<Engine::Button>();
+    return button == nullptr || button->IsInteractable();
+}
+
 void ButtonBase::OnPointerDown(Engine::PointerEventData&) {
-    if (!interactable) return;
+    if (!Pressable()) return;
     StopRoutine(press_);
     press_ = StartRoutine(StartClick());
 }

@@ -28,6 +28,8 @@ public:
     ButtonBase(const ButtonBase& other);
 
     void ResetInvokeState() { invoked = false; }
+    // Swells on a press: interactable, and so is the Button on the same node, if there is one.
+    bool Pressable() const;
     bool Handles(Engine::EventTriggerType type) const override;
     void OnPointerEvent(Engine::EventTriggerType type, Engine::PointerEventData& data) override;
     void OnPointerDown(Engine::PointerEventData& data);

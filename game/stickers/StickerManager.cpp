@@ -4,6 +4,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/SoundManager.h"
 #include "game/framework/Callback.h"
@@ -21,6 +22,18 @@ using Veko::Common::RandomMaster;
 namespace {
 void PlayOnce(const AudioClipPtr& clip, Engine::Action<> onDone = nullptr) {
     if (auto* player = AudioPlayer::Instance()) player->PlaySound(clip, false, false, std::move(onDone));
+}
+
+// Where the flying sticker lands: the middle of the button it flies into (a corner button's pivot sits on
+// its corner).
+Engine::Vec3 LandingPoint(const Engine::Node* target) {
+    Engine::Vec3 at = target->Position();
+    if (const Engine::RectTransform* rect = Engine::RectTransform::Of(target)) {
+        const Engine::Vec2 middle = rect->WorldRect().Center();
+        at.x = middle.x;
+        at.y = middle.y;
+    }
+    return at;
 }
 
 std::vector<int>* Owned() {
@@ -113,15 +126,24 @@ std::vector<int> StickerManager::OwnedInCatalogue() const {
     return out;
 }
 
-int StickerManager::GetUnOwnerStickerID() {
+void StickerManager::CollectUnowned() {
     TakeCatalogue();
     listCurId.clear();
-    if (!dataSO) return -1;  // no catalogue loaded: nothing to hand out
+    if (!dataSO) return;  // no catalogue loaded: nothing to hand out
     const std::vector<int>* owned = Owned();
     for (int i = 0; i < static_cast<int>(dataSO->StickerList.size()); ++i) {
         if (owned == nullptr || std::find(owned->begin(), owned->end(), i) == owned->end())
             listCurId.push_back(i);
     }
+}
+
+bool StickerManager::AnyLeftToWin() {
+    CollectUnowned();
+    return !listCurId.empty();
+}
+
+int StickerManager::GetUnOwnerStickerID() {
+    CollectUnowned();
     if (listCurId.empty()) return -1;
     return RandomMaster::RandomInList(listCurId);
 }
@@ -186,10 +208,17 @@ void StickerManager::PlayJumpIn(Engine::Node* trans) {
     CoroutineManager::StartNewDelayTime(1, this, [self] {
         if (!self || !self->stickerImageJump || !self->jumpInTrans) return;
         Engine::Node* node = self->stickerImageJump->GetNode();
-        Engine::NodeTweens::Scale(node, 0.0f, 0.3f);
-        Engine::NodeTweens::Move(node, self->jumpInTrans->Position(), 0.5f, Engine::Space::World)
+        // The sticker keeps its size for most of the flight, so a child can follow it, and shrinks
+        // into the button as it arrives; a sparkle bursts there.
+        Engine::NodeTweens::Scale(node, 0.0f, FlySeconds).SetEase(Engine::Ease::InCubic);
+        Engine::NodeTweens::Move(node, LandingPoint(self->jumpInTrans.Get()), FlySeconds,
+                                 Engine::Space::World)
             .OnComplete([self] {
                 if (!self || !self->jumpInTrans) return;
+                if (Engine::ParticleSystem* sparkle = self->jumpSparkle.Get()) {
+                    sparkle->GetNode()->SetPosition(LandingPoint(self->jumpInTrans.Get()));
+                    sparkle->Play();
+                }
                 Veko::Common::TweenPresets::Instance()->ScaleConfirm(self->jumpInTrans.Get(), [self] {
                     if (self && self->jumpHolder) self->jumpHolder->SetActive(false);
                 });

@@ -43,6 +43,7 @@ class StickerManager : public SingletonFree<StickerManager> {
 public:
     static constexpr float PopSeconds = 1.0f;   // the medal grows in, scaled
     static constexpr float HoldSeconds = 2.0f;  // then stays, scaled
+    static constexpr float FlySeconds = 0.5f;   // the won sticker's flight into the album button, scaled
 
     Engine::Ref<Engine::Node> stickerHolder;  // the reward overlay; takes every touch while shown
     Engine::Ref<Engine::Image> stickerImage;
@@ -55,7 +56,8 @@ public:
     Engine::Ref<Engine::Node> leftBtn, rightBtn;
     Engine::Ref<Engine::Node> jumpHolder;
     Engine::Ref<Engine::Image> stickerImageJump;
-    std::shared_ptr<InGameDataSO> dataSO;  // the catalogue; taken from ResourceData when not set
+    Engine::Ref<Engine::ParticleSystem> jumpSparkle;  // bursts where the flying sticker lands, if set
+    std::shared_ptr<InGameDataSO> dataSO;             // the catalogue; taken from ResourceData when not set
 
     int stickerHolderIndex = 0;
     Engine::Ref<Engine::Node> jumpInTrans;
@@ -72,6 +74,8 @@ public:
     void ShowParticle(Engine::Node* trans);
     // The owned ids that name a catalogue entry, in the order won.
     std::vector<int> OwnedInCatalogue() const;
+    // Whether the catalogue has a sticker not owned yet (what the next win would hand out).
+    bool AnyLeftToWin();
 
 protected:
     void Start() override;
@@ -79,6 +83,7 @@ protected:
 private:
     void HideAll();
     int GetUnOwnerStickerID();
+    void CollectUnowned();  // listCurId = the catalogue's ids not owned yet
     void SaveSticker(int id);
     void ShowLibary();
     void OpenHolder();

@@ -113,7 +113,7 @@ void ScratchManager::OnReport(Surface s, float p) {
     }
 }
 
-void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool restore) {
+void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool restore, int maskPixels) {
     if (image == nullptr || !s.card) return;
     if (ImageOf(image) == nullptr) {
         Engine::Log::Error("[ScratchManager] " + image->name + " has no image to scratch");
@@ -137,16 +137,17 @@ void ScratchManager::Begin(Surface s, Node* image, Node* followTrans, bool resto
     if (surface == 1) {
         pendingImage1_ = image;
         pendingRestore1_ = restore;
+        pendingPixels1_ = maskPixels;
     }
-    s.pending = StartRoutine(DelayedSetup(surface, image, restore));
+    s.pending = StartRoutine(DelayedSetup(surface, image, restore, maskPixels));
 }
 
-Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool restore) {
+Engine::Routine ScratchManager::DelayedSetup(int surface, Ref<Node> image, bool restore, int maskPixels) {
     co_await Engine::RealSeconds(0.1);
-    SetUp(surface, image, restore);
+    SetUp(surface, image, restore, maskPixels);
 }
 
-void ScratchManager::SetUp(int surface, Ref<Node> image, bool restore) {
+void ScratchManager::SetUp(int surface, Ref<Node> image, bool restore, int maskPixels) {
     Surface s = surface == 1 ? First() : Second();
     s.pending = {};
     if (surface == 1) pendingImage1_.Reset();
@@ -154,8 +155,9 @@ void ScratchManager::SetUp(int surface, Ref<Node> image, bool restore) {
     if (!image || !s.card) return;
     const Engine::Vec2 size = SizeOf(image.Get());
     const float longer = std::max({size.x, size.y, 1e-6f});
-    const int w = std::max(1, static_cast<int>(std::lround(maskResolution * size.x / longer)));
-    const int h = std::max(1, static_cast<int>(std::lround(maskResolution * size.y / longer)));
+    const float pixels = static_cast<float>(maskPixels > 0 ? maskPixels : maskResolution);
+    const int w = std::max(1, static_cast<int>(std::lround(pixels * size.x / longer)));
+    const int h = std::max(1, static_cast<int>(std::lround(pixels * size.y / longer)));
     s.card->Initialize(size, w, h);
     if (restore) s.last = 1;
     Subscribe(s);
@@ -177,8 +179,8 @@ void ScratchManager::SetUp(int surface, Ref<Node> image, bool restore) {
     image->SetActive(true);
 }
 
-void ScratchManager::InitScratchErase(Node* image, Node* followTrans) {
-    Begin(First(), image, followTrans, false);
+void ScratchManager::InitScratchErase(Node* image, Node* followTrans, int maskPixels) {
+    Begin(First(), image, followTrans, false, maskPixels);
 }
 void ScratchManager::InitScratchRestore(Node* image, Node* followTrans) {
     Begin(First(), image, followTrans, true);
@@ -198,8 +200,9 @@ void ScratchManager::FillScratch() {
     if (s.pending) {
         const Ref<Node> image = pendingImage1_;
         const bool restore = pendingRestore1_;
+        const int pixels = pendingPixels1_;
         CancelPending(s);
-        SetUp(1, image, restore);
+        SetUp(1, image, restore, pixels);
     }
     s.card->SetInput(false);
     StopReports(s);

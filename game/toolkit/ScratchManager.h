@@ -35,7 +35,9 @@ public:
     bool canScratch = false;
     int maskResolution = 256;  // mask pixels along the image's longer side
 
-    void InitScratchErase(Engine::Node* image, Engine::Node* followTrans = nullptr);
+    // `maskPixels` along the image's longer side, when given, in place of maskResolution: a surface over
+    // the whole screen needs a finer mask than a picture on a character for its edges not to show steps.
+    void InitScratchErase(Engine::Node* image, Engine::Node* followTrans = nullptr, int maskPixels = 0);
     void InitScratchRestore(Engine::Node* image, Engine::Node* followTrans = nullptr);
     void InitScratchErase2(Engine::Node* image);
     void InitScratchRestore2(Engine::Node* image, Engine::Node* followTrans = nullptr);
@@ -75,18 +77,19 @@ private:
     void TakeCards();
     Surface First();
     Surface Second();
-    void Begin(Surface s, Engine::Node* image, Engine::Node* followTrans, bool restore);
+    void Begin(Surface s, Engine::Node* image, Engine::Node* followTrans, bool restore, int maskPixels = 0);
     void StopReports(Surface s);
     void Subscribe(Surface s);
     void OnReport(Surface s, float p);
     void CancelPending(Surface s);
-    Engine::Routine DelayedSetup(int surface, Engine::Ref<Engine::Node> image, bool restore);
+    Engine::Routine DelayedSetup(int surface, Engine::Ref<Engine::Node> image, bool restore, int maskPixels);
     // The set-up's delayed half: the image becomes the surface, in the set-up's mode.
-    void SetUp(int surface, Engine::Ref<Engine::Node> image, bool restore);
+    void SetUp(int surface, Engine::Ref<Engine::Node> image, bool restore, int maskPixels);
 
     uint64_t subscription1_ = 0, subscription2_ = 0;
     Engine::RoutineHandle pending1_, pending2_;
     // The first surface's set-up still in its delay, which a fill finishes at once.
     Engine::Ref<Engine::Node> pendingImage1_;
     bool pendingRestore1_ = false;
+    int pendingPixels1_ = 0;
 };

@@ -217,3 +217,38 @@ TEST_F(CharactersTest, EveryPartAndEffectPictureHasAPlaceholderShape) {
     }
     EXPECT_EQ(Content::PaintPlaceholder("Props/sofa").width, 0);
 }
+
+// The brows change with the feeling: both rise at the top of a happy hop and in surprise, and in
+// sorrow each brow's inner end (the one nearer the middle of the face) goes up.
+TEST_F(CharactersTest, TheBrowsRiseInJoyAndTiltUpAtTheMiddleInSorrow) {
+    for (const std::string& name : Content::kCharacterNames) {
+        auto data = Content::BuildCharacter(name);
+        const int left = data->FindBone("browL"), right = data->FindBone("browR");
+        ASSERT_GE(left, 0) << name;
+        ASSERT_GE(right, 0) << name;
+        for (const char* slot : {"browL", "browR"}) EXPECT_GE(data->FindSlot(slot), 0) << name << " " << slot;
+        auto posed = [&](const char* anim, float at) {
+            Skeleton s(data);
+            ApplyAnimation(*data->FindAnimation(anim), s, at);
+            s.UpdateWorldTransform();
+            return s;
+        };
+        const Skeleton setup(data);
+        for (auto [anim, at] : {std::pair{"happy", 0.5f}, {"tap", 0.2f}}) {
+            const Skeleton s = posed(anim, at);
+            EXPECT_GT(s.Bones()[left].y, setup.Bones()[left].y) << name << " " << anim;
+            EXPECT_GT(s.Bones()[right].y, setup.Bones()[right].y) << name << " " << anim;
+        }
+        // Inner ends: the left brow's right end and the right brow's left end. With the head drooping
+        // too, compare the brows' world tilt against the head's.
+        const Skeleton sad = posed("sad", 0.8f);
+        const int head = data->FindBone("head");
+        auto tilt = [&](int bone) {
+            const BoneAffine& w = sad.Bones()[bone].world;
+            const BoneAffine& h = sad.Bones()[head].world;
+            return std::atan2(w.c, w.a) - std::atan2(h.c, h.a);
+        };
+        EXPECT_GT(tilt(left), 0.15f) << name;
+        EXPECT_LT(tilt(right), -0.15f) << name;
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "content/Content.h"
 #include "content/MiniGames.h"
+#include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
@@ -138,6 +139,25 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
     EXPECT_EQ(player.Shots(), (std::vector<std::string>{"open", "half-soaped", "wash", "change-water",
                                                         "wringing", "sun", "reward", "menu"}));
     EXPECT_EQ(delays, (std::vector<float>{0.5f, 3, 3}));
+}
+
+// A child who owns the whole album still finishes the laundry: the win goes straight back to the menu.
+TEST_F(LaundryFlow, WithEveryStickerOwnedTheWinShowsNoStickerAndReturnsToTheMenu) {
+    auto* store = Veko::BinaryData::MyLocalData::Instance();
+    ASSERT_NE(store, nullptr);
+    const auto catalogue = static_cast<size_t>(Content::kStickerCount);
+    std::vector<int>& owned = store->LocalData().listStickerOwner;
+    owned.clear();
+    for (size_t i = 0; i < catalogue; ++i) owned.push_back(static_cast<int>(i));
+    ASSERT_NE(Open(), nullptr);
+    bool overlay = false;
+    watch->eachFrame = [&] { overlay = overlay || RewardShown(); };
+    ASSERT_TRUE(Play()) << player.Failure();
+    EXPECT_FALSE(overlay);
+    EXPECT_EQ(store->LocalData().listStickerOwner.size(), catalogue);
+    ASSERT_EQ(Ends().size(), 1u);
+    EXPECT_EQ(Values(Ends()[0]).back(), "win");
+    EXPECT_EQ(player.Shots().back(), "menu");
 }
 
 TEST_F(LaundryFlow, WithoutItsDataTheLaundryLogsAndGoesBackWithoutStarting) {

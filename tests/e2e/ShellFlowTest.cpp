@@ -15,6 +15,7 @@
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Network.h"
 #include "engine/render/Camera.h"
@@ -289,8 +290,20 @@ TEST_F(ShellFlow, AWonVisitSendsWinOnceSavesTheStickerAndItFliesInOnceOnTheNextM
     EXPECT_EQ(end[2].second, "100");
     EXPECT_EQ(end[5].second, "win");
     EXPECT_TRUE(Flow()->listComplete[0]);
-    // The fly-in: shown on this menu, then gone, and not again on the next one.
+    // The fly-in: shown on this menu, then gone, and not again on the next one. Half way into the
+    // button the sticker is still big enough to follow; it lands on the button's middle, in a sparkle.
     EXPECT_TRUE(Shown("RewardCanvas/Jump"));
+    Node* flying = Find("RewardCanvas/Jump/Flying");
+    const Rect button = RectTransform::Of(Find("Screens/Menu/AlbumButton"))->WorldRect();
+    ASSERT_TRUE(RunUntil([&] {
+        const Vec3 at = flying->Position();
+        return std::abs(at.x - button.Center().x) < button.width;
+    }));
+    EXPECT_GT(flying->LocalScale().x, 0.6f);
+    auto* sparkle = Find("RewardCanvas/JumpSparkle")->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(RunUntil([&] { return sparkle->ParticleCount() > 0; }, 2));
+    EXPECT_NEAR(sparkle->GetNode()->Position().x, button.Center().x, 1);
+    EXPECT_NEAR(sparkle->GetNode()->Position().y, button.Center().y, 1);
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }, 3));
     ASSERT_TRUE(input().Tap("Screens/Menu/QuitButton"));
     ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Intro") && Curtain() == nullptr; }));
@@ -477,6 +490,15 @@ protected:
             input().Tap("HUDSystem/" + InHud<SleepGameManager>(false)->GetNode()->name + "/Top/QuitButton"));
         ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
     }
+    // Opens the album from the menu, looks at it and goes back.
+    void LookAtAlbum(const std::string& name) {
+        ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
+        RunFor(1.5);
+        Look(name);
+        ASSERT_TRUE(input().Tap("Screens/Album/QuitButton"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    }
     std::set<std::string> placeholders;
 };
 }  // namespace
@@ -495,6 +517,7 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
     RunFor(0.5);
     Look("menu");
+    LookAtAlbum("album_empty");
     ASSERT_TRUE(input().Tap("Screens/Menu/ItemBath"));
     RunFor(0.8);
     Look("spotlight");
@@ -511,16 +534,20 @@ TEST_P(ShellLook, EveryScreenOfTheShellDrawsRealPicturesAndNoPlaceholder) {
     ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Shown("RewardCanvas/Jump"); }));
     RunFor(1.1);
     Look("flyin");
+    RunFor(0.45);
+    Look("flyin_landing");
     ASSERT_TRUE(RunUntil([&] { return !Shown("RewardCanvas/Jump"); }));
     VisitPanel<BathPlaceholder>("ItemBath", "panel_bath_again");
     VisitPanel<DiningPlaceholder>("ItemDining", "panel_dining");
     VisitBedtime();
-    ASSERT_TRUE(input().Tap("Screens/Menu/AlbumButton"));
-    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Album") && Curtain() == nullptr; }));
-    RunFor(1.5);
-    Look("album");
-    ASSERT_TRUE(input().Tap("Screens/Album/QuitButton"));
-    ASSERT_TRUE(RunUntil([&] { return Shown("Screens/Menu") && Curtain() == nullptr; }));
+    LookAtAlbum("album");
+    for (size_t count : {3, 12}) {
+        auto& owned = Veko::BinaryData::MyLocalData::Instance()->LocalData().ListStickerOwner();
+        for (int id = 0; owned.size() < count; ++id) {
+            if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
+        }
+        LookAtAlbum(Format("album_{0}", count));
+    }
     for (int theme = 0; theme < 4; ++theme) {
         SpashScreen::Instance()->CallSpash([] {}, [] {}, 1, static_cast<SpashTheme>(theme));
         RunFor(0.1);  // half way through its fade in
@@ -602,8 +629,7 @@ TEST_F(ShellFlow, AMiniGameWhosePanelCannotBeMadeLogsAndGivesTheMenuBack) {
     EXPECT_NEAR(Find("Screens/Menu/ItemBath")->LocalScale().x, 1.0f, 1e-3f);
     // The menu works again: the dining item opens its mini-game.
     ASSERT_TRUE(input().Tap("Screens/Menu/ItemDining"));
-    EXPECT_TRUE(
-        RunUntil([&] { return InHud<DiningPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
+    EXPECT_TRUE(RunUntil([&] { return InHud<DiningPlaceholder>(false) != nullptr && Curtain() == nullptr; }));
 }
 
 // A child's double tap: once an item is chosen, the menu's other controls no longer answer, and the

@@ -356,6 +356,7 @@ void Phase::CallBubble() {
         if (!self || !self->bubbleBlowing) return;
         self->ResiterTaskRunning();
         self->SetBlock(true);
+        self->ShowWandOnShelf(false);
         self->bubbleBlowing->MoveIn([self] {
             if (!self) return;
             Sound(SoundName::BongBong);
@@ -377,7 +378,15 @@ void Phase::OnBubbleClick() {
 }
 
 void Phase::ReturnBubble() {
+    ShowWandOnShelf(true);
     if (bubbleBlowing) bubbleBlowing->MoveOut();
+}
+
+void Phase::ShowWandOnShelf(bool shown) {
+    // Out in the panel, the wand leaves only a faint outline on the shelf, still there to be tapped back.
+    if (bathItems.size() < 4 || !bathItems[3]) return;
+    if (auto* picture = bathItems[3]->GetNode()->GetComponent<Engine::Image>())
+        picture->color.a = shown ? 1 : kWandOutAlpha;
 }
 
 // ---- shower

@@ -24,7 +24,8 @@ public:
     static constexpr float kHotStopSeconds = 2;
     static constexpr float kZoom = 3;
     static constexpr float kZoomSeconds = 0.4f;
-    static constexpr float kBackDoneAt = 0.6f;  // erased fraction of the back
+    static constexpr float kBackDoneAt = 0.6f;    // erased fraction of the back
+    static constexpr float kWandOutAlpha = 0.3f;  // the wand on the shelf while the bubble panel is in
 
     Engine::Ref<TobbinBathCharacter> character;
     Engine::Ref<BellyPharse> bellyPharse;
@@ -77,6 +78,7 @@ private:
     void OnFinishClean();
     void OnBackProgress(float fraction);
     void OnBubbleClick();
+    void ShowWandOnShelf(bool shown);
     void SetBlock(bool on);
     void Zoom(float scale, Engine::Action<> onDone);
     static Engine::Routine CheckTobbinRandomAction(Engine::Ref<BathGame_TobbinPharse_Controller> self);

@@ -29,7 +29,7 @@ void SmokeSteam::Call(Engine::Action<> onFinish) {
         if (!self || !img) return;
         ScratchManager* scratch = ScratchManager::Instance();
         Engine::Node* hand = self->handMove ? self->handMove->GetNode() : nullptr;
-        scratch->InitScratchErase(img->GetNode(), hand);
+        scratch->InitScratchErase(img->GetNode(), hand, kMaskPixels);
         scratch->ChangeBrushSize(kBrush, kBrush);
         scratch->OnProgressTrigger1 = [self, onFinish](float p) {
             if (self) self->OnProgress(p, onFinish);

@@ -14,6 +14,7 @@ class SmokeSteam : public Engine::Component {
 public:
     static constexpr float kBrush = 2.5f;
     static constexpr float kClearedAt = 0.5f;  // erased fraction
+    static constexpr int kMaskPixels = 1024;   // across the screen: the wiped edges stay smooth
 
     Engine::Ref<Engine::Image> steamImg;
     Engine::Ref<Engine::StateAnimator> handMove;  // its node is the brush's follow point while it shows

@@ -31,6 +31,23 @@ Routine Outer(std::vector<std::string>* log) {
     co_await Inner(log);
     log->push_back("outer end");
 }
+Routine Nest(int depth, std::vector<int>* order) {
+    order->push_back(depth);
+    if (depth > 0) {
+        co_await Nest(depth - 1, order);
+    } else {
+        co_await NextFrame();
+    }
+    order->push_back(-depth);
+}
+Routine Quick(int* runs) {
+    ++*runs;
+    co_return;
+}
+Routine ManyQuick(int count, int* runs, bool* done) {
+    for (int i = 0; i < count; ++i) co_await Quick(runs);
+    *done = true;
+}
 }  // namespace
 
 TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWaitThenOncePerFrame) {
@@ -88,6 +105,25 @@ TEST_F(RoutineTest, AnAwaitedRoutineRunsInsideTheAwaitingOne) {
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
     Step();
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+}
+
+TEST_F(RoutineTest, AwaitedRoutinesRunOnInTheSameFrameHoweverDeepOrManyTheyAre) {
+    constexpr int kDepth = 3000;
+    std::vector<int> order;
+    Host()->StartRoutine(Nest(kDepth, &order));
+    ASSERT_EQ(order.size(), size_t{kDepth + 1});
+    EXPECT_EQ(order.front(), kDepth);
+    EXPECT_EQ(order.back(), 0);
+    Step();  // the innermost ends and every one above it ends in turn, in this frame
+    ASSERT_EQ(order.size(), size_t{2 * (kDepth + 1)});
+    for (int i = 0; i <= kDepth; ++i) ASSERT_EQ(order[kDepth + 1 + i], -i);
+
+    int runs = 0;
+    bool done = false;
+    RoutineHandle h = Host()->StartRoutine(ManyQuick(200000, &runs, &done));  // none of them waits
+    EXPECT_TRUE(done);
+    EXPECT_EQ(runs, 200000);
+    EXPECT_FALSE(world().Routines().IsRunning(h));
 }
 
 TEST_F(RoutineTest, DestroyingTheHostStopsItsRoutines) {

@@ -312,3 +312,50 @@ TEST(SoftwareRaster, APictureDrawnMuchSmallerShowsItsAverageColour) {
     checker->MarkChanged();
     EXPECT_EQ(checker->LevelAt(1).pixels[0] >> 24, 255u);
 }
+
+// A turned picture is sampled smoothly: along its edge the pixels step gradually from the background to
+// the picture, and the colour of a transparent margin never bleeds into the edge. A green square with a
+// transparent white border, turned over red: no blue shows anywhere, red and green always add up to
+// full, and the edge pixels are shades in between.
+TEST(SoftwareRaster, ATurnedPictureHasSmoothEdgesThatATransparentMarginNeverTints) {
+    constexpr int kSide = 32;
+    TexturePtr square = Texture::Create(kSide, kSide, "square");
+    SDL_Surface* s = square->Surface();
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < kSide; ++x) {
+            const bool inside = x >= 4 && x < kSide - 4 && y >= 4 && y < kSide - 4;
+            const uint8_t rgba[4] = {static_cast<uint8_t>(inside ? 0 : 255), 255,
+                                     static_cast<uint8_t>(inside ? 0 : 255),
+                                     static_cast<uint8_t>(inside ? 255 : 0)};
+            std::copy(rgba, rgba + 4, row + x * 4);
+        }
+    }
+    square->MarkChanged();
+    struct Case {
+        const char* name;
+        float degrees, side;
+    };
+    for (const Case& c : {Case{"turned", 30, kSide}, Case{"turned and enlarged", 17, kSide * 1.7f}}) {
+        auto target = RenderTarget::Offscreen(64, 64);
+        ASSERT_TRUE(target);
+        DrawList list;
+        list.AddSprite(square, {32, 32}, {c.side, c.side}, c.degrees, Color::White());
+        target->Draw(list, true, Color(1, 0, 0, 1));
+        int between = 0, green = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = PixelAt(target->Surface(), x, y);
+                const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF),
+                          b = static_cast<int>(p & 0xFF);
+                ASSERT_LE(b, 1) << c.name << " at " << x << "," << y;
+                ASSERT_NEAR(r + g, 255, 4) << c.name << " at " << x << "," << y;
+                between += g > 8 && g < 247;
+                green += g == 255;
+            }
+        }
+        EXPECT_GT(green, 200) << c.name;
+        // Every edge pixel the square's outline crosses is a shade: about its perimeter in pixels.
+        EXPECT_GT(between, 60) << c.name;
+    }
+}

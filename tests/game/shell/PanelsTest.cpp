@@ -222,6 +222,23 @@ TEST_F(ShellButtonTest, OnceOnlyFiresOnceUntilReArmedAndANonInteractableOneDoesN
     EXPECT_EQ(clicks, 2);
 }
 
+// The swell beside a button that is locked (menu cards while one of them opens) stays still until the
+// button is unlocked.
+TEST_F(ShellButtonTest, ALockedButtonBesideItKeepsItFromSwelling) {
+    auto* locked = button->GetNode()->AddComponent<Button>();
+    locked->interactable = false;
+    RunFrames(1);
+    input().Press("UI/Btn");
+    RunFor(0.2);
+    EXPECT_EQ(button->GetNode()->LocalScale().x, 1.0f);
+    input().Release("UI/Btn");
+    locked->interactable = true;
+    input().Press("UI/Btn");
+    RunFor(0.2);
+    EXPECT_NEAR(button->GetNode()->LocalScale().x, 1.05f, 1e-4f);
+    input().Release("UI/Btn");
+}
+
 TEST_F(ShellButtonTest, ATransparentCornerOfAnAlphaHitButtonGoesToWhatLiesBelow) {
     auto* image = button->GetComponent<Image>();
     image->sprite = Sprites::Get("Shell/round_button");  // a rounded placeholder: clear corners

@@ -103,6 +103,22 @@ TEST_F(ScratchManagerTest, TwoSetUpsInARowLeaveOneSubscriptionAndOnlyTheNewerRun
     EXPECT_EQ(image->color.a, 0.3f);  // the first set-up's delayed half never ran
 }
 
+// A mask size given with a set-up is that surface's alone, whether the delay runs out or a fill finishes
+// the set-up early; the next set-up without one has the default size again.
+TEST_F(ScratchManagerTest, AMaskSizeGivenWithASetUpHoldsForThatSurfaceOnly) {
+    for (bool fillEarly : {false, true}) {
+        manager->InitScratchErase(image->GetNode(), nullptr, 512);
+        if (fillEarly) manager->FillScratch();
+        RunFor(0.15);
+        ASSERT_TRUE(Card()->Mask());
+        EXPECT_EQ(Card()->Mask()->Width(), 512) << fillEarly;
+        EXPECT_EQ(Card()->Mask()->Height(), 256) << fillEarly;
+        manager->InitScratchErase(image->GetNode());
+        RunFor(0.15);
+        EXPECT_EQ(Card()->Mask()->Width(), 200) << fillEarly;
+    }
+}
+
 TEST_F(ScratchManagerTest, AFillWithinTheDelayWinsOverThePendingSetUp) {
     manager->InitScratchErase(image->GetNode());
     RunFor(0.1);

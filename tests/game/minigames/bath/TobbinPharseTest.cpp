@@ -2,13 +2,19 @@
 // scrubber across his back until the stars, the belly close-up rubbed clean; the confirm then swings in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "content/Bath.h"
 #include "content/Content.h"
 #include "engine/core/Node.h"
+#include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/autoplay/InputDriver.h"
 #include "game/minigames/bath/BathGameController.h"
 #include "game/minigames/bath/BathGame_TobbinPharse_Controller.h"
 #include "game/toolkit/ScratchManager.h"
@@ -106,6 +112,120 @@ TEST_F(TobbinPharseTest, HotThenColdBeforeTheSteamShowsLeavesColdAndTheSprayOnAf
     EXPECT_EQ(phase->character->skeletonController->CurrentAnim(), "freeze");
     EXPECT_TRUE(shower->isWater);
     EXPECT_TRUE(shower->IsColdOn());
+}
+
+// The water button put away the scrubber: his turn to the front is cut by the idle the same tap asks for.
+// He still faces the front, and nothing waits on that turn for ever: confirm reaches the dance.
+TEST_F(TobbinPharseTest, TheWaterButtonDuringTheTurnToTheFrontStillLetsConfirmReachTheDance) {
+    ASSERT_NE(phase, nullptr);
+    ASSERT_TRUE(child().Tap("BackScrubber"));
+    RunFor(1);
+    ASSERT_EQ(phase->character->skeletonController->CurrentAnim(), "back_idle");
+    ASSERT_TRUE(child().Tap("WaterButton"));
+    RunFor(1);
+    EXPECT_TRUE(phase->character->headHolder->ActiveSelf());
+    EXPECT_TRUE(phase->listTaskRunning.empty());
+    phase->listCleanCheck = {true, true, true};
+    phase->CheckEndRegion();
+    RunFor(1.1);
+    child().TapAt(Autoplay::InputDriver::CentreOf(phase->confirmBtn->GetNode()));
+    RunFor(1);
+    EXPECT_EQ(BathGameController::lastStep, "jump_for_joy");
+    EXPECT_TRUE(phase->dancePharse->GetNode()->ActiveSelf());
+}
+
+// Confirm with the puff in hand: putting it away rinses him, and that rinse is still starting when the
+// dance is called. The shower and his water stop all the same, and stay off through the party.
+TEST_F(TobbinPharseTest, ConfirmWithThePuffInUseLeavesNoWaterRunningIntoTheDance) {
+    ASSERT_NE(phase, nullptr);
+    phase->listCleanCheck = {true, true, true};
+    phase->CheckEndRegion();
+    ASSERT_TRUE(child().Tap("BathPuff"));
+    RunFor(1.1);
+    child().TapAt(Autoplay::InputDriver::CentreOf(phase->confirmBtn->GetNode()));
+    RunFor(1);
+    ASSERT_EQ(BathGameController::lastStep, "jump_for_joy");
+    RunFor(1);
+    EXPECT_FALSE(BathTestKit::Playing("VoiSen"));
+    EXPECT_FALSE(phase->shower->isWater);
+    EXPECT_FALSE(phase->character->Water()->IsWatering());
+}
+
+// The hint pulses the tool of the first area still dirty, in the order head, back, belly; the belly's
+// again once all three are clean.
+TEST_F(TobbinPharseTest, TheHintPulsesTheToolOfTheFirstDirtyAreaHeadBackThenBelly) {
+    ASSERT_NE(phase, nullptr);
+    struct Case {
+        std::array<bool, 3> clean;
+        const char* pulsing;
+    };
+    const Case cases[] = {
+        {{false, false, false}, "BathPuff"},    {{true, false, false}, "BackScrubber"},
+        {{true, true, false}, "BellyScrubber"}, {{false, true, true}, "BathPuff"},
+        {{true, false, true}, "BackScrubber"},  {{true, true, true}, "BellyScrubber"},
+    };
+    for (const Case& c : cases) {
+        phase->listCleanCheck = c.clean;
+        phase->StartTutorial();
+        RunFor(3.25);  // 3 s of quiet, then a quarter of the way up
+        for (const auto& item : phase->bathItems) {
+            const std::string name = item->GetNode()->name;
+            EXPECT_EQ(item->GetNode()->LocalScale().x > 1.01f, name == c.pulsing)
+                << name << " for " << c.pulsing;
+        }
+        phase->StopScale();
+    }
+}
+
+// Left alone and idle, with nothing running, he is silly every 4 s; not while a task runs nor while he
+// plays another animation.
+TEST_F(TobbinPharseTest, TheSillyAnimationComesOnlyWhenHeIdlesWithNoTask) {
+    ASSERT_NE(phase, nullptr);
+    struct Case {
+        const char* name;
+        bool task;
+        bool hot;
+        bool silly;
+    };
+    const Case cases[] = {
+        {"idle, nothing running", false, false, true},
+        {"a task running", true, false, false},
+        {"playing hot", false, true, false},
+    };
+    for (const Case& c : cases) {
+        phase->listTaskRunning.clear();
+        phase->character->PlayIdle();
+        if (c.task) phase->ResiterTaskRunning();
+        if (c.hot) phase->character->PlayHot();
+        bool seen = false;
+        for (int i = 0; i < 300 && !seen; ++i) {  // 5 s: one idle check at least
+            Step();
+            seen = phase->character->skeletonController->CurrentAnim() == "silly";
+        }
+        EXPECT_EQ(seen, c.silly) << c.name;
+    }
+}
+
+// The wand in use: the bubble panel comes in beside him and leaves every shower button free to tap; the
+// wand on the shelf fades to an outline, and comes back whole once it is put away.
+TEST_F(TobbinPharseTest, TheBubblePanelLeavesTheShowerButtonsFreeAndTheWandFadesOnTheShelfMeanwhile) {
+    ASSERT_NE(phase, nullptr);
+    auto* wand = child().Find("BubbleWand")->GetComponent<Engine::Image>();
+    ASSERT_TRUE(child().Tap("BubbleWand"));
+    RunFor(1.5);
+    ASSERT_EQ(BathGameController::lastStep, "blow_bubbles");
+    EXPECT_LT(wand->color.a, 0.5f);
+    const Engine::Rect panel = Engine::RectTransform::Of(phase->bubbleBlowing->GetNode())->WorldRect();
+    for (const char* button : {"HotButton", "ColdButton", "WaterButton"}) {
+        const Engine::Rect b = Engine::RectTransform::Of(child().Find(button))->WorldRect();
+        const bool apart =
+            b.x >= panel.XMax() || b.XMax() <= panel.x || b.y >= panel.YMax() || b.YMax() <= panel.y;
+        EXPECT_TRUE(apart) << button;
+    }
+    // A temperature puts the wand away.
+    ASSERT_TRUE(child().Tap("HotButton"));
+    EXPECT_TRUE(phase->shower->IsHotOn());
+    EXPECT_EQ(wand->color.a, 1);
 }
 
 TEST_F(TobbinPharseTest, HeadBackAndBellyCleanedByTheChildBringTheConfirm) {
