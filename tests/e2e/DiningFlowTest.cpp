@@ -50,6 +50,19 @@ public:
     }
 };
 
+// The default curtain's picture, frame by frame, while its theme is up.
+class CurtainWatch : public Component {
+public:
+    std::shared_ptr<std::vector<float>> alphas = std::make_shared<std::vector<float>>();
+
+protected:
+    void Update() override {
+        auto* theme = dynamic_cast<SpashDefaultTheme*>(SpashScreen::Instance()->listTheme[0].Get());
+        if (theme != nullptr && theme->GetNode()->ActiveSelf() && theme->image)
+            alphas->push_back(theme->image->color.a);
+    }
+};
+
 class Dining : public Testing::TestWorld {
 protected:
     void SetUp() override {
@@ -215,10 +228,16 @@ TEST_F(Dining, AQuitJustBeforeTheSinkEndsReachesTheMenuWithOneBackAndNoMeal) {
     ASSERT_TRUE(child().WaitUntil([&] { return rude->Position().x != x; }, 5));  // the walk-out starts
     RunFor(WashHandState::kNextAfterWalkOut - 0.1);
     analytics->events.clear();
+    auto alphas = Node::Create("CurtainWatch")->AddComponent<CurtainWatch>()->alphas;
     TapQuit(game);
     ASSERT_TRUE(child().WaitUntil([&] { return Content::MenuReachable(child()); }, 10));
     ExpectQuietMenu();
     EXPECT_TRUE(mealInits->empty());
+    // The menu's curtain closed and opened once: no second curtain started it over.
+    ASSERT_FALSE(alphas->empty());
+    for (size_t i = 1; i < alphas->size(); ++i) {
+        EXPECT_LT((*alphas)[i - 1] - (*alphas)[i], 0.3f) << "the curtain restarted at frame " << i;
+    }
     const auto ends = Ends();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0][5], "back");
@@ -229,17 +248,33 @@ TEST_F(Dining, AQuitThenTheEndOfTheMealGivesNoStickerAndNoSecondEvent) {
     DiningGameManager* game = Open();
     ASSERT_NE(game, nullptr);
     analytics->events.clear();
+    auto alphas = Node::Create("CurtainWatch")->AddComponent<CurtainWatch>()->alphas;
     TapQuit(game);
     RunFor(0.1);
     game->OnFinishEating();
     game->OnFinishCleaning();
     ASSERT_TRUE(child().WaitUntil([&] { return Content::MenuReachable(child()); }, 10));
     ExpectQuietMenu();
+    for (size_t i = 1; i < alphas->size(); ++i) {
+        EXPECT_LT((*alphas)[i - 1] - (*alphas)[i], 0.3f) << "the curtain restarted at frame " << i;
+    }
     const auto ends = Ends();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0][5], "back");
     EXPECT_EQ(Stickers(), 0u);
     EXPECT_TRUE(mealInits->empty());
+}
+
+TEST_F(Dining, LeavingTheAppDuringTheRewardSendsQuitWithTheRewardsMarkers) {
+    DiningGameManager* game = Open();
+    ASSERT_NE(game, nullptr);
+    game->OnFinishEating();
+    ASSERT_TRUE(child().WaitUntil([&] { return RewardShown(); }, 5));
+    analytics->events.clear();
+    world().Quit();
+    const auto ends = Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0][1] + "/" + ends[0][2] + "/" + ends[0][5], "receive_reward/80/quit");
 }
 
 TEST_F(Dining, WithoutItsDataTheVisitGoesBackToTheMenuUnstarted) {
