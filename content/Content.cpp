@@ -7,6 +7,7 @@
 #include "content/BathTobbinPhase.h"
 #include "content/BedtimeBedroom.h"
 #include "content/CharactersScene.h"
+#include "content/DiningMealScene.h"
 #include "content/DragScene.h"
 #include "content/Gallery.h"
 #include "content/PlaceholderArt.h"
@@ -59,6 +60,7 @@ void RegisterAll(Engine::World& world) {
     RegisterCharactersScene(world);
     RegisterDragScene(world);
     RegisterBedroomScene(world);
+    RegisterDiningMealScene(world);
     RegisterShell(world);
     RegisterBathScenes(world);
     RegisterBathTobbinScene(world);

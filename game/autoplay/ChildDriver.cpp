@@ -12,6 +12,7 @@
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/shell/Buttons.h"
+#include "game/toolkit/DragLift.h"
 #include "game/tutorial/TutorialManager.h"
 
 namespace Autoplay {
@@ -362,21 +363,38 @@ int Child::WaitForPulse(const std::vector<std::string>& nodes, double patience) 
 }
 
 bool Child::DragOntoAppearing(const std::string& item, double settle) {
-    Node* held = Find(item);
-    if (held == nullptr) return false;
+    return Drag(item).OntoWhatAppears(settle);
+}
+
+bool DragGesture::OntoWhatAppears(double settle) {
+    if (!found_) return false;
+    return child_.PressOntoAppearing(from_, settle);
+}
+
+bool Child::PressOntoAppearing(Vec3 from, double settle) {
     std::vector<uint64_t> before;
     EachNode(world_, [&](Node* n) {
         if (Visible(n)) before.push_back(n->GetInstanceID());
     });
     std::sort(before.begin(), before.end());
-    const Vec3 from = InputDriver::CentreOf(held);
+    // What the finger takes: the node a press there reaches (the item's own parts and shadow are not
+    // what appears).
+    Engine::Ref<Node> held = Engine::Presentation::Of(world_).Raycast(InputDriver::ScreenOf(from));
+    if (held) {
+        if (auto* handler = held->GetComponentInParent<Engine::PointerHandler>()) held = handler->GetNode();
+    }
     input_.PressAt(from);
+    input_.Step();
     const Vec3 lifted = from + Vec3{0.2f, 0.2f, 0};
     MoveThrough(from, {lifted});
     Wait(settle);
+    const Node* shadow = nullptr;
+    if (held) {
+        if (auto* lift = held->GetComponent<DragLift>()) shadow = lift->Shadow();
+    }
     Engine::Ref<Node> target, reachable;
     EachNode(world_, [&](Node* n) {
-        if (reachable || n->IsChildOf(held) || !Visible(n)) return;
+        if (reachable || n == shadow || (held && n->IsChildOf(held.Get())) || !Visible(n)) return;
         if (std::binary_search(before.begin(), before.end(), n->GetInstanceID())) return;
         if (n->GetComponent<Engine::Graphic>() == nullptr && Engine::RectTransform::Of(n) == nullptr) return;
         if (!target) target = n;
@@ -385,9 +403,10 @@ bool Child::DragOntoAppearing(const std::string& item, double settle) {
     if (reachable) target = reachable;
     if (!target) {
         input_.ReleaseAt(lifted);
-        lastHint_ = "nothing appeared while " + item + " was held";
+        lastHint_ = "nothing appeared while " + (held ? held->name : std::string("the item")) + " was held";
         return false;
     }
+    lastHint_ = "drag onto " + target->name;
     const Vec3 to = InputDriver::CentreOf(target.Get());
     MoveThrough(lifted, {to});
     input_.ReleaseAt(to);

@@ -6,6 +6,7 @@
 //
 //   child.Drag("soap").Onto("Tobbin/belly");
 //   child.RubOver("Sponge", {"Germ0", "Germ1"});
+//   child.Drag("Apron").OntoWhatAppears();  // onto the outline that shows while it is held
 //   while (!done) ASSERT_TRUE(child.FollowHint());
 #pragma once
 
@@ -38,6 +39,11 @@ public:
     // back, `passes` times, then lets go; false if either node is missing.
     bool ScrubOver(const std::string& area, int passes = 1);
     bool ScrubOver(const Engine::Node* area, int passes = 1);
+    // Presses, waits a frame (and `settle` seconds more), then drags onto what became visible while the
+    // item was held (the first such node a touch could reach, else the first visible one; the item's own
+    // parts and its lift shadow do not count) and lets go there. False, letting go where it was lifted,
+    // if nothing appeared.
+    bool OntoWhatAppears(double settle = 0);
 
 private:
     Child& child_;
@@ -93,9 +99,10 @@ public:
     // there is none) can be touched and has stopped moving for a few frames, as a child waits for an item
     // being brought. The node, or nullptr if it never settled.
     Engine::Node* WaitSettled(const std::function<Engine::Node*()>& find, double patience = kPatience);
-    // Picks `item` up, and drags it onto what became visible while it was held (the first such node
-    // that a touch could reach, else the first visible one). False if nothing appeared.
+    // Drag(item).OntoWhatAppears(settle).
     bool DragOntoAppearing(const std::string& item, double settle = 0.3);
+    // Presses at `from` and drags onto what appears, as DragGesture::OntoWhatAppears does.
+    bool PressOntoAppearing(Engine::Vec3 from, double settle);
 
     // Whether a child could see `node`: alive, active, not fully transparent, not scaled to nothing.
     static bool Visible(const Engine::Node* node);

@@ -68,7 +68,7 @@ TEST(AutoplayRun, PlaysTheDiningWritesTheNamedShotsInOrderAndReturnsToTheMenu) {
     std::stringstream text;
     text << events.rdbuf();
     EXPECT_NE(text.str().find(R"("mini_game":"eat")"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find(R"("result":"back")"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("result":"win")"), std::string::npos) << text.str();
     fs::remove_all(root);
 }
 

@@ -33,10 +33,17 @@ using Autoplay::InputDriver;
 
 namespace {
 
-// The meal as a test sees it: when and how often it was started.
+// The meal as a test sees it: when and how often it was started. It takes over the scene's meal.
 class MealProbe : public FoodFeedState {
 public:
     std::shared_ptr<std::vector<double>> inits = std::make_shared<std::vector<double>>();
+    void TakeOver(const FoodFeedState& scene) {
+        handRect = scene.handRect;
+        apornItems = scene.apornItems;
+        feedCharacters = scene.feedCharacters;
+        foodKhays = scene.foodKhays;
+        foodChooseState = scene.foodChooseState;
+    }
     void OnInit() override {
         inits->push_back(World::Current()->Clock().time);
         FoodFeedState::OnInit();
@@ -78,7 +85,10 @@ protected:
         probe->markers = &markers;
         probe->sounds = &sounds;
         probe->marker = [] { return DiningGameManager::lastStep + "/" + DiningGameManager::progress; };
-        auto* meal = game->foodFeedState->GetNode()->AddComponent<MealProbe>();
+        FoodFeedState* scene = game->foodFeedState.Get();
+        auto* meal = scene->GetNode()->AddComponent<MealProbe>();
+        meal->TakeOver(*scene);
+        Engine::Destroy(scene);
         mealInits = meal->inits;
         game->foodFeedState = meal;
         return game;
@@ -117,7 +127,7 @@ protected:
     std::shared_ptr<std::vector<double>> mealInits;
 };
 
-TEST_F(Dining, TheScriptWashesBothPairsOfHandsReachesTheMealAndQuits) {
+TEST_F(Dining, TheScriptWashesBothPairsOfHandsThenFeedsTheMealToTheSticker) {
     DiningGameManager* game = Open();
     ASSERT_NE(game, nullptr);
     Ref<DiningGameManager> alive = game;
@@ -127,8 +137,10 @@ TEST_F(Dining, TheScriptWashesBothPairsOfHandsReachesTheMealAndQuits) {
         std::any_of(music.begin(), music.end(), [](const auto& a) { return a && a->NameClip() == "An"; }));
 
     ASSERT_TRUE(Autoplay::PlayScripts::Of(MiniGameName::DiningMiniGame)(player)) << player.Failure();
-    EXPECT_EQ(player.Shots(), (std::vector<std::string>{"sink", "close-up", "lather", "rinse",
-                                                        "rude-close-up", "rude-rinse", "meal", "menu"}));
+    EXPECT_EQ(player.Shots(),
+              (std::vector<std::string>{"sink", "close-up", "lather", "rinse", "rude-close-up", "rude-rinse",
+                                        "aprons-on", "trays-in", "course-1", "course-2", "course-3", "feed",
+                                        "both-full", "reward", "menu"}));
     EXPECT_TRUE(Content::MenuReachable(child()));
     EXPECT_FALSE(alive);
     EXPECT_EQ(DiningGameManager::Instance(), nullptr);
@@ -141,8 +153,10 @@ TEST_F(Dining, TheScriptWashesBothPairsOfHandsReachesTheMealAndQuits) {
                                   "Hooray_Tobbin", "Blink", "Eat_StartWashHandRude", "PopUp", "BoRun",
                                   "Dapbo", "FinishStep", "XaNuocVoi", "Hooray_Rude", "Blink"}));
     EXPECT_TRUE(Testing::InOrder(sounds, {"ChaXaPhong"}));
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Hooray_Tobbin"), 1);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Hooray_Rude"), 1);
+    // At the sink, one cheer each (the meal's aprons bring their own).
+    const auto meal = std::find(sounds.begin(), sounds.end(), "Eat_StartDining");
+    EXPECT_EQ(std::count(sounds.begin(), meal, "Hooray_Tobbin"), 1);
+    EXPECT_EQ(std::count(sounds.begin(), meal, "Hooray_Rude"), 1);
 
     std::vector<std::string> names;
     for (const auto& e : analytics->events) names.push_back(e.name);
@@ -155,7 +169,7 @@ TEST_F(Dining, TheScriptWashesBothPairsOfHandsReachesTheMealAndQuits) {
     EXPECT_GT(std::stoi(end[3]), 10);  // whole seconds of play
     EXPECT_EQ(end[3].find_first_not_of("0123456789"), std::string::npos);
     end[3] = "d";
-    EXPECT_EQ(end, (std::vector<std::string>{"eat", "wash_hand", "0", "d", "0", "back"}));
+    EXPECT_EQ(end, (std::vector<std::string>{"eat", "receive_reward", "100", "d", "0", "win"}));
 }
 
 TEST_F(Dining, EatingUpWinsOnceWithTheStickerSavedThenTheMenuAndNoBack) {

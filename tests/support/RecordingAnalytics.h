@@ -31,6 +31,20 @@ public:
         for (const auto& e : events) out.push_back(e.name);
         return out;
     }
+    // The events called `name`, in order.
+    std::vector<const RecordedEvent*> Named(const std::string& name) const {
+        std::vector<const RecordedEvent*> out;
+        for (const auto& e : events) {
+            if (e.name == name) out.push_back(&e);
+        }
+        return out;
+    }
+    // An event's parameter values, in order.
+    static std::vector<std::string> Values(const RecordedEvent& e) {
+        std::vector<std::string> out;
+        for (const auto& p : e.parameters) out.push_back(p.second);
+        return out;
+    }
 
     Analytics::DependencyStatus status = Analytics::DependencyStatus::Available;
     bool collecting = false;

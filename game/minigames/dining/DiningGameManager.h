@@ -24,6 +24,11 @@ public:
     // Hides the nodes of both phases.
     void HideAllState();
     void OnQuit() { Quit(); }
+    // The dishes arrived and every row fills the choosing shelf; else the data counts as not loaded.
+    bool HasData() const override {
+        const FoodChooseState* shelf = foodFeedState ? foodFeedState->foodChooseState.Get() : nullptr;
+        return dataSO != nullptr && (shelf == nullptr || shelf->CanShow(*dataSO));
+    }
     // True once the switch to the meal has started.
     bool Switching() const { return switching_.on; }
 
