@@ -3,6 +3,8 @@
 // with the garments as skins. RegisterBath installs the bath as the menu's bath.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "game/shell/GameTypes.h"
@@ -11,6 +13,7 @@
 namespace Engine {
 class Node;
 class World;
+class SkeletonData;
 }  // namespace Engine
 
 class BathDisco;
@@ -39,6 +42,8 @@ Engine::Node* BuildBathConfirm(Engine::Node* parent, const std::string& name);
 // Registers the skeletons the bath adds: the disco ball and the characters as dressed ("BathRude",
 // "BathTobbin": the base character with a garment slot whose skins are the garments' names).
 void RegisterBathSkeletons();
+// Registers "Skeletons/<name>", built by `build` on first use.
+void RegisterSkeleton(const std::string& name, std::function<std::shared_ptr<Engine::SkeletonData>()> build);
 
 // Registers the data asset, the phase templates and the dressing skeletons, defines the bath's sorting
 // layers and makes the menu's bath open the bath panel.

@@ -86,14 +86,6 @@ std::shared_ptr<SkeletonData> BuildDressed(const std::string& who,
     return d;
 }
 
-void RegisterSkeleton(const std::string& name, std::function<std::shared_ptr<SkeletonData>()> build) {
-    Engine::Resources::Register("Skeletons/" + name, [name, build]() -> std::shared_ptr<Engine::Asset> {
-        auto asset = std::make_shared<Engine::SkeletonDataAsset>(build());
-        asset->name = name;
-        return asset;
-    });
-}
-
 Engine::ParticleDef Lights() {
     Engine::ParticleDef d;
     d.picture = "Bath/Disco/light";
@@ -131,6 +123,14 @@ Node* MakeList(Node* parent, const std::string& name, float x, Engine::CircularS
 }
 
 }  // namespace
+
+void RegisterSkeleton(const std::string& name, std::function<std::shared_ptr<SkeletonData>()> build) {
+    Engine::Resources::Register("Skeletons/" + name, [name, build]() -> std::shared_ptr<Engine::Asset> {
+        auto asset = std::make_shared<Engine::SkeletonDataAsset>(build());
+        asset->name = name;
+        return asset;
+    });
+}
 
 Node* BuildBathDance(Node* parent) {
     Node* n = Fill(parent, "Dance");

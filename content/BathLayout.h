@@ -7,6 +7,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/effects/Drawers.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonComponent.h"
 #include "engine/ui/Button.h"
@@ -75,6 +76,18 @@ inline Engine::Button* PictureButton(Node* parent, const std::string& name, cons
 inline Engine::Button* TapZone(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
     Show(Place(parent, name, pos, size), "", Color(1, 1, 1, 0));
     return parent->Find(name)->AddComponent<Engine::Button>();
+}
+
+// A world particle system at a canvas position, its settings in world units, drawn on `layer` at `order`.
+inline Engine::ParticleSystem* Particles(Node* parent, const std::string& name, Vec2 pos,
+                                         Engine::ParticleDef def, const char* layer, int order) {
+    Node* n = Place(parent, name, pos, {10, 10});
+    n->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
+    def.sorting = {layer, order};
+    auto* system = n->AddComponent<Engine::ParticleSystem>();
+    system->def = std::move(def);
+    n->AddComponent<Engine::ParticleDrawer>();
+    return system;
 }
 
 // A canvas inside another that draws on its own sorting layer.

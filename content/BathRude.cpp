@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/Bath.h"
 #include "content/BathLayout.h"
 #include "content/BathTobbin.h"
 #include "content/Characters.h"
@@ -147,17 +148,8 @@ std::shared_ptr<Engine::SkeletonData> BuildRudeWater() {
 }
 
 void RegisterBathRudeAssets() {
-    const std::pair<const char*, std::shared_ptr<Engine::SkeletonData> (*)()> skeletons[] = {
-        {kRudeBathSkeleton, BuildRudeBath}, {kRudeWaterSkeleton, BuildRudeWater}};
-    for (const auto& [name, build] : skeletons) {
-        const std::string n = name;
-        auto* builder = build;
-        Engine::Resources::Register("Skeletons/" + n, [n, builder]() -> std::shared_ptr<Engine::Asset> {
-            auto asset = std::make_shared<Engine::SkeletonDataAsset>(builder());
-            asset->name = n;
-            return asset;
-        });
-    }
+    RegisterSkeleton(kRudeBathSkeleton, BuildRudeBath);
+    RegisterSkeleton(kRudeWaterSkeleton, BuildRudeWater);
 }
 
 RudeWaterAnim* MakeRudeWater(Node* parent, const char* name, Vec2 pos, float width) {
@@ -206,15 +198,10 @@ BellyPharse* BuildLegsCloseUp(Node* parent) {
     auto* soapItem = soap->GetNode()->AddComponent<TobbinBellyState_Soap>();
     soapItem->eventTrigger = soap->GetNode()->AddComponent<Engine::EventTrigger>();
     legs->soap = soapItem;
-    Node* stars = Place(n, "Stars", {0, 0}, {10, 10});
-    stars->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
     Engine::ParticleDef burst = EffectDef("Start2");
     burst.startSize = {0.4f, 0.8f};
     burst.startSpeed = {4, 7};
-    burst.sorting = {kTop, 10};
-    legs->startPar = stars->AddComponent<Engine::ParticleSystem>();
-    legs->startPar->def = burst;
-    stars->AddComponent<Engine::ParticleDrawer>();
+    legs->startPar = Particles(n, "Stars", {0, 0}, burst, kTop, 10);
     n->SetActive(false);
     return legs;
 }

@@ -47,18 +47,6 @@ constexpr float kRudeUnit = 1.5f * kCanvasPerWorld;  // canvas units per unit of
 constexpr Vec2 kHair{0, 130};                        // the middle of her hair
 constexpr float kWaterLine = -250;
 
-// A world particle system at a canvas position, its settings in world units, drawn on `layer`.
-Engine::ParticleSystem* Particles(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def,
-                                  const char* layer, int order) {
-    Node* n = Place(parent, name, pos, {10, 10});
-    n->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
-    def.sorting = {layer, order};
-    auto* system = n->AddComponent<Engine::ParticleSystem>();
-    system->def = std::move(def);
-    n->AddComponent<Engine::ParticleDrawer>();
-    return system;
-}
-
 // A button that is a shelf item: its picture under a slot node, the item's place on the shelf.
 template <class T>
 T* ShelfItem(Node* shelf, const std::string& name, const std::string& picture, Vec2 at, Vec2 size,
@@ -98,7 +86,7 @@ RudeBathCharacter* BuildRudeInTub(Node* parent, BathGame_RudePharse_Controller* 
     rude->skirtSkin = {"skirt"};
 
     Node* head = Place(parent, "HeadHolder", {0, 0}, {10, 10});
-    Art(head, "HairDirt", "Bath/Rude/hair_mud", kHair + Vec2{0, 10}, {340, 190})
+    Art(head, "HairDirt", "Bath/Rude/hair_mud", kHair + Vec2{0, 40}, {340, 140})
         ->GetNode()
         ->AddComponent<Engine::CanvasGroup>();
     Node* lather = Place(head, "Lather", {0, 0}, {10, 10});
@@ -209,7 +197,7 @@ Node* BuildRudeBathPhase(Node* parent) {
     Art(tools, "Bottom", "Bath/Tools/shelf", {0, -380}, {380, 52});
     auto* puff = ShelfItem<RudeHeadItems>(tools, "HairPuff", "Bath/Rude/puff", {0, 250}, {190, 190});
     auto* cloth = ShelfItem<RudeFootitems>(tools, "LegsCloth", "Bath/Rude/washcloth", {0, -10}, {190, 180});
-    Node* bombSlot = Place(tools, "BombSlot", {0, -280}, {10, 10});
+    Node* bombSlot = Place(tools, "BombShelf", {0, -280}, {10, 10});
     // The first bomb of the bath data, which the data lists first.
     auto* nextBomb = Art(bombSlot, "NextBomb", "Bath/Bombs/Pink", {0, 0}, {170, 170});
     auto* bomb = ShelfItem<BathBomItems>(bombSlot, "Bomb", "Bath/Bombs/Pink", {0, 0}, {170, 170});
@@ -284,12 +272,24 @@ Node* BuildRudeBathPhase(Node* parent) {
 
 namespace {
 
-// Rude's bath from its start, without the choice before it (no panel: nothing blocks touches).
+// Rude's bath from its start, without the choice before it (no panel: nothing blocks touches), with the
+// bath data loaded as a bath would load it.
 class StartRudeBath : public Engine::Component {
 protected:
     void Start() override {
-        if (auto* phase = GetComponentInChildren<BathGame_RudePharse_Controller>()) phase->OnInit();
+        phase_ = GetComponentInChildren<BathGame_RudePharse_Controller>();
+        if (phase_) phase_->OnInit();
+        data_ = Engine::AssetLoader::LoadAsync<BathItemsSO>(kBathItemsKey);
     }
+    void Update() override {
+        if (!phase_ || !data_ || !data_->isDone) return;
+        phase_->bathbomData = data_->Result<BathItemsSO>();
+        data_ = nullptr;
+    }
+
+private:
+    Engine::Ref<BathGame_RudePharse_Controller> phase_;
+    Engine::AssetHandle data_;
 };
 
 void BuildRudeBathScene(Engine::Scene&) {

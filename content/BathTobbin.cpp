@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/BathLayout.h"
 #include "content/Characters.h"
 #include "content/Effects.h"
 #include "content/Palette.h"
@@ -36,6 +37,7 @@
 
 namespace Content {
 
+using BathLayout::Particles;
 using Engine::Color;
 using Engine::Node;
 using Engine::Vec2;
@@ -71,18 +73,6 @@ AnimationSkeletonController* Figure(Node* parent, const std::string& name, const
     n->AddComponent<Engine::UISkeleton>()->SetDataByName(skeleton);
     n->AddComponent<Engine::UISkeletonDrawer>();
     return n->AddComponent<AnimationSkeletonController>();
-}
-
-// A world particle system at a canvas position whose units are world units again.
-Engine::ParticleSystem* Particles(Node* parent, const std::string& name, Vec2 pos, Engine::ParticleDef def,
-                                  const char* layer, int order) {
-    Node* n = Place(parent, name, pos, {10, 10});
-    n->SetLocalScale({kCanvasUnitsPerWorldUnit, kCanvasUnitsPerWorldUnit, 1});
-    def.sorting = {layer, order};
-    auto* system = n->AddComponent<Engine::ParticleSystem>();
-    system->def = std::move(def);
-    n->AddComponent<Engine::ParticleDrawer>();
-    return system;
 }
 
 // An animator state whose offsets are given in world units, for a node on a canvas.

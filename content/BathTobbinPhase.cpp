@@ -155,8 +155,20 @@ bool PlayTobbinWashing(Autoplay::Player& p) {
     if (!child.TapPulsing(kPatience)) return p.Fail("the puff did not pulse");
     child.Wait(0.6);
     p.Shot("head");
-    sweep(where("PuffHolder/Place"), where("PuffHolder/Place"), 2.4f, 0.8f, 3);
+    // A few strokes over his hair: lather comes up where the puff went, the mud still half there.
+    const Engine::Vec3 head = where("PuffHolder/Place");
+    const Engine::Vec3 puff = where("BathPuff");
+    p.input().PressAt(puff);
+    Engine::Vec3 at = puff;
+    for (float dx : {-0.9f, -0.45f, 0.0f, 0.45f, 0.9f}) {
+        at = head + Engine::Vec3{dx, 0.25f, 0};
+        p.input().MoveTo(at);
+    }
+    child.Wait(0.7);  // the bubbles grow
     p.Shot("lather");
+    child.MoveThrough(at, {head + Engine::Vec3{-1.2f, 0, 0}, head + Engine::Vec3{1.2f, -0.3f, 0}});
+    p.input().ReleaseAt(head + Engine::Vec3{1.2f, -0.3f, 0});
+    sweep(head, head, 2.4f, 0.8f, 3);
     if (!child.FollowHint(kPatience)) return p.Fail("no hand on the water button");
     child.Wait(2);
     // The back: the pulsing scrubber across his back until the stars.

@@ -154,15 +154,17 @@ void Build(Engine::Scene&) {
     scaler->matchWidthOrHeight = 0.5f;
     ui->AddComponent<Engine::Canvas>();
     Label(ui, "Title", {0, 520}, "Put everything in the basket!");
-    Engine::Image* basket = Picture(ui, "Basket", {560, -230}, {520, 340}, "Props/basket");
+    Engine::Image* basket = Picture(ui, "Basket", {560, -230}, {520, 390}, "Bedtime/basket");
     basket->raycastTarget = false;
 
     auto* demo = ui->AddComponent<DragDemo>();
     demo->basket = basket->GetNode();
     const Vec2 starts[] = {{-820, 260}, {-560, -60}, {-860, -380}};
+    // The bath's and the bedroom's own pictures of the three things, at their proportions.
+    const char* pictures[] = {"Bath/Belly/soap", "Bedtime/duck", "Bath/Tools/sponge"};
+    const Vec2 sizes[] = {{240, 171}, {210, 189}, {240, 180}};
     for (size_t i = 0; i < kDragItems.size(); ++i) {
-        Engine::Image* picture =
-            Picture(ui, kDragItems[i], starts[i], {200, 200}, std::string("Props/") + kDragItems[i]);
+        Engine::Image* picture = Picture(ui, kDragItems[i], starts[i], sizes[i], pictures[i]);
         Node* n = picture->GetNode();
         auto* item = n->AddComponent<BasketItem>();
         item->eventTrigger = n->AddComponent<Engine::EventTrigger>();

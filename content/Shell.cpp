@@ -67,13 +67,32 @@ Node* SafeScreen(Node* parent, const std::string& name) {
     return n;
 }
 
-// Anchors `n` to a corner of its parent (`corner`: 0 or 1 per axis), `inset` canvas units in from the
-// corner to the rectangle's edges: on a wider or taller screen it moves out with the corner.
+// Holds a control in a corner of its parent (`corner`: 0 or 1 per axis), `inset` canvas units in from the
+// corner to the rectangle's edges. A copy places itself again when it wakes: a mini-game panel is copied
+// from a template built outside any screen, and its local positions alone would keep the template's
+// zero-sized rectangle's corner, the middle of the screen.
+class CornerAnchor : public Component {
+public:
+    Vec2 corner, inset;
+
+    void Place() {
+        RectTransform* rt = RectTransform::Of(GetNode());
+        if (rt == nullptr) return;
+        rt->SetAnchors(corner, corner);
+        rt->SetPivot(corner);
+        rt->SetAnchoredPosition({corner.x < 0.5f ? inset.x : -inset.x, corner.y < 0.5f ? inset.y : -inset.y});
+    }
+
+protected:
+    void Awake() override { Place(); }
+};
+
+// Anchors `n` to a corner of its parent: on a wider or taller screen it moves out with the corner.
 Node* AtCorner(Node* n, Vec2 corner, Vec2 inset) {
-    RectTransform* rt = RectTransform::Of(n);
-    rt->SetAnchors(corner, corner);
-    rt->SetPivot(corner);
-    rt->SetAnchoredPosition({corner.x < 0.5f ? inset.x : -inset.x, corner.y < 0.5f ? inset.y : -inset.y});
+    auto* anchor = n->AddComponent<CornerAnchor>();
+    anchor->corner = corner;
+    anchor->inset = inset;
+    anchor->Place();
     return n;
 }
 constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1};
@@ -486,11 +505,12 @@ void BuildAlbum(Node* screens, StickerManager* stickers) {
         }
         stickers->listSikerHolder.push_back(page);
     }
-    Node* stars = Box(album, "Stars", {0, -390}, {70 * kStickerCount, 60});
+    // Under the book, clear of its spine and pages.
+    Node* stars = Box(album, "Stars", {0, -515}, {80 * kStickerCount, 72});
     for (int i = 0; i < kStickerCount; ++i) {
-        const float x = 70 * (static_cast<float>(i) - (kStickerCount - 1) * 0.5f);
+        const float x = 80 * (static_cast<float>(i) - (kStickerCount - 1) * 0.5f);
         auto* star =
-            Picture(Box(stars, Format("Star{0}", i), {x, 0}, {60, 60}), Color::White(), "Album/star_off");
+            Picture(Box(stars, Format("Star{0}", i), {x, 0}, {72, 72}), Color::White(), "Album/star_off");
         star->raycastTarget = false;
         progress->stars.push_back(star);
     }

@@ -24,7 +24,9 @@ bool Player::Shot(const std::string& name) {
     if (!target) return Fail("no offscreen target for the shot " + name);
     Engine::Presentation::Of(world_).RenderTo(*target);
     if (!target->SavePng(path.string())) return Fail("could not write " + path.string());
-    Engine::Log::Info("Shot written: " + path.string());
+    char at[32];
+    std::snprintf(at, sizeof at, " at %.1f s", world_.Clock().time);
+    Engine::Log::Info("Shot written: " + path.string() + at);  // game time from launch
     return true;
 }
 

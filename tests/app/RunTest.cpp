@@ -109,3 +109,16 @@ TEST_F(RunTest, ExportSkeletonsHelpPrintsUsageAndMakesNoFolder) {
     EXPECT_NE(o.output.find("usage: export_skeletons"), std::string::npos) << o.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "--help"));
 }
+
+// Offline the menu's card still opens its mini-game, and the level's events are not sent; the same run
+// online sends them, so the check can tell the two apart.
+TEST_F(RunTest, OfflineACardStillOpensItsGameAndTheLevelIsNotReported) {
+    for (const bool offline : {true, false}) {
+        const Outcome o = RunCommand(
+            Game(std::string("--headless --minigame laundry --seconds 9") + (offline ? " --offline" : ""),
+                 dir / (offline ? "offline" : "online")));
+        EXPECT_EQ(o.status, 0) << o.output;
+        EXPECT_NE(o.output.find("Opened the mini-game laundry"), std::string::npos) << o.output;
+        EXPECT_EQ(o.output.find("level_start") == std::string::npos, offline) << o.output;
+    }
+}

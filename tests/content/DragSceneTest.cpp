@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "content/Content.h"
 #include "content/DragScene.h"
 #include "content/TutorialCanvas.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/ui/Presentation.h"
 #include "game/toolkit/DragLift.h"
 #include "game/tutorial/TutorialManager.h"
 #include "tests/support/TestWorld.h"
@@ -23,6 +28,14 @@ protected:
         world().LoadScene(Content::kDragScene);
         RunFrames(2);
         demo = world().FindObjectOfType<Content::DragDemo>();
+    }
+    // With RT_SHOT_DIR set, writes the screen there as drag-`name`.png for a person to look at.
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("RT_SHOT_DIR");
+        if (dir == nullptr) return;
+        auto target = Engine::RenderTarget::Offscreen(Engine::Screen::Width(), Engine::Screen::Height());
+        Engine::Presentation::Of(world()).RenderTo(*target);
+        target->SavePng(std::string(dir) + "/drag-" + name + ".png");
     }
     Content::DragDemo* demo = nullptr;
 };
@@ -105,8 +118,10 @@ TEST_F(DragSceneTest, AHeldItemLiftsWithAShadowUnderItAndSettlesBackOnRelease) {
     EXPECT_TRUE(shadow->ActiveInHierarchy());
     EXPECT_EQ(shadow->GetSiblingIndex(), soap->GetSiblingIndex() - 1);  // drawn just beneath the item
     EXPECT_LT(shadow->Position().y, soap->Position().y);
+    Shot("held");
     ASSERT_TRUE(input().Release("Drag/Soap"));
     RunFor(0.6);
+    Shot("settled");
     EXPECT_NEAR(soap->LocalScale().x, rest, 1e-3f);
     EXPECT_FALSE(shadow->ActiveInHierarchy());
 }

@@ -126,6 +126,20 @@ TEST_P(ShellLayout, EveryScreensControlsLieWhollyOnScreenAndApart) {
     }));
     ExpectControlsFit(Find("HUDSystem")->GetComponentInChildren<BathPlaceholder>(false)->GetNode(),
                       "bath panel");
+    {
+        // The panel is a copy of a template built off screen; its quit button still sits in the
+        // screen's top left corner.
+        const Rect quit = RectTransform::Of(Find("HUDSystem")
+                                                ->GetComponentInChildren<BathPlaceholder>(false)
+                                                ->GetNode()
+                                                ->Find("QuitButton"))
+                              ->WorldRect();
+        const Vec3 lo = Camera::ScreenToWorld({0, 0});
+        const Vec3 hi = Camera::ScreenToWorld(
+            {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+        EXPECT_LT(quit.x - lo.x, (hi.x - lo.x) * 0.1f) << GetParam().name;
+        EXPECT_LT(hi.y - quit.YMax(), (hi.y - lo.y) * 0.1f) << GetParam().name;
+    }
     ASSERT_TRUE(input().Tap(
         "HUDSystem/" + Find("HUDSystem")->GetComponentInChildren<BathPlaceholder>(false)->GetNode()->name +
         "/QuitButton"));

@@ -487,6 +487,8 @@ TEST_F(BathAutoplay, TobbinsBathFromLaunchToTheStickerStepByStep) {
     // Half-way once the belly has ended, whole with the sticker.
     EXPECT_EQ(progressAt, (std::vector<std::string>{"0", "0", "0", "0", "0", "50", "50", "50", "50", "100"}));
     EXPECT_TRUE(loudAtTheDance.empty()) << *loudAtTheDance.begin();
+    // A won bath closes the panel without the phase's own finish: the hand's start delay stays 0.
+    EXPECT_EQ(Veko::Tutorial::TutorialManager::Instance()->Setting()->DelayStartTime(), 0);
     EXPECT_EQ(Veko::BinaryData::BinaryDataManager::LoadData<Veko::BinaryData::MyData>("data.veko")
                   .listStickerOwner.size(),
               1u);

@@ -570,28 +570,30 @@ TEST_F(Bedtime, TheHoppingCupTakesNoSecondDrop) {
     WaitFor("rinse_mouth/0");
     RunFor(1.5);
     Node* cup = Under(game, "Bathroom/RightEdge/Hand/Cup");
-    Node* mouth = Under(game, "Bathroom/InsideHolder/Tobbin/Mouth");
-    ASSERT_TRUE(cup && mouth);
-    ASSERT_TRUE(child().DragFrom(InputDriver::CentreOf(cup)).To(InputDriver::CentreOf(mouth)));
-    const double dropped = Now();
-    // Coming down over the mouth at the end of its hop, the child taps it again: a second drop there.
-    const Veko::ActionLib::RectDetection mouthArea(RectTransform::Of(mouth), mouth->Root()->LocalScale().x);
-    RunFrames(10);  // up and away from the mouth first
-    ASSERT_TRUE(child().WaitUntil(
-        [&] { return mouthArea.CheckIn(cup->Position()) || !cup->ActiveInHierarchy(); }, 2));
-    ASSERT_TRUE(cup->ActiveInHierarchy());
+    Sleep_CharacterClean* drinker = game->faceState->teethCleanState->cleanCharacter.Get();
+    ASSERT_TRUE(cup && drinker);
+    // Dropped at the lower edge of his mouth, the cup hops up from there: as it lifts off, still over
+    // the mouth, the child presses and lets go of it again.
+    const Rect mouth = drinker->DirkDection().rect;
+    const Vec3 low{drinker->GetNode()->Position().x, mouth.y + 0.05f, 0};
+    ASSERT_TRUE(child().DragFrom(InputDriver::CentreOf(cup)).To(low));
+    auto sips = std::make_shared<int>(0);  // held by the listener: safe whenever it is called
+    const uint64_t sipWatch = drinker->controller->OnStartAnim.Add(
+        [sips, sip = drinker->drinkAnim.animName](const std::string& anim) { *sips += anim == sip; });
     input().PressAt(cup->Position());
+    ASSERT_TRUE(drinker->DirkDection().CheckIn(cup));
     input().ReleaseAt(cup->Position());
-    // The hop was not started again: the sip after it, and the gargle after the sip, come on time.
+    // One hop, one sip: a second hop would land a moment later and start the sip over.
     auto gargling = [&] { return std::find(sounds.begin(), sounds.end(), "SucMieng") != sounds.end(); };
     ASSERT_TRUE(child().WaitUntil(gargling, 4));
-    EXPECT_LE(Now() - dropped, 0.5 + 1.0 + 0.1);
+    EXPECT_EQ(*sips, 1);
     RunFor(8);
     EXPECT_EQ(rinses, 1);
     int gargles = 0;
     for (const auto& s : sounds) gargles += s == "SucMieng";
     EXPECT_EQ(gargles, 1);
     bus->RemoveListener<Veko::EventKey::Sleep_FinishTeethCleanEnd>(counter);
+    drinker->controller->OnStartAnim.Remove(sipWatch);
 }
 
 // The switch to the bedroom stops the bathroom's motions only: the curtain still fades out as usual.

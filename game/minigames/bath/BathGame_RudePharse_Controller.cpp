@@ -522,8 +522,13 @@ void Phase::StopDuck(DuckItems* duckItems) {
 // ---- bath bombs
 
 void Phase::InitBathBoom(BathBomItems* bathBom) {
-    if (bathBom == nullptr || !bathbomData || bathbomData->listBathItems.empty() || !ballPlayingHolder)
+    if (bathBom == nullptr) return;
+    if (!bathbomData || bathbomData->listBathItems.empty() || !ballPlayingHolder) {
+        // Nothing to drop: the bomb goes home and can be picked up again.
+        bathBom->Return();
+        bathBom->clicked = false;
         return;
+    }
     SetBlock(true);
     ReturnAllBathToyItems();
     const auto& bombs = bathbomData->listBathItems;

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/SoundManager.h"
+#include "game/minigames/bath/HeadLather.h"
 
 using Engine::Node;
 using Engine::Ref;
@@ -151,24 +152,7 @@ Engine::Routine TobbinBathCharacter::FacingFront(Ref<TobbinBathCharacter> self, 
 // ---- the head
 
 void TobbinBathCharacter::InitCleanHead() {
-    Node* holder = soapHolder.Get();
-    if (holder == nullptr) return;
-    holder->SetActive(true);
-    listSoap.clear();
-    soapRect.clear();
-    soapNodes_.clear();
-    const float canvasScale = holder->Root()->LocalScale().x;
-    for (size_t i = 0; i < holder->ChildCount(); ++i) {
-        Node* bubble = holder->GetChild(i);
-        Engine::Tweens::Kill(bubble);
-        auto* animator = bubble->GetComponent<Engine::StateAnimator>();
-        // The wobble keys the scale, so it rests until the bubble has grown; else it would show at once.
-        if (animator) animator->SetEnabled(false);
-        listSoap.emplace_back(animator);
-        soapNodes_.emplace_back(bubble);
-        soapRect.emplace_back(Engine::RectTransform::Of(bubble), canvasScale);
-        bubble->SetLocalScale({0, 0, 0});
-    }
+    PrepareHeadLather(soapHolder.Get(), listSoap, soapRect, soapNodes_);
 }
 
 void TobbinBathCharacter::OnCleanHead(const Node* puff) {

@@ -3,6 +3,7 @@
 // release and its settling where a second touch used to break them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -128,6 +129,25 @@ TEST_F(RudePharseTest, LatherGrownPastHalfSizeIsShakenOffIntoTheTub) {
     EXPECT_EQ(phase->listSoapAnim[0]->CurrentState(), "SoapBubble2");
     RunFor(0.3);
     EXPECT_TRUE(phase->listCleanCheck[0]);
+}
+
+TEST_F(RudePharseTest, TheHintPulsesTheToolOfTheFirstUncleanAreaAndNothingOnceBothAreClean) {
+    ASSERT_NE(phase, nullptr);
+    Node* puff = phase->bathItems[0]->GetNode();
+    Node* cloth = phase->bathItems[1]->GetNode();
+    struct Case {
+        std::array<bool, 2> checks;
+        Node* pulsing;
+    };
+    for (const Case c :
+         {Case{{false, false}, puff}, Case{{true, false}, cloth}, Case{{true, true}, nullptr}}) {
+        phase->StopScale();
+        phase->listCleanCheck = c.checks;
+        phase->StartTutorial();
+        RunFor(3.3);  // 3 s of quiet, then the pulse
+        EXPECT_EQ(puff->LocalScale().x > 1.01f, c.pulsing == puff) << c.checks[0] << c.checks[1];
+        EXPECT_EQ(cloth->LocalScale().x > 1.01f, c.pulsing == cloth) << c.checks[0] << c.checks[1];
+    }
 }
 
 // ---- the shower

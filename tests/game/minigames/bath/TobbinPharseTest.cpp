@@ -151,6 +151,32 @@ TEST_F(TobbinPharseTest, ConfirmWithThePuffInUseLeavesNoWaterRunningIntoTheDance
     EXPECT_FALSE(phase->character->Water()->IsWatering());
 }
 
+// Rubbing his hair with the puff: after eight rubs some mud is left and no hand shows; the ninth cleans
+// his head, and the hand then shows a tap on the water button; more rubs keep it there.
+TEST_F(TobbinPharseTest, TheNinthRubCleansHisHeadAndOnlyThenTheHandShowsTheWaterButton) {
+    ASSERT_NE(phase, nullptr);
+    ASSERT_TRUE(child().Tap("BathPuff"));
+    RunFor(0.4);
+    const Vec3 head = At("PuffHolder/Place");
+    input().PressAt(At("BathPuff"));
+    struct Case {
+        int rubs;
+        bool clean;
+    };
+    int done = 0;
+    for (Case c : {Case{8, false}, Case{9, true}, Case{12, true}}) {
+        for (; done < c.rubs; ++done) input().MoveTo(head + Vec3{done % 2 ? 0.3f : -0.3f, 0, 0});
+        RunFor(0.1);
+        const auto* hand = Veko::Tutorial::TutorialManager::Instance()->Showing();
+        EXPECT_EQ(phase->character->HeadDirt() == 0, c.clean) << c.rubs;
+        ASSERT_EQ(hand != nullptr, c.clean) << c.rubs;
+        if (hand == nullptr) continue;
+        EXPECT_EQ(hand->node.Get(), phase->shower->TriggerShower()) << c.rubs;
+        EXPECT_EQ(hand->gesture, Veko::Tutorial::Gesture::Click) << c.rubs;
+    }
+    input().ReleaseAt(head);
+}
+
 // The hint pulses the tool of the first area still dirty, in the order head, back, belly; the belly's
 // again once all three are clean.
 TEST_F(TobbinPharseTest, TheHintPulsesTheToolOfTheFirstDirtyAreaHeadBackThenBelly) {
