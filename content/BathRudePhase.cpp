@@ -245,6 +245,15 @@ Node* BuildRudeBathPhase(Node* parent) {
     phase->headHolder = headLimits;
     rude->handHolder = Place(bath, "HandHolder", kFeet + Vec2{280, 300}, {10, 10});
     rude->ballHolder = Place(bath, "BallHolder", kFeet + Vec2{0, 270}, {10, 10});
+    // The ball bounces in her hands in time with her ball animation (0.6 s); the holder bobs empty unseen.
+    Engine::AnimatorState bounce;
+    bounce.name = "Bounce";
+    bounce.loop = true;
+    bounce.keys = {
+        {0, {0, 0}, {1, 1}, 0, 1}, {0.3f, {0, -40}, {1.08f, 0.92f}, 0, 1}, {0.6f, {0, 0}, {1, 1}, 0, 1}};
+    auto* bouncing = rude->ballHolder->AddComponent<Engine::StateAnimator>();
+    bouncing->states.push_back(bounce);
+    bouncing->defaultState = "Bounce";
     phase->moveHolder = Fill(bath, "Flying");
 
     // The legs panel comes up from below the tub, into the point the zoom turns about.
