@@ -20,6 +20,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/platform/Format.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Platform.h"
@@ -187,7 +188,8 @@ bool StartAudio(const Options& o, Engine::World& world, Engine::HeadlessAudioBac
         recorder = backend.get();
         Engine::AudioSystem::SetBackend(std::move(backend));
     } else if (!o.headless) {
-        opening.device = std::async(std::launch::async,
+        // Without threads the device opens at the first poll, on the main thread.
+        opening.device = std::async(Engine::Host::kThreads ? std::launch::async : std::launch::deferred,
                                     [&opening] { return Engine::AudioSystem::OpenDevice(opening.error); });
     }
     Engine::AudioSystem::Attach(world);
@@ -203,7 +205,7 @@ uint64_t SystemSeed() {
 // Main thread, once a frame: takes the device once it has opened (or says why there is none).
 void PollAudio(DeviceOpening& opening, const Timings& timings) {
     if (!opening.device.valid() ||
-        opening.device.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        opening.device.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
         return;
     if (auto device = opening.device.get()) {
         Engine::AudioSystem::HandOver(std::move(device));
@@ -453,7 +455,7 @@ int Run(const Options& input) {
         int fps = world.Clock().targetFrameRate;
         if (const int refresh = window->RefreshRate(); refresh > 0)
             fps = fps > 0 ? std::min(fps, refresh) : refresh;
-        if (fps > 0) {
+        if (fps > 0 && !Engine::Host::PacesFrames()) {
             const double period = 1.0 / fps;
             const double t = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
             nextFrame += period;
@@ -477,11 +479,11 @@ int Run(const Options& input) {
     }
 
     const bool untilScreenshot = options.headless && screenshotPending && !options.frames && !options.seconds;
-    while (!stopNow && !ShouldStop(options, world)) {
-        if (!frame()) break;
-        if (untilScreenshot && !screenshotPending) break;
-    }
-    return finish();
+    if (stopNow || ShouldStop(options, world)) return finish();
+    // In a browser this hands the frames over and does not return; the run ends with `finish` there.
+    Engine::Host::RunFrames([&] { return frame() && !(untilScreenshot && !screenshotPending); },
+                            [&] { finish(); });
+    return exitCode;
 }
 
 }  // namespace App

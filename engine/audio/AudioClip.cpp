@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/platform/Format.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NameDice.h"
 
@@ -188,7 +189,8 @@ void Produce(AudioClip::Pending& job, std::vector<int16_t>& samples, bool& place
     placeholder = made->placeholder;
 }
 
-// One worker thread for the process, started by the first background load and joined at exit.
+// One worker thread for the process, started by the first background load and joined at exit (none
+// where the build has no threads).
 class ClipWorker {
 public:
     static ClipWorker& Get() {
@@ -197,6 +199,11 @@ public:
     }
 
     void Add(std::shared_ptr<AudioClip::Pending> job) {
+        if constexpr (!Host::kThreads) {  // no worker: the clip is made now
+            std::unique_lock lock(mutex_);
+            Run(*job, lock);
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(job));

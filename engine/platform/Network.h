@@ -1,6 +1,7 @@
-// Network access for the game: whether the device can reach a network, and HTTP GET requests run on a
-// worker thread. The request's progress and result are read by the main thread; nothing here calls
-// back from the worker. Tests and --offline override the reachability answer.
+// Network access for the game: whether the device can reach a network, and HTTP GET requests run in the
+// background (libcurl on a worker thread on the desktop, the browser's fetch in a browser; Host.h). The
+// request's progress and result are read by the main thread; nothing here calls back into the game.
+// Tests and --offline override the reachability answer.
 #pragma once
 
 #include <atomic>
@@ -12,7 +13,7 @@ namespace Engine {
 
 class Network {
 public:
-    // True when a network interface other than loopback is up and has an address (or the override). The
+    // True when a network is up (Host::NetworkUp) or as the override says. The
     // system's answer is kept for kAskSeconds of the world's real time: callers may ask every step.
     static bool IsReachable();
     // Forces the answer (true/false); nullopt asks the platform again.
@@ -21,11 +22,11 @@ public:
     static constexpr double kAskSeconds = 1.0;
 
 private:
-    static bool AskSystem();  // one look at the interfaces (a system call)
+    static bool AskSystem();  // one look at the host's answer (a system call on the desktop)
 };
 
-// One GET request. The worker fills it in and sets `done` last; the main thread reads the other fields
-// only once `done` reads true. Setting `cancel` makes the worker give up at its next progress step.
+// One GET request. The host fills it in and sets `done` last; the main thread reads the other fields
+// only once `done` reads true. Setting `cancel` makes the host give up at its next progress step.
 struct HttpRequest {
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
@@ -38,7 +39,7 @@ struct HttpRequest {
 
 class Http {
 public:
-    // Starts a GET of `url` on its own worker thread. HTTP statuses of 400 and above count as failures.
+    // Starts a GET of `url` in the background. HTTP statuses of 400 and above count as failures.
     static std::shared_ptr<HttpRequest> Get(const std::string& url);
 };
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/platform/Format.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ProcessState.h"
@@ -164,7 +165,9 @@ bool Storage::WriteFileAtomic(const std::filesystem::path& path, std::string_vie
         return failed(path, why);
     }
     if (!SyncDirectory(path.parent_path(), stop)) return failed(path.parent_path(), ErrnoText());
-    return !stop;
+    if (stop) return false;
+    Host::Persist();
+    return true;
 }
 
 void Storage::SetWriteFaultHook(WriteFaultHook hook) {

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/platform/Format.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
 
 namespace Engine {
@@ -169,6 +170,7 @@ void Window::SetSuspended(World& world, bool unfocused, bool minimised, bool bac
 }
 
 void Window::WaitForEvent(int milliseconds) {
+    if (Host::PacesFrames()) return;  // the browser calls again when it has a frame to give
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 

@@ -19,6 +19,7 @@
 #include <sched.h>
 #endif
 
+#include "engine/platform/Host.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -413,6 +414,7 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
 // The processors this process may run on: fewer than the machine has when it is confined to some of
 // them (a container, taskset), where more threads than that would only take turns.
 int UsableCpus() {
+    if constexpr (!Host::kThreads) return 1;
 #if defined(__linux__)
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Time.h"
+#include "engine/platform/Background.h"
 #include "engine/platform/Log.h"
 
 namespace Analytics {
@@ -24,10 +25,10 @@ JsonLinesService::~JsonLinesService() {
 void JsonLinesService::CheckDependencies(std::function<void(DependencyStatus)> done) {
     if (worker_.joinable()) worker_.join();
     // A file on the device needs nothing more: the check only has to finish off the main thread.
-    worker_ = std::thread([done = std::move(done)] {
+    worker_ = Engine::StartThread([done = std::move(done)] {
         if (done) done(DependencyStatus::Available);
     });
-    if (deterministic_) worker_.join();
+    if (deterministic_ && worker_.joinable()) worker_.join();
 }
 
 void JsonLinesService::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {

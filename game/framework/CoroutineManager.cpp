@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <cxxabi.h>
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define RT_HAS_BACKTRACE 1
+#endif
 
 #include <cstdlib>
 
@@ -139,8 +142,12 @@ void CoroutineManager::Stop_All_Cur_Coroutines(Engine::Component* mono) {
 }
 
 namespace {
-// Demangled names of the frames on the stack (empty where the binary keeps no symbol for a frame).
+// Demangled names of the frames on the stack (empty where the binary keeps no symbol for a frame, and
+// none where the platform cannot walk its stack).
 std::vector<std::string> StackFunctionNames() {
+#if !defined(RT_HAS_BACKTRACE)
+    return {};
+#else
     void* frames[64];
     int count = backtrace(frames, 64);
     std::vector<std::string> names;
@@ -161,6 +168,7 @@ std::vector<std::string> StackFunctionNames() {
     }
     std::free(symbols);
     return names;
+#endif
 }
 bool DeclaredHere(const std::string& name) {
     return name.find("CoroutineManager::") != std::string::npos ||

@@ -1,13 +1,10 @@
 #include "game/framework/FileLib.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "engine/render/Texture.h"
 
+#include "engine/platform/Background.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Storage.h"
@@ -35,50 +32,11 @@ std::optional<std::vector<uint8_t>> FileLib::LoadFileOnDisk(const std::string& s
 }
 
 namespace {
-// The one thread that runs asynchronous file operations, in the order they were queued. It lives until
-// the process ends, finishing what is queued before it stops.
-class FileWorker {
-public:
-    static FileWorker& Get() {
-        static FileWorker worker;
-        return worker;
-    }
-    void Post(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-    ~FileWorker() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-private:
-    FileWorker() : thread_([this] { Run(); }) {}
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    bool stop_ = false;
-    std::thread thread_;
-};
+// The one worker of the asynchronous file operations: they run in the order they were asked for.
+Engine::SerialWorker& FileWorker() {
+    static Engine::SerialWorker worker;
+    return worker;
+}
 }  // namespace
 
 FileTask<bool> FileLib::SaveFileOnDiskAsync(const std::string& shortPath, std::vector<uint8_t> bytes) {
@@ -89,7 +47,7 @@ FileTask<bool> FileLib::SaveFileOnDiskAsync(const std::string& shortPath, std::v
         task.task.Complete();
         return task;
     }
-    FileWorker::Get().Post([task, full = *path, data = std::move(bytes)] {
+    FileWorker().Post([task, full = *path, data = std::move(bytes)] {
         *task.result = Engine::Storage::WriteFileAtomic(
             full, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
         task.task.Complete();
@@ -104,7 +62,7 @@ FileTask<std::optional<std::vector<uint8_t>>> FileLib::LoadFileOnDiskAsync(const
         task.task.Complete();
         return task;
     }
-    FileWorker::Get().Post([task, full = *path] {
+    FileWorker().Post([task, full = *path] {
         if (auto text = Engine::Storage::ReadFile(full))
             *task.result = std::vector<uint8_t>(text->begin(), text->end());
         task.task.Complete();
