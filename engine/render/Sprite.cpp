@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ProcessState.h"
@@ -70,6 +71,7 @@ public:
         return workers;
     }
     void Queue(std::weak_ptr<Texture> texture) {
+        if constexpr (!Host::kThreads) return;  // no worker: painted when first read
         {
             std::lock_guard lock(mutex_);
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
