@@ -22,7 +22,6 @@ using Engine::RectTransform;
 using Engine::Vec2;
 using Veko::Tutorial::TutorialManager;
 
-const Color kSkin = Color::Hex(0xFFD9B8);
 const Color kRing = Color::Hex(0xFF9F1C);  // the contact ring, warm enough to show on pale scenes
 
 RectTransform* Place(Node* n, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
@@ -158,10 +157,11 @@ std::shared_ptr<SkeletonData> BuildTutorialHand() {
     b.Bone("thumb", "hand", -44, 0, 48);
     b.Bone("ring", "root", 0, 0);
 
-    b.Part("thumb", "thumb", "thumb", kSkin);
-    b.Part("palm", "hand", "palm", kSkin);
-    b.Part("knuckles", "hand", "knuckles", kSkin);
-    b.Part("index", "index", "finger", kSkin);
+    // The hand's pictures carry their own colours (skin, nails, the sleeve's cuff).
+    b.Part("thumb", "thumb", "thumb", Color::White());
+    b.Part("palm", "hand", "palm", Color::White());
+    b.Part("knuckles", "hand", "knuckles", Color::White());
+    b.Part("index", "index", "finger", Color::White());
     b.Part("ring", "ring", "", kRing);
 
     b.Picture("palm", "hand_palm", 0, 0, 120, 128);
