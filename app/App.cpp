@@ -29,6 +29,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
@@ -291,6 +292,13 @@ int Run(const Options& input) {
     // Analytics stay on the device: one JSON line per event in the data directory.
     GAManager::SetService(std::make_shared<Analytics::JsonLinesService>(
         Engine::Platform::DataDirectory() / "analytics.jsonl", options.headless));
+
+    // A run that will draw has its pictures painted ahead of their first draw, off the frame.
+    Engine::Sprites::SetPaintAhead(!options.headless || !options.screenshot.empty() ||
+                                   !options.shots.empty());
+    struct PaintAheadOff {
+        ~PaintAheadOff() { Engine::Sprites::SetPaintAhead(false); }
+    } paintAheadOff;
 
     Engine::WorldConfig config;
     config.headless = options.headless;

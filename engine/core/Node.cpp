@@ -258,24 +258,38 @@ Vec3 Node::LossyScale() const {
     return s;
 }
 
+namespace {
+// Most nodes are not turned: their points skip the rotation.
+Vec3 Turn(const Quat& q, Vec3 v) {
+    return q.IsIdentity() ? v : q.Rotate(v);
+}
+}  // namespace
+
 Vec3 Node::TransformPoint(Vec3 local) const {
-    Vec3 p = localPosition_ + localRotation_.Rotate(Vec3::Scale(localScale_, local));
+    Vec3 p = localPosition_ + Turn(localRotation_, Vec3::Scale(localScale_, local));
     return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+void Node::TransformPoints(Vec3* points, size_t count) const {
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        for (size_t i = 0; i < count; ++i)
+            points[i] = n->localPosition_ + Turn(n->localRotation_, Vec3::Scale(n->localScale_, points[i]));
+    }
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return SafeDivide(localRotation_.Inverse().Rotate(p - localPosition_), localScale_);
+    return SafeDivide(Turn(localRotation_.Inverse(), p - localPosition_), localScale_);
 }
 
 Vec3 Node::TransformVector(Vec3 local) const {
-    Vec3 v = localRotation_.Rotate(Vec3::Scale(localScale_, local));
+    Vec3 v = Turn(localRotation_, Vec3::Scale(localScale_, local));
     return parent_ ? parent_->TransformVector(v) : v;
 }
 
 Vec3 Node::InverseTransformVector(Vec3 world) const {
     Vec3 v = parent_ ? parent_->InverseTransformVector(world) : world;
-    return SafeDivide(localRotation_.Inverse().Rotate(v), localScale_);
+    return SafeDivide(Turn(localRotation_.Inverse(), v), localScale_);
 }
 
 }  // namespace Engine

@@ -81,7 +81,9 @@ public:
     void SetEulerAngles(Vec3 worldDegrees);
     Vec3 LossyScale() const;  // world scale, ignoring skew
 
-    Vec3 TransformPoint(Vec3 local) const;         // local -> world
+    Vec3 TransformPoint(Vec3 local) const;  // local -> world
+    // TransformPoint of each point in place, the chain of parents walked once for all of them.
+    void TransformPoints(Vec3* points, size_t count) const;
     Vec3 InverseTransformPoint(Vec3 world) const;  // world -> local; a zero scale axis maps to 0
     Vec3 TransformVector(Vec3 local) const;        // direction with scale, no translation
     Vec3 InverseTransformVector(Vec3 world) const;

@@ -140,6 +140,7 @@ void World::FixedUpdates() {
         time_.fixedTime += step;
         const size_t count = ticking_.size();
         for (size_t i = 0; i < count; ++i) {
+            if (!live_[i]) continue;
             Component* c = ticking_[i];
             if (c != nullptr && c->started_ && c->enableNotified_ && !c->IsDestroyed()) c->FixedUpdate();
         }
@@ -153,6 +154,7 @@ void World::StartPass() {
         c->startQueued_ = false;
         if (c->IsDestroyed() || c->started_ || !c->enableNotified_) continue;
         c->started_ = true;
+        MarkLive(*c);
         c->Start();
     }
 }
@@ -160,6 +162,7 @@ void World::StartPass() {
 void World::UpdatePass() {
     const size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (!live_[i]) continue;
         Component* c = ticking_[i];
         if (c != nullptr && c->started_ && c->enableNotified_ && !c->IsDestroyed()) c->Update();
     }
@@ -168,6 +171,7 @@ void World::UpdatePass() {
 void World::LateUpdatePass() {
     const size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (!live_[i]) continue;
         Component* c = ticking_[i];
         if (c != nullptr && c->started_ && c->enableNotified_ && !c->IsDestroyed()) c->LateUpdate();
     }
@@ -178,6 +182,12 @@ void World::LateUpdatePass() {
 void World::Register(Component& c) {
     c.tickIndex_ = static_cast<int64_t>(ticking_.size());
     ticking_.push_back(&c);
+    live_.push_back(0);
+}
+
+void World::MarkLive(const Component& c) {
+    if (c.tickIndex_ >= 0)
+        live_[static_cast<size_t>(c.tickIndex_)] = c.started_ && c.enableNotified_ && !c.IsDestroyed();
 }
 
 void World::RefreshComponent(Component& c) {
@@ -187,6 +197,7 @@ void World::RefreshComponent(Component& c) {
     if (!shouldBeEnabled) {
         if (c.enableNotified_) {
             c.enableNotified_ = false;
+            MarkLive(c);
             c.OnDisable();
         }
         // A disabled component on an active node is still awoken.
@@ -205,6 +216,7 @@ void World::RefreshComponent(Component& c) {
     }
     if (shouldBeEnabled && !c.enableNotified_) {
         c.enableNotified_ = true;
+        MarkLive(c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.push_back(&c);
@@ -319,10 +331,12 @@ void World::NotifyDestroy(Component& c) {
     if (c.hostsRoutines_) routines_.StopAllOf(&c);
     if (c.enableNotified_) {
         c.enableNotified_ = false;
+        MarkLive(c);
         c.OnDisable();
     }
     if (c.awoken_) c.OnDestroy();
     if (c.tickIndex_ >= 0) {
+        live_[static_cast<size_t>(c.tickIndex_)] = 0;
         ticking_[static_cast<size_t>(c.tickIndex_)] = nullptr;
         c.tickIndex_ = -1;
         ++tickingHoles_;
@@ -388,12 +402,15 @@ void World::FlushDestroyed() {
     graveyardNodes_.clear();
     if (tickingHoles_ > 64 && tickingHoles_ * 4 > ticking_.size()) {
         size_t out = 0;
-        for (Component* c : ticking_) {
+        for (size_t i = 0; i < ticking_.size(); ++i) {
+            Component* c = ticking_[i];
             if (c == nullptr) continue;
             c->tickIndex_ = static_cast<int64_t>(out);
+            live_[out] = live_[i];
             ticking_[out++] = c;
         }
         ticking_.resize(out);
+        live_.resize(out);
         tickingHoles_ = 0;
     }
 }

@@ -191,6 +191,10 @@ private:
     uint64_t nextListenerId_ = 1;
 
     std::vector<Component*> ticking_;  // awoken components in creation order; null where destroyed
+    // Per entry of ticking_: 1 while it is started, enabled and alive, so the passes skip the rest
+    // without reading them (most components of a scene sit in hidden screens and templates).
+    std::vector<uint8_t> live_;
+    void MarkLive(const Component& c);
     size_t tickingHoles_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Object*> destroyQueue_;  // marked this frame; memory lives to the end of the frame

@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ProcessState.h"
@@ -10,10 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 
@@ -49,10 +54,69 @@ struct Registry {
     int64_t pixelsThisFrame = 0;
     uint64_t rasterCount = 0;
     bool labels = LabelsFromEnvironment();
+    bool paintAhead = false;
 };
 Registry& Reg() {
     static Registry r;
     return r;
+}
+
+// One thread that paints the first rasterisations of newly loaded vector pictures ahead of their first
+// draw, oldest first. A picture drawn before its turn is painted by the drawing thread instead (the
+// texture hands its painter to whichever thread comes first); one that died before its turn is skipped.
+class PaintAhead {
+public:
+    static PaintAhead& Get() {
+        static PaintAhead workers;
+        return workers;
+    }
+    void Queue(std::weak_ptr<Texture> texture) {
+        if constexpr (!Host::kThreads) return;  // no worker: painted when first read
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            jobs_.push_back(std::move(texture));
+        }
+        wake_.notify_one();
+    }
+    ~PaintAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            jobs_.clear();
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            std::weak_ptr<Texture> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            if (TexturePtr t = job.lock()) t->Prepare();
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<Texture>> jobs_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+SDL_Surface* RasteriseSvg(const std::vector<uint8_t>& svg, int width, int height) {
+    // The library reads past nothing for an empty buffer; it crashes. A loaded picture is never empty.
+    if (svg.empty() || width <= 0 || height <= 0) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
 }
 
 uint32_t HashName(const std::string& name) {
@@ -209,7 +273,8 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file) 
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The vector picture in `file`, rasterised at the screen's scale; null (logged) when it is not usable.
+// The vector picture in `file`, to be rasterised at the screen's scale (ahead, on the painting thread,
+// while pictures are painted ahead; else when first drawn); null (logged) when it is not usable.
 SpritePtr LoadSvg(const std::string& name, const std::filesystem::path& file) {
     auto picture = std::make_shared<VectorPicture>();
     const auto bytes = ReadFile(file);
@@ -222,12 +287,15 @@ SpritePtr LoadSvg(const std::string& name, const std::filesystem::path& file) {
     picture->size = std::get<Vec2>(size);
     int w = 0, h = 0;
     RasterSide(picture->size, Reg().screenScale, w, h);
-    TexturePtr t = Sprites::Rasterise(*picture, w, h, name);
+    TexturePtr t =
+        Texture::Deferred(w, h, name, [svg = picture->svg, w, h] { return RasteriseSvg(svg, w, h); });
     if (!t) {
-        Log::Error("Picture " + file.string() + " is not a usable SVG: " + IMG_GetError());
+        Log::Error("Picture " + file.string() + " is not a usable SVG");
         return nullptr;
     }
-    picture->rasters.push_back({t, Reg().frame});
+    ++Reg().rasterCount;
+    if (Reg().paintAhead) PaintAhead::Get().Queue(t);
+    picture->rasters.push_back({t, Reg().frame, w, h});
     SpritePtr sprite = Sprites::FromTexture(t, name);
     sprite->vector = std::move(picture);
     return sprite;
@@ -279,8 +347,7 @@ SpriteFrame Sprite::At(Vec2 pixels) {
     };
     // Within a pixel: this is the raster for the size. Near: good enough while the size keeps changing,
     // rasterised exactly once it holds still for a few frames. Far off: rasterised at once.
-    const bool exact =
-        std::abs(nearest->texture->Width() - w) <= 1 && std::abs(nearest->texture->Height() - h) <= 1;
+    const bool exact = std::abs(nearest->width - w) <= 1 && std::abs(nearest->height - h) <= 1;
     if (exact) return use(*nearest);
     bool now = off > std::log1p(kRasterFarOff);
     if (!now) {
@@ -309,7 +376,7 @@ SpriteFrame Sprite::At(Vec2 pixels) {
                                        [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
         v.rasters.erase(oldest);
     }
-    v.rasters.push_back({made, r.frame});
+    v.rasters.push_back({made, r.frame, w, h});
     return use(v.rasters.back());
 }
 
@@ -378,13 +445,7 @@ SpritePtr Sprites::Get(const std::string& name) {
 }
 
 TexturePtr Sprites::Rasterise(const VectorPicture& picture, int width, int height, const std::string& name) {
-    // The library reads past nothing for an empty buffer; it crashes. A loaded picture is never empty.
-    if (picture.svg.empty() || width <= 0 || height <= 0) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(picture.svg.data(), static_cast<int>(picture.svg.size()));
-    if (rw == nullptr) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    TexturePtr t = Texture::FromSurface(surface, name);
+    TexturePtr t = Texture::FromSurface(RasteriseSvg(picture.svg, width, height), name);
     if (t) ++Reg().rasterCount;
     return t;
 }
@@ -415,6 +476,18 @@ void Sprites::BeginFrame() {
     ++r.frame;
     r.rastersThisFrame = 0;
     r.pixelsThisFrame = 0;
+}
+
+void Sprites::SetPaintAhead(bool on) {
+    Registry& r = Reg();
+    if (r.paintAhead == on) return;
+    r.paintAhead = on;
+    if (!on) return;
+    for (const auto& [name, sprite] : r.cache) {
+        if (!sprite->vector) continue;
+        for (const auto& raster : sprite->vector->rasters)
+            if (!raster.texture->Ready()) PaintAhead::Get().Queue(raster.texture);
+    }
 }
 
 void Sprites::SetPlaceholderLabels(bool on) {

@@ -34,6 +34,9 @@ struct VectorPicture {
     struct Raster {
         TexturePtr texture;
         uint64_t lastUsed = 0;  // Sprites' frame number
+        // The size it was asked for, pixels: the library fits the picture inside it, so the texture
+        // can come out a pixel or two off, and the size asked for is what a later draw matches.
+        int width = 0, height = 0;
     };
     std::vector<uint8_t> svg;  // the file's bytes
     Vec2 size;                 // the viewBox's width and height, canvas units
@@ -101,7 +104,12 @@ public:
     // A vector picture's rasterisation at `width` x `height` pixels (aspect kept, fitted inside), or
     // null when the picture does not rasterise. Not cached.
     static TexturePtr Rasterise(const VectorPicture& picture, int width, int height, const std::string& name);
-    // Rasterisations made since the process started (for tests and benchmarks).
+    // A newly loaded vector picture's first rasterisation is painted when it is first drawn, or, while
+    // this is on, ahead by a worker thread, so that loading a screen of pictures costs its frame almost
+    // nothing. Off by default: the app turns it on when it will draw (a window, screenshots); a headless
+    // run that never draws never rasterises.
+    static void SetPaintAhead(bool on);
+    // Rasterisations made or begun since the process started (for tests and benchmarks).
     static uint64_t RasterCount();
     // Placeholders carry the name's last part as a faint label only when this is on (off by default, and
     // by the RT_PLACEHOLDER_LABELS environment variable set to 1): the label never shows in a normal run.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/platform/Log.h"
 
@@ -61,6 +63,63 @@ TexturePtr Texture::FromSurface(SDL_Surface* surface, std::string name) {
     return t;
 }
 
+struct Texture::Painter {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::function<SDL_Surface*()> make;
+    bool taken = false;
+};
+
+TexturePtr Texture::Deferred(int width, int height, std::string name, std::function<SDL_Surface*()> make) {
+    if (width <= 0 || height <= 0 || !make) return nullptr;
+    TexturePtr t(new Texture());
+    t->name_ = std::move(name);
+    t->width_ = width;
+    t->height_ = height;
+    t->serial_ = NextSerial();
+    t->painter_ = std::make_shared<Painter>();
+    t->painter_->make = std::move(make);
+    t->ready_.store(false, std::memory_order_release);
+    return t;
+}
+
+SDL_Surface* Texture::Surface() const {
+    if (!ready_.load(std::memory_order_acquire)) Paint();
+    return surface_;
+}
+
+void Texture::Paint() const {
+    Painter& p = *painter_;
+    std::unique_lock lock(p.mutex);
+    if (p.taken) {
+        p.done.wait(lock, [this] { return ready_.load(std::memory_order_acquire); });
+        return;
+    }
+    p.taken = true;
+    const std::function<SDL_Surface*()> make = std::move(p.make);
+    lock.unlock();
+    SDL_Surface* s = make();
+    if (s != nullptr && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+    }
+    if (s != nullptr && (s->w != width_ || s->h != height_)) {
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+        if (sized != nullptr) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(s, nullptr, sized, nullptr);
+        }
+        SDL_FreeSurface(s);
+        s = sized;
+    }
+    lock.lock();
+    surface_ = s;
+    ready_.store(true, std::memory_order_release);
+    lock.unlock();
+    p.done.notify_all();
+}
+
 TexturePtr Texture::Create(int width, int height, std::string name) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                                     SDL_PIXELFORMAT_RGBA32);
@@ -79,7 +138,8 @@ TexturePtr Texture::Decode(std::span<const uint8_t> bytes, std::string name) {
 std::optional<std::vector<uint8_t>> Texture::EncodePng() const {
     std::vector<uint8_t> out;
     SDL_RWops* rw = VectorStream::Open(out);
-    if (surface_ == nullptr || rw == nullptr || IMG_SavePNG_RW(surface_, rw, 1) != 0 || out.empty()) {
+    SDL_Surface* surface = Surface();
+    if (surface == nullptr || rw == nullptr || IMG_SavePNG_RW(surface, rw, 1) != 0 || out.empty()) {
         Log::Error("[Texture] cannot encode " + name_ + " as PNG: " + IMG_GetError());
         return std::nullopt;
     }
@@ -91,13 +151,13 @@ Texture::~Texture() {
 }
 
 int Texture::LevelCount() const {
-    if (surface_ == nullptr) return 0;
+    if (Surface() == nullptr) return 0;
     BuildLevels();
     return 1 + static_cast<int>(levels_.size());
 }
 
 Texture::Level Texture::LevelAt(int level) const {
-    if (level <= 0 || surface_ == nullptr) {
+    if (level <= 0 || Surface() == nullptr) {
         return {surface_ ? static_cast<const uint32_t*>(surface_->pixels) : nullptr, width_, height_,
                 surface_ ? surface_->pitch / 4 : 0};
     }
@@ -142,7 +202,7 @@ void Texture::BuildLevels() const {
 }
 
 float Texture::AlphaAt(float u, float v) const {
-    if (surface_ == nullptr || u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
+    if (Surface() == nullptr || u < 0 || v < 0 || u >= 1 || v >= 1) return 0;
     const int x = std::clamp(static_cast<int>(u * static_cast<float>(width_)), 0, width_ - 1);
     const int y = std::clamp(static_cast<int>(v * static_cast<float>(height_)), 0, height_ - 1);
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;

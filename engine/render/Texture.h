@@ -3,7 +3,9 @@
 // alpha hit tests and for the software path.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +24,12 @@ public:
     static TexturePtr FromSurface(SDL_Surface* surface, std::string name);
     // A blank (transparent) texture of `width` x `height` pixels.
     static TexturePtr Create(int width, int height, std::string name);
+    // A texture of `width` x `height` pixels whose pixels `make` paints later: on the first thread that
+    // asks for them (Surface, AlphaAt, the levels, EncodePng), or before that through Prepare (a worker
+    // painting ahead). `make` returns a surface it hands over, or null when it cannot paint (logged by
+    // it); a surface of another size is scaled to the promised one. Its size, name and serial are known
+    // at once, so layout and batching never wait for the pixels.
+    static TexturePtr Deferred(int width, int height, std::string name, std::function<SDL_Surface*()> make);
     // Decodes an encoded image (PNG, or any format SDL2_image reads); null when the bytes are not one.
     static TexturePtr Decode(std::span<const uint8_t> bytes, std::string name);
     // The pixels as PNG bytes; none when encoding fails (logged).
@@ -33,7 +41,12 @@ public:
     const std::string& Name() const { return name_; }
     int Width() const { return width_; }    // pixels
     int Height() const { return height_; }  // pixels
-    SDL_Surface* Surface() const { return surface_; }
+    // The pixels; a deferred texture paints them here, or waits for the thread painting them.
+    SDL_Surface* Surface() const;
+    // Paints a deferred texture's pixels now unless another thread has begun (then waits for it).
+    void Prepare() const { (void)Surface(); }
+    // False while a deferred texture's pixels are not painted yet.
+    bool Ready() const { return ready_.load(std::memory_order_acquire); }
     // A number no other texture of this process has had; render targets key their copies by it.
     uint64_t Serial() const { return serial_; }
     // Bumped by MarkChanged after the pixels were edited, so targets upload again.
@@ -55,11 +68,16 @@ public:
 
 private:
     void BuildLevels() const;
+    void Paint() const;
 
     Texture() = default;
+    // A deferred texture's painter; taken by the thread that paints, which then sets ready_.
+    struct Painter;
+    std::shared_ptr<Painter> painter_;
+    mutable std::atomic<bool> ready_{true};
     mutable std::vector<std::vector<uint32_t>> levels_;  // levels 1 and on
     mutable uint64_t levelsVersion_ = ~uint64_t{0};
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
     std::string name_;
     int width_ = 0, height_ = 0;
     uint64_t serial_ = 0;

@@ -36,6 +36,9 @@ public:
 
 protected:
     void Update() override;
+    // Posed again on activation: a skeleton shown after the update phase is otherwise drawn in the
+    // pose (and at the place) it had when it was last updated, maybe before its canvas was fitted.
+    void OnEnable() override { Pose(); }
 
 private:
     std::shared_ptr<const SkeletonData> data_;

@@ -35,8 +35,12 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::Refresh() {
+    if (RootCanvas() == this) FitToScreen();
+}
+
+void Canvas::FitToScreen() {
     Node* n = GetNode();
-    if (n == nullptr || renderMode == RenderMode::WorldSpace || RootCanvas() != this) return;
+    if (n == nullptr || renderMode == RenderMode::WorldSpace) return;
     const int w = Screen::Width(), h = Screen::Height();
     const CanvasScaler* scaler = n->GetComponent<CanvasScaler>();
     scaleFactor_ = scaler ? scaler->FactorFor(w, h) : 1;

@@ -27,6 +27,8 @@ public:
     // and the scaler. Runs when the canvas wakes and at the start of every frame; call it after changing
     // the scaler to see the effect at once. World-space canvases are left as they are.
     void Refresh();
+    // The same for a canvas known to be a root (the presentation keeps the roots): no walk up to check.
+    void FitToScreen();
 
     // Pixels per canvas unit (the scaler's factor).
     float ScaleFactor() const { return scaleFactor_; }

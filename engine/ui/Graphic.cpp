@@ -23,6 +23,14 @@ Vec2 EdgePoint(float degrees) {
 Vec2 At(const Node* n, const Rect& r, Vec2 f) {
     return n->TransformPoint({r.x + r.width * f.x, r.y + r.height * f.y, 0}).xy();
 }
+
+// The rectangle's corners in world units: top-left, top-right, bottom-right, bottom-left.
+void Corners(const Node* n, const Rect& r, Vec2 (&out)[4]) {
+    Vec3 p[4] = {
+        {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y, 0}};
+    n->TransformPoints(p, 4);
+    for (int i = 0; i < 4; ++i) out[i] = p[i].xy();
+}
 }  // namespace
 
 RectTransform* Graphic::Rect() const {
@@ -43,7 +51,8 @@ void Graphic::Draw(DrawList& list, float alpha) {
     if (rt == nullptr) return;
     const Engine::Rect r = rt->LocalRect();
     const Node* n = GetNode();
-    const Vec2 corners[4] = {At(n, r, {0, 1}), At(n, r, {1, 1}), At(n, r, {1, 0}), At(n, r, {0, 0})};
+    Vec2 corners[4];
+    Corners(n, r, corners);
     list.AddQuad(nullptr, corners, DrawColor(alpha));
 }
 
@@ -67,7 +76,8 @@ void Image::Draw(DrawList& list, float alpha) {
     if (c.a <= 0) return;
     const Engine::Rect r = rt->LocalRect();
     const Node* n = GetNode();
-    const Vec2 whole[4] = {At(n, r, {0, 1}), At(n, r, {1, 1}), At(n, r, {1, 0}), At(n, r, {0, 0})};
+    Vec2 whole[4];
+    Corners(n, r, whole);
     const SpriteFrame frame = sprite ? sprite->At(list.View(), whole) : SpriteFrame{};
     const TexturePtr& tex = frame.texture;
     const UvRect uv = frame.uv;

@@ -84,8 +84,9 @@ void Presentation::RebuildIndex(World& world) {
         if (!c->IsActiveAndEnabled()) continue;
         index_.canvases.push_back(c);
         index_.overrideSorting.push_back(c->overrideSorting);
+        if (c->RootCanvas() == c) index_.roots.push_back(c);
         if (c->SortingCanvas() != c) continue;
-        SortingCanvas& s = index_.sorting.emplace_back(SortingCanvas{c, {}, {}, {}});
+        SortingCanvas& s = index_.sorting.emplace_back(SortingCanvas{c, c->RootCanvas(), {}, {}, {}});
         EmitNode(c->GetNode(), s.ops, true);
         for (Node* a = c->GetNode()->GetParent(); a != nullptr; a = a->GetParent()) {
             for (CanvasGroup* g : a->GetComponents<CanvasGroup>()) {
@@ -107,10 +108,10 @@ void Presentation::RefreshCanvases() {
     if (w == nullptr) return;
     float scale = 0;  // the largest pixels per canvas unit of a screen canvas
     // A copy: a refresh may add a canvas's rectangle, which marks the index stale.
-    const std::vector<Canvas*> canvases = CurrentIndex(*w).canvases;
+    const std::vector<Canvas*> canvases = CurrentIndex(*w).roots;
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
-        c->Refresh();
+        c->FitToScreen();
         if (c->renderMode != RenderMode::WorldSpace) scale = std::max(scale, c->ScaleFactor());
     }
     if (scale > 0) Sprites::SetScreenScale(scale);
@@ -132,12 +133,20 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec
     if (w == nullptr) return out;
     const Index& index = CurrentIndex(*w);
     // Canvases that sort on their own, in hierarchy order; the stable sort keeps that order among equals.
-    std::vector<const SortingCanvas*> canvases;
+    // Each is its own sorting canvas, so its key is read from it once (the layer by name, once).
+    struct Placed {
+        SortKey key;
+        const SortingCanvas* s;
+    };
+    std::vector<Placed> canvases;
     canvases.reserve(index.sorting.size());
-    for (const SortingCanvas& s : index.sorting) canvases.push_back(&s);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const SortingCanvas* a, const SortingCanvas* b) {
-        return a->canvas->Key().Before(b->canvas->Key());
-    });
+    for (const SortingCanvas& s : index.sorting) {
+        const bool overlay = s.root->renderMode == RenderMode::ScreenSpaceOverlay;
+        canvases.push_back(
+            {{overlay, SortingLayers::Value(s.canvas->sortingLayerName), s.canvas->sortingOrder}, &s});
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Placed& a, const Placed& b) { return a.key.Before(b.key); });
     if (list) {
         list->SetView(Camera::WorldToPixels());
         for (Renderer* r : index.renderers) {
@@ -149,13 +158,14 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec
     std::vector<float> alphas;
     std::vector<bool> groupBlocks;
     std::vector<bool> maskCuts;
-    for (const SortingCanvas* s : canvases) {
-        const Canvas* c = s->canvas;
+    for (const Placed& placed : canvases) {
+        const SortingCanvas* s = placed.s;
+        const bool overlay = placed.key.overlay;
         if (list) {
-            list->SetView(c->IsOverlay() ? Camera::ScreenToPixels() : Camera::WorldToPixels());
-            list->SetSortKey(c->Key());
+            list->SetView(overlay ? Camera::ScreenToPixels() : Camera::WorldToPixels());
+            list->SetSortKey(placed.key);
         }
-        const Vec3 p = hitAt && c->IsOverlay() ? Vec3(*hitAt) : hitWorld;
+        const Vec3 p = hitAt && overlay ? Vec3(*hitAt) : hitWorld;
         // Counts of the groups that block hits and the masks the point lies outside, above the step.
         int blocking = 0, outside = 0;
         if (hitAt) {
@@ -168,7 +178,8 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec
                 case Op::Draw: {
                     auto* g = static_cast<Graphic*>(op.component);
                     if (list) g->Draw(*list, alpha);
-                    out.push_back({g, c, alpha, hitAt && g->raycastTarget && blocking == 0 && outside == 0});
+                    out.push_back(
+                        {g, overlay, alpha, hitAt && g->raycastTarget && blocking == 0 && outside == 0});
                     break;
                 }
                 case Op::Group: {
@@ -226,7 +237,7 @@ Node* Presentation::Raycast(Vec2 screen) {
     const Vec3 world = Camera::ScreenToWorld(screen);
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (!it->hittable) continue;
-        const Vec3 p = it->canvas->IsOverlay() ? Vec3(screen) : world;
+        const Vec3 p = it->overlay ? Vec3(screen) : world;
         if (it->graphic->HitTest(p)) return it->graphic->GetNode();
     }
     return nullptr;

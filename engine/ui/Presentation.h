@@ -46,7 +46,7 @@ private:
     Presentation();
     struct Drawn {
         Graphic* graphic;
-        const Canvas* canvas;
+        bool overlay;  // its canvas is a screen-space overlay
         float alpha;
         bool hittable;  // a raycast target that no canvas group blocks and no mask cuts away at the point
     };
@@ -59,6 +59,7 @@ private:
     };
     struct SortingCanvas {
         Canvas* canvas;
+        const Canvas* root;  // its root canvas, whose render mode places it
         std::vector<Op> ops;
         // Enabled groups and masks on the nodes above the canvas: they block or cut its hits.
         std::vector<CanvasGroup*> groupsAbove;
@@ -70,6 +71,7 @@ private:
         uint64_t world = 0;
         uint64_t version = 0;
         std::vector<Canvas*> canvases;       // every live canvas, hierarchy order
+        std::vector<Canvas*> roots;          // the live root canvases (fitted to the screen each frame)
         std::vector<bool> overrideSorting;   // each canvas's flag when the index was built
         std::vector<SortingCanvas> sorting;  // canvases that sort on their own, hierarchy order
         std::vector<Renderer*> renderers;    // live world drawables, hierarchy order

@@ -51,6 +51,8 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 Vec2 RectTransform::Size() const {
+    // Anchors at one point: the size is the size delta, whatever the parent's rectangle.
+    if (anchorMin_.x == anchorMax_.x && anchorMin_.y == anchorMax_.y) return sizeDelta_;
     const Rect pr = ParentRect();
     return {pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
             pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};

@@ -5,8 +5,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/effects/Drawers.h"
 #include "engine/render/Camera.h"
@@ -264,6 +267,72 @@ TEST_F(VectorPictureTest, AFrameMakesABoundedNumberOfNewRasters) {
         EXPECT_EQ(Sprites::RasterCount() - before, static_cast<uint64_t>(perFrame)) << frame;
     }
     for (Image* i : images) EXPECT_EQ(i->sprite->texture->Width(), 300);
+}
+
+TEST_F(VectorPictureTest, APictureTheLibraryFitsAPixelOffIsRasterisedOnceForItsSize) {
+    // A long bar: asked for 719 x 52 pixels, the library fits it into 717 x 53.
+    Write("pictures/Bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1240 90">
+  <rect x="5" y="5" width="1230" height="80" rx="40" fill="#E8D9B8"/></svg>)");
+    image->sprite = Sprites::Get("Bar");
+    RectTransform::Of(image->GetNode())->SetSize({1438, 104});  // 719 x 52 pixels on this screen
+    Draw(1104, 621, false);
+    for (int f = 0; f < 4; ++f) Draw(1104, 621, false);  // settled on the size
+    const uint64_t before = Sprites::RasterCount();
+    for (int f = 0; f < 12; ++f) Draw(1104, 621, false);
+    EXPECT_EQ(Sprites::RasterCount(), before);
+    EXPECT_NEAR(image->sprite->texture->Width(), 719, 2);
+}
+
+TEST(DeferredTexture, IsPaintedOnceByTheFirstThreadThatAsksAndKnowsItsSizeBefore) {
+    std::atomic<int> paints{0};
+    TexturePtr t = Texture::Deferred(6, 4, "later", [&paints] {
+        ++paints;
+        SDL_Delay(20);  // long enough for the other threads to ask while it paints
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, 0xFF0000FFu);
+        return s;
+    });
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->Ready());
+    EXPECT_EQ(t->Width(), 6);
+    EXPECT_EQ(t->Height(), 4);
+    EXPECT_EQ(paints.load(), 0);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i) askers.emplace_back([&t] { EXPECT_NEAR(t->AlphaAt(0.5f, 0.5f), 1, 1e-6); });
+    t->Prepare();
+    for (auto& a : askers) a.join();
+    EXPECT_EQ(paints.load(), 1);
+    EXPECT_TRUE(t->Ready());
+    ASSERT_NE(t->Surface(), nullptr);
+    EXPECT_EQ(t->Surface()->w, 6);
+
+    // A surface of another size is fitted to the size promised; none leaves an empty texture.
+    TexturePtr wrong = Texture::Deferred(
+        8, 8, "wrong", [] { return SDL_CreateRGBSurfaceWithFormat(0, 3, 5, 32, SDL_PIXELFORMAT_RGBA32); });
+    ASSERT_NE(wrong->Surface(), nullptr);
+    EXPECT_EQ(wrong->Surface()->w, 8);
+    EXPECT_EQ(wrong->Surface()->h, 8);
+    TexturePtr none = Texture::Deferred(8, 8, "none", [] { return static_cast<SDL_Surface*>(nullptr); });
+    EXPECT_EQ(none->Surface(), nullptr);
+    EXPECT_TRUE(none->Ready());
+    EXPECT_EQ(none->AlphaAt(0.5f, 0.5f), 0);
+}
+
+TEST_F(SpriteTest, ALoadedVectorPictureIsPaintedWhenFirstDrawnOrAheadByTheWorker) {
+    Write("pictures/Later.svg", kToy);
+    Write("pictures/Ahead.svg", kToy);
+    SpritePtr later = Sprites::Get("Later");
+    ASSERT_TRUE(later->vector);
+    EXPECT_FALSE(later->texture->Ready());  // loading painted nothing
+    EXPECT_GT(later->texture->Width(), 0);
+    EXPECT_GT(later->texture->AlphaAt(0.5f, 0.5f), 0.9f);  // painted on the spot when its pixels are read
+
+    Sprites::SetPaintAhead(true);
+    SpritePtr ahead = Sprites::Get("Ahead");
+    for (int i = 0; i < 500 && !ahead->texture->Ready(); ++i) SDL_Delay(5);
+    Sprites::SetPaintAhead(false);
+    EXPECT_TRUE(ahead->texture->Ready());
+    EXPECT_GT(ahead->texture->AlphaAt(0.5f, 0.5f), 0.9f);
 }
 
 TEST_F(VectorPictureTest, SkeletonAndEffectQuadsDrawAVectorPictureFromARasterOfTheirSize) {

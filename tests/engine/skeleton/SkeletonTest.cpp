@@ -227,6 +227,20 @@ TEST_F(SkeletonTest, TheComponentPosesAttachmentsInWorldUnitsEachFrame) {
     EXPECT_NEAR(skel->Posed()[0].corners[0].x, 10 + 2 - 2, 1e-3);  // moved 2, scaled x2: half-width 2
 }
 
+TEST_F(SkeletonTest, ASkeletonShownAfterTheUpdatePhaseIsDrawnWhereItsNodeIsNow) {
+    Node* node = Node::Create("Tester");
+    auto* skel = node->AddComponent<WorldSkeleton>();
+    skel->SetData(data);
+    node->SetActive(false);
+    // Moved and scaled while hidden (its canvas fitted to the screen, say), then shown between updates.
+    node->SetPosition({10, 0, 0});
+    node->SetLocalScale({0.5f, 0.5f, 1});
+    node->SetActive(true);
+    ASSERT_EQ(skel->Posed().size(), 2u);
+    EXPECT_NEAR(skel->Posed()[0].corners[0].x, 9.5f, 1e-4);
+    EXPECT_NEAR(skel->Posed()[0].corners[2].y, 1, 1e-4);
+}
+
 TEST_F(SkeletonTest, AHiddenSlotIsNotPosed) {
     auto* skel = Node::Create("Tester")->AddComponent<WorldSkeleton>();
     skel->SetData(data);
