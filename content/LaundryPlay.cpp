@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/autoplay/Player.h"
 #include "game/minigames/laundry/ClothesWash.h"
+#include "game/minigames/laundry/WashState.h"
 
 namespace Content {
 
@@ -33,7 +34,17 @@ public:
     bool Play() {
         Step("open");
         p_.Shot("open");
-        if (!child_.FollowHint(kPatience)) return p_.Fail("no hint at the tap");
+        // The first hand may come while the curtain still opens (the hand's start delay is 0 after a won
+        // bath), so the turn is lost: a child who sees no water follows the hand again.
+        Wash_Tap* tap = panel_ ? panel_->GetComponentInChildren<Wash_Tap>() : nullptr;
+        if (tap == nullptr || !tap->water) return p_.Fail("no tap");
+        Engine::Ref<Engine::ParticleSystem> water = tap->water;
+        bool running = false;
+        for (int tries = 0; tries < 3 && !running; ++tries) {
+            if (!child_.FollowHint(kPatience)) return p_.Fail("no hint at the tap");
+            running = child_.WaitUntil([&] { return water && water->IsPlaying(); }, 1);
+        }
+        if (!running) return p_.Fail("the tap did not turn");
         Step("tap turned");
         int garments = 0;
         for (; garments < kLaundryKinds; ++garments) {

@@ -269,3 +269,19 @@ TEST_F(LaundryFlow, AQuitJustBeforeTheRewardGivesNoStickerAndNoWin) {
 }
 
 }  // namespace
+
+// After a won bath the hand comes the moment the next game opens, while its curtain still opens: a child
+// who has just won the bath still plays the laundry from the menu to its sticker.
+TEST_F(LaundryFlow, AfterAWonBathTheLaundryPlaysToItsSticker) {
+    ASSERT_TRUE(Content::OpenMiniGame(player, MiniGameName::BathMiniGame)) << player.Failure();
+    ASSERT_TRUE(Autoplay::PlayScripts::Of(MiniGameName::BathMiniGame)(player)) << player.Failure();
+    ASSERT_TRUE(RunUntil([&] { return Content::MenuReachable(child()); }, 10));
+    child().Tap("Screens/Menu/ItemLaundry");
+    ASSERT_TRUE(
+        RunUntil([&] { return Content::OpenPanel(child(), MiniGameName::WashingMiniGame) != nullptr; }, 10));
+    ASSERT_TRUE(Play()) << player.Failure();
+    ASSERT_EQ(Ends().size(), 2u);
+    EXPECT_EQ(Values(Ends()[0]).front(), "bath");
+    EXPECT_EQ(Values(Ends()[1]).front(), "laundry");
+    EXPECT_EQ(Values(Ends()[1]).back(), "win");
+}
