@@ -51,7 +51,7 @@ const Engine::Color kBars = Engine::Color::Hex(0x2E2A3A);
 bool TakeScreenshot(const std::string& path, int outputWidth, int outputHeight) {
     auto target = Engine::RenderTarget::Offscreen(Engine::Screen::Width(), Engine::Screen::Height());
     if (!target) return false;
-    Engine::Presentation::Of(*Engine::World::Current()).RenderTo(*target);
+    Engine::Presentation::Of(*Engine::World::Current()).RenderStill(*target);
     const Viewport vp = GameViewport(outputWidth, outputHeight);
     if (vp.width != outputWidth || vp.height != outputHeight) {
         auto framed = Engine::RenderTarget::Offscreen(outputWidth, outputHeight);

@@ -52,6 +52,7 @@ struct Registry {
     uint64_t frame = 0;
     int rastersThisFrame = 0;
     int64_t pixelsThisFrame = 0;
+    bool still = false;  // this frame is a still: no budget, no settling
     uint64_t rasterCount = 0;
     bool labels = LabelsFromEnvironment();
     bool paintAhead = false;
@@ -349,7 +350,7 @@ SpriteFrame Sprite::At(Vec2 pixels) {
     // rasterised exactly once it holds still for a few frames. Far off: rasterised at once.
     const bool exact = std::abs(nearest->width - w) <= 1 && std::abs(nearest->height - h) <= 1;
     if (exact) return use(*nearest);
-    bool now = off > std::log1p(kRasterFarOff);
+    bool now = r.still || off > std::log1p(kRasterFarOff);
     if (!now) {
         VectorPicture::Pending& p = v.pending;
         if (p.frame != r.frame) {
@@ -362,9 +363,9 @@ SpriteFrame Sprite::At(Vec2 pixels) {
         now = p.frames >= kSettleFrames;
     }
     const int64_t area = static_cast<int64_t>(w) * h;
-    const bool budget =
-        r.rastersThisFrame == 0 || (r.rastersThisFrame < Sprites::kRastersPerFrame &&
-                                    r.pixelsThisFrame + area <= Sprites::kRasterPixelsPerFrame);
+    const bool budget = r.still || r.rastersThisFrame == 0 ||
+                        (r.rastersThisFrame < Sprites::kRastersPerFrame &&
+                         r.pixelsThisFrame + area <= Sprites::kRasterPixelsPerFrame);
     if (!now || !budget) return use(*nearest);
     TexturePtr made = Sprites::Rasterise(v, w, h, name);
     if (!made) return use(*nearest);
@@ -471,9 +472,10 @@ float Sprites::ScreenScale() {
     return Reg().screenScale;
 }
 
-void Sprites::BeginFrame() {
+void Sprites::BeginFrame(bool still) {
     Registry& r = Reg();
     ++r.frame;
+    r.still = still;
     r.rastersThisFrame = 0;
     r.pixelsThisFrame = 0;
 }

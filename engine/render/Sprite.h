@@ -96,7 +96,9 @@ public:
     // Starts a drawing frame: renews the budget for new rasterisations. A frame makes at most
     // kRastersPerFrame of them and kRasterPixelsPerFrame pixels (its first is always made, however
     // large); pictures over the budget draw from their nearest rasterisation until a later frame.
-    static void BeginFrame();
+    // A still (a screenshot: no later frame comes to catch up) has no budget and waits for no size to
+    // settle: every picture it draws is rasterised at the size it is drawn at.
+    static void BeginFrame(bool still = false);
     static constexpr int kRastersPerFrame = 2;
     static constexpr int64_t kRasterPixelsPerFrame = 1 << 18;
     // Rasterisations a vector picture keeps at most (the least recently drawn goes first).

@@ -221,14 +221,19 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec
     return out;
 }
 
-void Presentation::BuildDrawList(DrawList& list) {
-    Sprites::BeginFrame();
+void Presentation::BuildDrawList(DrawList& list, bool still) {
+    Sprites::BeginFrame(still);
     list.Clear();
     Collect(&list);
 }
 
 void Presentation::RenderTo(RenderTarget& target) {
     BuildDrawList(list_);
+    target.Draw(list_, batched_, Camera::Background());
+}
+
+void Presentation::RenderStill(RenderTarget& target) {
+    BuildDrawList(list_, true);
     target.Draw(list_, batched_, Camera::Background());
 }
 

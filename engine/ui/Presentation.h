@@ -34,9 +34,12 @@ public:
 
     // The scene's drawing for this moment, sorted: world pictures and canvases by sorting layer and order,
     // canvases in hierarchy order among equals, overlays last.
-    void BuildDrawList(DrawList& list);
+    void BuildDrawList(DrawList& list, bool still = false);
     // Clears `target` to the camera's background and draws the scene into it.
     void RenderTo(RenderTarget& target);
+    // The same for a picture taken on its own (a screenshot): every vector picture is rasterised at the
+    // size it is drawn at, as no later frame comes to sharpen what a frame's budget left soft.
+    void RenderStill(RenderTarget& target);
     // The topmost raycast target under a screen point, honouring canvas groups, masks, alpha-hit
     // thresholds and the spotlight's hole; nullptr for none.
     Node* Raycast(Vec2 screen);

@@ -22,7 +22,7 @@ bool Player::Shot(const std::string& name) {
     const std::filesystem::path path = shotsDir_ / (std::string(number) + "-" + name + ".png");
     auto target = Engine::RenderTarget::Offscreen(Engine::Screen::Width(), Engine::Screen::Height());
     if (!target) return Fail("no offscreen target for the shot " + name);
-    Engine::Presentation::Of(world_).RenderTo(*target);
+    Engine::Presentation::Of(world_).RenderStill(*target);
     if (!target->SavePng(path.string())) return Fail("could not write " + path.string());
     char at[32];
     std::snprintf(at, sizeof at, " at %.1f s", world_.Clock().time);

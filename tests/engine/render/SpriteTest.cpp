@@ -267,6 +267,14 @@ TEST_F(VectorPictureTest, AFrameMakesABoundedNumberOfNewRasters) {
         EXPECT_EQ(Sprites::RasterCount() - before, static_cast<uint64_t>(perFrame)) << frame;
     }
     for (Image* i : images) EXPECT_EQ(i->sprite->texture->Width(), 300);
+
+    // A still (a screenshot) has no later frame to catch up in: it draws every picture sharp at once,
+    // even a size that has not held still.
+    for (Image* i : images) RectTransform::Of(i->GetNode())->SetSize({420, 420});
+    Step();
+    auto still = RenderTarget::Offscreen(1104, 621);
+    Presentation::Of(world()).RenderStill(*still);
+    for (Image* i : images) EXPECT_EQ(i->sprite->texture->Width(), 210);
 }
 
 TEST_F(VectorPictureTest, APictureTheLibraryFitsAPixelOffIsRasterisedOnceForItsSize) {
