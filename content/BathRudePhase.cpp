@@ -231,8 +231,12 @@ Node* BuildRudeBathPhase(Node* parent) {
     wand->bubble = Particles(wand->GetNode(), "Blown", {0, 60}, blown, kFront, 5);
     ball->water = MakeRudeWater(ball->GetNode(), "Water", {0, -80}, 260);
     ball->water2 = MakeRudeWater(ball->GetNode(), "Ripples", {0, -80}, 260);
-    duck->water = MakeRudeWater(duck->GetNode(), "Water", {0, -75}, 170);
-    duck->water2 = MakeRudeWater(duck->GetNode(), "Ripples", {0, -75}, 220);
+    duck->water = MakeRudeWater(duck->GetNode(), "Water", {0, -75}, 220);
+    duck->water2 = MakeRudeWater(duck->GetNode(), "Ripples", {0, -75}, 260);
+    // The duck's own picture is drawn again over its splash and ripples; the item's picture, under them,
+    // only takes the touches.
+    Art(duck->GetNode(), "Picture", "Bath/Rude/duck", {0, 0}, {200, 170});
+    duck->GetComponent<Engine::Image>()->color.a = 0;
     phase->bathToyItems = {ball, duck, wand};
 
     // The puff's drag limits: round her hair.

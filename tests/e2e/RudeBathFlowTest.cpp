@@ -48,6 +48,7 @@ TEST_F(RudeBathFlow, RudesBathFromLaunchToTheStickerStepByStep) {
     std::vector<std::string> markers{BathGameController::lastStep};
     std::vector<std::string> progressAt{BathGameController::progress};
     std::set<std::string> loudAtTheDance;
+    int danceFrames = 0, quitReachableAtTheDance = 0;
     bool bothCleanAtHalf = true;
     // What the tub and the shelf showed once the bomb had landed.
     Engine::SpritePtr tubAfterBomb, shelfAfterBomb, droppedBomb, nextBomb;
@@ -69,9 +70,14 @@ TEST_F(RudeBathFlow, RudesBathFromLaunchToTheStickerStepByStep) {
             droppedBomb = phase->bathbomData->listBathCube[0];
             nextBomb = phase->bathbomData->listBathItems[1];
         }
-        if (BathGameController::lastStep == "jump_for_joy")
+        if (BathGameController::lastStep == "jump_for_joy") {
             for (const char* loop : {"LaughGirls", "LaughGirl2", "XaNuocVoi"})
                 if (playing(loop)) loudAtTheDance.insert(loop);
+            if (phase && phase->dancePharse && phase->dancePharse->GetNode()->ActiveInHierarchy()) {
+                ++danceFrames;
+                if (child().Reachable(phase->quitBtn->quitBtn->GetNode())) ++quitReachableAtTheDance;
+            }
+        }
     });
     const Autoplay::PlayScript& play = Autoplay::PlayScripts::Of(MiniGameName::BathMiniGame);
     ASSERT_TRUE(play);
@@ -90,6 +96,9 @@ TEST_F(RudeBathFlow, RudesBathFromLaunchToTheStickerStepByStep) {
                                                     "50", "100"}));
     EXPECT_TRUE(bothCleanAtHalf);
     EXPECT_TRUE(loudAtTheDance.empty()) << *loudAtTheDance.begin();
+    // The party cannot be left: the quit takes no touch while she dances.
+    EXPECT_GT(danceFrames, 60);
+    EXPECT_EQ(quitReachableAtTheDance, 0);
     ASSERT_TRUE(tubAfterBomb);
     EXPECT_EQ(tubAfterBomb, droppedBomb);
     EXPECT_EQ(shelfAfterBomb, nextBomb);

@@ -465,6 +465,7 @@ void Phase::CallDuck(DuckItems* duckItems) {
         // A step that only takes time: the duck keeps its rotation.
         .Append(Engine::NodeTweens::Rotate(duck, {0, 0, 0}, 0.3f).SetRelative().SetEase(Engine::Ease::Linear))
         .Append(Hop(duck, moveDuck1Holder.Get()))
+        .Join(Engine::NodeTweens::Scale(duck, kDuckFloatScale, 0.3f))
         .AppendCallback([self, item] {
             if (!self || !item) return;
             StopSound(SoundName::LaughGirl2);

@@ -36,6 +36,7 @@ public:
     static constexpr float kBlowEverySeconds = 3;
     static constexpr float kDuckSwimSeconds = 5;
     static constexpr float kDuckHoldSeconds = 5;
+    static constexpr float kDuckFloatScale = 1.3f;  // afloat, larger than on the shelf or in her hand
 
     Engine::Ref<RudeBathCharacter> character;
     Engine::Ref<RudeShowerAction> showerAction;

@@ -1,6 +1,7 @@
 #include "game/minigames/bath/RudeBathCharacter.h"
 
 #include "engine/core/Node.h"
+#include "engine/skeleton/SkeletonComponent.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/AudioPlayer.h"
@@ -22,6 +23,23 @@ void RudeBathCharacter::Start() {
         if (head->ChildCount() > 1) soapHolder = head->GetChild(1);
     }
     if (soapHolder) soapHolder->SetActive(false);
+}
+
+void RudeBathCharacter::LateUpdate() {
+    Node* holder = handHolder.Get();
+    const auto* skeleton = GetComponent<Engine::UISkeleton>();
+    const Engine::Skeleton* pose = skeleton ? skeleton->GetSkeleton() : nullptr;
+    if (holder == nullptr || pose == nullptr) return;
+    const int slot = pose->Data().FindSlot(handSlot);
+    const Engine::AttachmentData* arm = slot < 0 ? nullptr : pose->ShownAttachment(slot);
+    if (arm == nullptr) return;
+    // The arm picture lies along its own x axis; the hand is its far end.
+    const Engine::BoneAffine armToSkeleton =
+        pose->Bones()[static_cast<size_t>(pose->Data().slots[static_cast<size_t>(slot)].bone)].world *
+        Engine::BoneAffine::Compose(arm->x, arm->y, arm->rotation, 1, 1);
+    const Engine::Vec2 hand = armToSkeleton.Apply({arm->width * 0.5f, 0});
+    const Engine::Vec3 at = GetNode()->TransformPoint({hand.x, hand.y, 0});
+    holder->SetPosition({at.x, at.y, holder->Position().z});
 }
 
 BathItem* RudeBathCharacter::TryGetBathItemInHand() const {

@@ -4,6 +4,7 @@
 // small water animation (ripples or a splash) under a floating toy.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,7 +26,7 @@ public:
     static constexpr float kDirtStep = 0.1f;  // hair-dirt opacity lost per touch of a bubble
 
     Engine::Ref<Veko::Animation::AnimationSkeletonController> skeletonController;
-    Engine::Ref<Engine::Node> handHolder;  // a held duck or wand
+    Engine::Ref<Engine::Node> handHolder;  // a held duck or wand; kept at the end of her holding arm
     Engine::Ref<Engine::Node> ballHolder;  // the ball while she plays with it
     Engine::Ref<Engine::Node> headHolder;  // child 0: the hair dirt, child 1: the lather holder
     std::vector<Engine::Ref<Engine::StateAnimator>> listSoap;  // the lather bubbles, in child order
@@ -43,6 +44,7 @@ public:
     SkeletonAnim ballAnim;
     SkeletonAnim dancingAnim;
     SkinAnim skirtSkin;
+    std::string handSlot = "armR";  // the arm slot whose far end handHolder follows
 
     Engine::Node* HandHolder() const { return handHolder.Get(); }
     Engine::Node* BallHolder() const { return ballHolder.Get(); }
@@ -79,6 +81,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // After her pose for the frame: handHolder to her hand, so a held toy rises with her arm.
+    void LateUpdate() override;
 
 private:
     void Play(const SkeletonAnim& anim, bool loop, Engine::Action<> onComplete = nullptr);

@@ -297,13 +297,21 @@ void RudeHeadItems::Return() {
 
 void RudeHeadItems::OnPointerDown(PointerEventData& data) {
     if (isStop) return;
+    inBoundary_ = false;
     RudeDraggedItem::OnPointerDown(data);
     OnClick();
 }
 
 void RudeHeadItems::OnPointerDrag(PointerEventData& data) {
     if (isStop) return;
-    RudeDraggedItem::OnPointerDrag(data);
+    if (!inBoundary_) {
+        DragObject::Follow(GetNode(), deltaVt, nullptr, data);
+        const Engine::Vec3 at = GetNode()->Position();
+        inBoundary_ = !boundaryHolder || (at.x >= playerBoundary.Left && at.x <= playerBoundary.Right &&
+                                          at.y >= playerBoundary.Down && at.y <= playerBoundary.Up);
+    } else {
+        RudeDraggedItem::OnPointerDrag(data);
+    }
     if (OnDragTrigger) OnDragTrigger(this);
 }
 

@@ -150,6 +150,11 @@ protected:
     void OnPointerDown(Engine::PointerEventData& data) override;
     void OnPointerDrag(Engine::PointerEventData& data) override;
     void OnPointerUp(Engine::PointerEventData& data) override;
+
+private:
+    // Picked up off the shelf it follows the finger freely until it is over her hair; from then on it
+    // keeps to the hair's limits.
+    bool inBoundary_ = false;
 };
 
 class BathBomItems : public RudeDraggedItem {

@@ -3,6 +3,7 @@
 // release and its settling where a second touch used to break them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -118,6 +119,22 @@ TEST_F(RudePharseTest, AQuickPressOnThePuffSetsTheHairCheckFromTheDirtWithoutASh
     EXPECT_EQ(BathGameController::lastStep, "lather_soap");
 }
 
+TEST_F(RudePharseTest, ThePuffLeavesTheShelfFromWhereItIsPickedUpThenKeepsToTheHair) {
+    ASSERT_NE(phase, nullptr);
+    Node* puff = phase->bathItems[0]->GetNode();
+    const Vec3 start = puff->Position();
+    input().PressAt(start);
+    input().MoveTo(start + Vec3{0.5f, 0.3f, 0});
+    EXPECT_NEAR(puff->Position().x, start.x + 0.5f, 1e-3f);
+    EXPECT_NEAR(puff->Position().y, start.y + 0.3f, 1e-3f);
+    const Boundary hair = Boundary::FromHolder(phase->headHolder->GetChild(0));
+    input().MoveTo(Bubble(0)->Position());
+    input().MoveTo(Bubble(0)->Position() + Vec3{20, -20, 0});
+    EXPECT_NEAR(puff->Position().x, hair.Right, 1e-3f);
+    EXPECT_NEAR(puff->Position().y, hair.Down, 1e-3f);
+    input().ReleaseAt(Bubble(0)->Position());
+}
+
 TEST_F(RudePharseTest, LatherGrownPastHalfSizeIsShakenOffIntoTheTub) {
     ASSERT_NE(phase, nullptr);
     PressAndRub(10);
@@ -148,6 +165,28 @@ TEST_F(RudePharseTest, TheHintPulsesTheToolOfTheFirstUncleanAreaAndNothingOnceBo
         EXPECT_EQ(puff->LocalScale().x > 1.01f, c.pulsing == puff) << c.checks[0] << c.checks[1];
         EXPECT_EQ(cloth->LocalScale().x > 1.01f, c.pulsing == cloth) << c.checks[0] << c.checks[1];
     }
+}
+
+TEST_F(RudePharseTest, LeavingTheLegsThenTappingAToolLeavesOneHintCycle) {
+    ASSERT_NE(phase, nullptr);
+    ASSERT_TRUE(child().Tap("LegsCloth"));
+    RunFor(0.8);
+    phase->quitBtn->quitBtn->onClick.Invoke();
+    RunFor(0.8);  // back out: the hint starts over
+    input().PressAt(At("HairPuff"));
+    input().ReleaseAt(At("HairPuff"));
+    RunFor(0.25);  // the puff let go: the hint starts over again
+    Node* puff = phase->bathItems[0]->GetNode();
+    auto largestFor = [&](double seconds) {
+        float largest = 0;
+        for (const double end = Now() + seconds; Now() < end;) {
+            Step();
+            largest = std::max(largest, puff->LocalScale().x);
+        }
+        return largest;
+    };
+    EXPECT_FLOAT_EQ(largestFor(2.8), 1.0f);   // the quiet of the one cycle
+    EXPECT_NEAR(largestFor(4), 1.2f, 0.01f);  // its pulse
 }
 
 // ---- the shower
@@ -222,6 +261,19 @@ TEST_F(RudePharseTest, ANewToyPutsTheHeldOneAwayButLeavesAFloatingDuckFloating) 
     EXPECT_FALSE(Toy(0)->clicked);
     EXPECT_EQ(Toy(2)->GetNode()->GetParent(), phase->character->HandHolder());
     EXPECT_EQ(Duck()->GetNode()->GetParent(), phase->duckPlayholder.Get());
+}
+
+TEST_F(RudePharseTest, TheWandRisesWithHerHandWhileSheBlows) {
+    ASSERT_NE(phase, nullptr);
+    ASSERT_TRUE(child().Tap("BubbleWand"));
+    Node* wand = Toy(2)->GetNode();
+    ASSERT_TRUE(RunUntil([&] { return wand->GetParent() == phase->character->HandHolder(); }, 2));
+    Step();  // in her hand, the blow just begun
+    const Vec3 low = wand->Position();
+    RunFor(0.4);  // her arm is up
+    ASSERT_EQ(Anim(), "blow");
+    EXPECT_GT(wand->Position().y - low.y, 1.0f);
+    EXPECT_EQ(wand->GetParent(), phase->character->HandHolder());
 }
 
 TEST_F(RudePharseTest, AToyDroppedAnywhereHopsFromThereAndOnePutAwayInFlightGoesHome) {
