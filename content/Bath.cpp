@@ -7,6 +7,7 @@
 #include "content/BathRudePhase.h"
 #include "content/BathTobbinPhase.h"
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/MiniGames.h"
 #include "content/Palette.h"
 #include "content/Shell.h"
@@ -268,11 +269,7 @@ void BuildDemo(CharacterEnum who, bool dressing) {
     cam->AddComponent<Engine::Camera>()->backgroundColor = Color::Hex(0xFFF4D6);
     BuildCurtain();
     MakeParticleCall({0, 3, 0});
-    Node* root = Node::Create("Bath");
-    auto* scaler = root->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    root->AddComponent<Engine::Canvas>();
+    Node* root = Content::Layout::ReferenceCanvas("Bath");
     Node* panel = BuildBathPanel(root);
     panel->SetActive(true);
     auto* start = Node::Create("DemoStart", root)->AddComponent<BathDemoStart>();

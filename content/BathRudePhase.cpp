@@ -5,6 +5,7 @@
 // and the flying layer; then the legs panel. Over it the dance room and the dressing, and on top the legs
 // close-up, the quit and the confirm.
 #include "content/BathRudePhase.h"
+#include "content/Layout.h"
 
 #include <cmath>
 #include <string>
@@ -310,11 +311,7 @@ void BuildRudeBathScene(Engine::Scene&) {
     Engine::SetPictureLookup(ScenePicture);
     Node::Create("Main Camera")->AddComponent<Engine::Camera>();
     MakeParticleCall({0, 4, 0});
-    Node* ui = Node::Create("BathRude");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("BathRude");
     BuildRudeBathPhase(ui);
     ui->AddComponent<StartRudeBath>();
 }

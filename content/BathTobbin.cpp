@@ -6,6 +6,7 @@
 #include "content/BathLayout.h"
 #include "content/Characters.h"
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/Palette.h"
 #include "content/PlaceholderArt.h"
 #include "content/SkeletonBuilder.h"
@@ -585,11 +586,7 @@ void BuildTubScene(Engine::Scene&) {
         Color::Lerp(kPalette.tile, Color::White(), 0.4f);
     MakeParticleCall({0, 4, 0});
 
-    Node* ui = Node::Create("BathTobbin");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("BathTobbin");
     Node* bath = Place(ui, "Bath", {0, 0}, {2208, 1242});
     Picture(bath, "Floor", "", {0, -520}, {2600, 300})->color = Color::Hex(0xF7FBFC);
     ShowerAction* shower = BuildShower(bath, {-120, 330}, {640, 60});
@@ -618,11 +615,7 @@ void BuildPosesScene(Engine::Scene&) {
     Engine::SetPictureLookup(ScenePicture);
     Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor =
         Color::Lerp(kPalette.tile, Color::White(), 0.4f);
-    Node* ui = Node::Create("Poses");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("Poses");
     const char* poses[] = {"back_turn", "back_idle", "back_turn_front", "big_head",
                            "hot",       "freeze",    "silly",           "blow"};
     for (int i = 0; i < 8; ++i) {

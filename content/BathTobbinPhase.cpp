@@ -2,6 +2,7 @@
 // tool shelf, the holders the tools go to, the bubble panel), then on top the steam, the belly close-up,
 // the quit and the confirm, and the dance and dressing the bath shares.
 #include "content/BathTobbinPhase.h"
+#include "content/Layout.h"
 
 #include <cmath>
 #include <string>
@@ -111,11 +112,7 @@ void BuildTobbinBathScene(Engine::Scene&) {
     Engine::SetPictureLookup(ScenePicture);
     Node::Create("Main Camera")->AddComponent<Engine::Camera>();
     MakeParticleCall({0, 4, 0});
-    Node* ui = Node::Create("BathTobbin");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("BathTobbin");
     BuildTobbinBathPhase(ui);
     ui->AddComponent<StartTobbinBath>();
 }

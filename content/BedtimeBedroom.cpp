@@ -331,11 +331,7 @@ void BuildBedroomScene(Engine::Scene&) {
     Veko::Tutorial::TutorialSettings::Preload();
     Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor = kPalette.ink;
     MakeParticleCall({0, 4, 0});
-    Node* ui = Node::Create("BedroomDemo");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("BedroomDemo");
     auto* demo = ui->AddComponent<BedroomDemo>();
     demo->bedroom = BuildBedroom(ui);
     Node* block = Fill(ui, "BlockImg");

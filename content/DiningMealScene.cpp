@@ -45,11 +45,7 @@ void BuildMealScene(Engine::Scene&) {
     Veko::Tutorial::TutorialSettings::Preload();
     Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor = kPalette.ink;
     MakeParticleCall({0, 4, 0});
-    Node* ui = Node::Create("DiningMealDemo");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("DiningMealDemo");
     // The dining's controller with its dishes already loaded: the meal reads them from it.
     Node* panel = Fill(ui, "DiningGameManager");
     auto* game = panel->AddComponent<DiningGameManager>();

@@ -1,6 +1,7 @@
 #include "content/DragScene.h"
 
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/PlaceholderArt.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -148,11 +149,7 @@ void Build(Engine::Scene&) {
     MakeParticleCall({0, 4, 0});
     Node* holder = Boundary();
 
-    Node* ui = Node::Create("Drag");
-    auto* scaler = ui->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
-    scaler->matchWidthOrHeight = 0.5f;
-    ui->AddComponent<Engine::Canvas>();
+    Node* ui = Content::Layout::ReferenceCanvas("Drag");
     Label(ui, "Title", {0, 520}, "Put everything in the basket!");
     Engine::Image* basket = Picture(ui, "Basket", {560, -230}, {520, 390}, "Bedtime/basket");
     basket->raycastTarget = false;

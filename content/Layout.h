@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -35,6 +36,17 @@ inline Engine::Image* Show(Engine::Node* n, const std::string& sprite,
     if (!sprite.empty()) image->sprite = Engine::Sprites::Get(sprite);
     image->raycastTarget = touch;
     return image;
+}
+
+// A root canvas scaled from the reference screen (2208 x 1242 canvas units, width and height weighed
+// alike), as every scene of the game lays out against it.
+inline Engine::Node* ReferenceCanvas(const std::string& name) {
+    Engine::Node* n = Engine::Node::Create(name);
+    auto* scaler = n->AddComponent<Engine::CanvasScaler>();
+    scaler->referenceResolution = {2208, 1242};
+    scaler->matchWidthOrHeight = 0.5f;
+    n->AddComponent<Engine::Canvas>();
+    return n;
 }
 
 }  // namespace Content::Layout

@@ -39,10 +39,6 @@ Engine::Tween Hop(Node* node, Node* to) {
 
 }  // namespace
 
-void Phase::SetBlock(bool on) {
-    if (BathGameController* game = BathGameController::Instance()) game->CallBlockImg(on);
-}
-
 void Phase::Start() {
     BathWashPharse::Start();
     bathboomPar.clear();
@@ -205,20 +201,9 @@ void Phase::InitFootState() {
         if (!self) return;
         self->Zoom(kZoom, [self] {
             if (!self || !self->footPharse) return;
-            BellyPharse* legs = self->footPharse.Get();
-            legs->GetNode()->SetActive(true);
-            legs->isClean = self->listCleanCheck[1];
-            legs->OnInit();
-            self->SetBlock(false);
-            legs->OnFinishAction = [self] {
+            self->OpenCloseUp(self->footPharse.Get(), self->listCleanCheck[1], [self] {
                 if (self) self->StopFootState();
-            };
-            if (self->quitBtn) {
-                self->quitBtn->GetNode()->SetActive(true);
-                self->quitBtn->RePlaceQuitAction([self] {
-                    if (self) self->StopFootState();
-                });
-            }
+            });
         });
     };
     if (footRect)

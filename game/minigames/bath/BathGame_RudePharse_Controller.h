@@ -125,7 +125,6 @@ private:
     static Engine::Routine PlayAnimBubble(Engine::Ref<BathGame_RudePharse_Controller> self,
                                           Engine::Ref<RudeBubbleItems> bubbleItems);
     void Zoom(float scale, Engine::Action<> onDone);
-    void SetBlock(bool on);
     Engine::Ref<RudeBubbleItems> bubbleItems_;  // the wand the bubble routine blows with
     uint64_t blowTurn_ = 0;  // bumped when the wand is put away: a blow still running then ends quietly
     bool footShown_ = false;

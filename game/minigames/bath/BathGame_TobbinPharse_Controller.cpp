@@ -47,10 +47,6 @@ void Phase::Start() {
     };
 }
 
-void Phase::SetBlock(bool on) {
-    if (BathGameController* game = BathGameController::Instance()) game->CallBlockImg(on);
-}
-
 void Phase::OnInit() {
     Voice(VoiceName::Bath_StartBathTB);
     if (TutorialManager* t = TutorialManager::Instance()) {
@@ -306,20 +302,9 @@ void Phase::InitBellyState() {
     Zoom(kZoom, [self] {
         if (!self || !self->bellyPharse) return;
         BathGameController::lastStep = "wipe_body";
-        BellyPharse* belly = self->bellyPharse.Get();
-        belly->GetNode()->SetActive(true);
-        belly->isClean = self->listCleanCheck[2];
-        belly->OnInit();
-        self->SetBlock(false);
-        belly->OnFinishAction = [self] {
+        self->OpenCloseUp(self->bellyPharse.Get(), self->listCleanCheck[2], [self] {
             if (self) self->StopBellyState();
-        };
-        if (self->quitBtn) {
-            self->quitBtn->GetNode()->SetActive(true);
-            self->quitBtn->RePlaceQuitAction([self] {
-                if (self) self->StopBellyState();
-            });
-        }
+        });
     });
 }
 

@@ -79,7 +79,6 @@ private:
     void OnBackProgress(float fraction);
     void OnBubbleClick();
     void ShowWandOnShelf(bool shown);
-    void SetBlock(bool on);
     void Zoom(float scale, Engine::Action<> onDone);
     static Engine::Routine CheckTobbinRandomAction(Engine::Ref<BathGame_TobbinPharse_Controller> self);
     // The step a picked-up tool waits to run (its wait on the task counter), dropped when it is put away.

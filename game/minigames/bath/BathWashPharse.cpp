@@ -7,6 +7,7 @@
 #include "game/framework/CoroutineManager.h"
 #include "game/minigames/bath/BathDisco.h"
 #include "game/minigames/bath/BathGameController.h"
+#include "game/minigames/bath/BellyPharse.h"
 #include "game/minigames/bath/ChangeParseMinigame.h"
 #include "game/tutorial/TutorialManager.h"
 
@@ -166,4 +167,21 @@ void BathWashPharse::OnFinish() {
     listTaskRunning.clear();
     // The visit's own motions only: the curtain's fade and the sticker's pop go on.
     if (auto* game = BathGameController::Instance()) game->KillVisitTweens();
+}
+
+void BathWashPharse::SetBlock(bool on) {
+    if (BathGameController* game = BathGameController::Instance()) game->CallBlockImg(on);
+}
+
+void BathWashPharse::OpenCloseUp(BellyPharse* closeUp, bool isClean, Engine::Action<> leave) {
+    if (closeUp == nullptr) return;
+    closeUp->GetNode()->SetActive(true);
+    closeUp->isClean = isClean;
+    closeUp->OnInit();
+    SetBlock(false);
+    closeUp->OnFinishAction = leave;
+    if (quitBtn) {
+        quitBtn->GetNode()->SetActive(true);
+        quitBtn->RePlaceQuitAction(std::move(leave));
+    }
 }

@@ -24,6 +24,8 @@
 void TurnConfirmButton(Engine::Button* button, float angle, Engine::Tween& turn,
                        Engine::Action<> then = nullptr);
 
+class BellyPharse;
+
 class BathWashPharse : public MiniGamePhares {
 public:
     static constexpr float ButtonTurnSeconds = 1;  // the confirm button's swing, scaled
@@ -82,6 +84,12 @@ protected:
     // Stops the water on the character, if it runs.
     virtual void StopWater() {}
     virtual SpashTheme QuitTheme() const { return SpashTheme::Theme3; }
+    // The game's blocker over the bath: on, no touch reaches it.
+    static void SetBlock(bool on);
+    // Starts a zoomed close-up visit (the belly, the legs) once the zoom is in: shown, told whether it is
+    // already clean, started; touches come back; its own finish and the quit button both leave through
+    // `leave`.
+    void OpenCloseUp(BellyPharse* closeUp, bool isClean, Engine::Action<> leave);
 
 private:
     static Engine::Routine HintCycle(Engine::Ref<BathWashPharse> self, Engine::Ref<Engine::Node> obj);
