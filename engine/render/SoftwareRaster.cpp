@@ -897,7 +897,10 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
            std::fabs(uvGap.y) <= 1e-6f;
 }
 
-constexpr int kBandRows = 16;
+// Bands of rows are handed to the threads one at a time: about this many per thread, so that a thread
+// finishing early takes more; each at least kMinBandRows tall, so a small polygon is met in few bands.
+constexpr int kBandsPerThread = 12;
+constexpr int kMinBandRows = 16;
 // Work units are pixels blended; one core blends about this many in a millisecond (textured, blended),
 // and clears or sets up a polygon for the given fraction or number of them.
 constexpr double kWorkPerThread = 400000;
@@ -924,7 +927,6 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     const auto& commands = list.Commands();
     const std::vector<DrawVertex>& vertices = list.Vertices();
     const std::vector<uint32_t>& indices = list.Indices();
-    const int bandCount = (target->h + kBandRows - 1) / kBandRows;
     // Reused from frame to frame by the thread that draws; the band workers read them through these
     // references (a thread-local named inside the band job would be the worker's own, empty one).
     static thread_local Scratch scratch;
@@ -936,7 +938,6 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     prepared.Prune();
     runs.clear();
     size_t used = 0;  // polygons set up this frame: the first of `polygons`
-    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
     // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
     // and the clear. It decides how many threads draw.
     double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
@@ -972,8 +973,6 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         ++used;
         const double box = static_cast<double>(poly.x1 - poly.x0) * (poly.y1 - poly.y0);
         work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
-        for (int band = poly.y0 / kBandRows; band <= (poly.y1 - 1) / kBandRows; ++band)
-            ++bandStart[static_cast<size_t>(band) + 1];
     };
 
     size_t i = 0;
@@ -1030,7 +1029,17 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         }
         i = j;
     }
+    // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
+    // workers would cost more than they give.
+    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
+    const int bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
+    const int bandCount = (target->h + bandRows - 1) / bandRows;
     // Each band's polygons, in drawing order.
+    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+    for (uint32_t p = 0; p < used; ++p) {
+        for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
+            ++bandStart[static_cast<size_t>(b) + 1];
+    }
     for (int b = 0; b < bandCount; ++b)
         bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     binned.resize(bandStart.back());
@@ -1038,7 +1047,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         std::vector<uint32_t>& fill = scratch.fill;
         fill.assign(bandStart.begin(), bandStart.end() - 1);
         for (uint32_t p = 0; p < used; ++p) {
-            for (int b = polygons[p].y0 / kBandRows; b <= (polygons[p].y1 - 1) / kBandRows; ++b)
+            for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
                 binned[fill[static_cast<size_t>(b)]++] = p;
         }
     }
@@ -1047,7 +1056,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
     // result is the same as drawing in one pass.
     auto drawBand = [&](int band) {
-        const int top = band * kBandRows, bottom = std::min(target->h, top + kBandRows);
+        const int top = band * bandRows, bottom = std::min(target->h, top + bandRows);
         if (clearTo) {
             for (int y = top; y < bottom; ++y) {
                 auto* row =
@@ -1065,9 +1074,6 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             Fill(target, polygons[binned[k]], top, bottom, path);
         }
     };
-    // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
-    // workers would cost more than they give.
-    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
     if (threads <= 1 || bandCount < 2) {
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
