@@ -15,6 +15,11 @@
 #include <numbers>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "engine/platform/Format.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/Log.h"
@@ -189,6 +194,9 @@ void Produce(AudioClip::Pending& job, std::vector<int16_t>& samples, bool& place
     placeholder = made->placeholder;
 }
 
+// How much lower than the game's threads the clip worker runs, where the system lets a thread say.
+[[maybe_unused]] constexpr int kBackgroundNice = 10;
+
 // One worker thread for the process, started by the first background load and joined at exit (none
 // where the build has no threads).
 class ClipWorker {
@@ -253,6 +261,10 @@ private:
     }
 
     void Loop() {
+#if defined(__linux__)
+        // Clips are read ahead of need: the frame and the picture painter come first on a busy device.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return stop_ || !queue_.empty(); });

@@ -50,6 +50,52 @@ Vec3 Quat::ToEuler() const {
     return {Repeat(ex * kRad2Deg, 360), Repeat(ey * kRad2Deg, 360), Repeat(ez * kRad2Deg, 360)};
 }
 
+Affine3 Affine3::operator*(const Affine3& first) const {
+    Affine3 out;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            out.m[r][c] = m[r][0] * first.m[0][c] + m[r][1] * first.m[1][c] + m[r][2] * first.m[2][c];
+    }
+    out.t = Point(first.t);
+    return out;
+}
+
+namespace {
+// The rotation's matrix; exactly the identity for the identity rotation.
+void RotationMatrix(const Quat& q, float (&r)[3][3]) {
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    r[0][0] = 1 - 2 * (yy + zz), r[0][1] = 2 * (xy - wz), r[0][2] = 2 * (xz + wy);
+    r[1][0] = 2 * (xy + wz), r[1][1] = 1 - 2 * (xx + zz), r[1][2] = 2 * (yz - wx);
+    r[2][0] = 2 * (xz - wy), r[2][1] = 2 * (yz + wx), r[2][2] = 1 - 2 * (xx + yy);
+}
+}  // namespace
+
+Affine3 Affine3::TRS(Vec3 translation, const Quat& rotation, Vec3 scale) {
+    Affine3 a;
+    RotationMatrix(rotation, a.m);
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (auto& row : a.m) {
+        for (int c = 0; c < 3; ++c) row[c] *= s[c];
+    }
+    a.t = translation;
+    return a;
+}
+
+Affine3 Affine3::InverseTRS(Vec3 translation, const Quat& rotation, Vec3 scale) {
+    Affine3 a;
+    float r[3][3];
+    RotationMatrix(rotation, r);
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (int row = 0; row < 3; ++row) {
+        const float k = s[row] != 0 ? 1 / s[row] : 0;
+        for (int c = 0; c < 3; ++c) a.m[row][c] = r[c][row] * k;  // the transposed rotation, row scaled
+    }
+    a.t = -a.Vector(translation);
+    return a;
+}
+
 float Repeat(float value, float length) {
     if (length <= 0) return 0;
     float r = value - std::floor(value / length) * length;

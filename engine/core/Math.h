@@ -111,6 +111,25 @@ struct Quat {
     bool IsIdentity() const { return x == 0 && y == 0 && z == 0; }
 };
 
+// An affine map of 3D points: a 3x3 linear part (row-major, m[row][column]) and a translation.
+struct Affine3 {
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 t{};
+
+    constexpr Vec3 Point(Vec3 p) const { return Vector(p) + t; }
+    constexpr Vec3 Vector(Vec3 v) const {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    // This map after `first`.
+    Affine3 operator*(const Affine3& first) const;
+    // Scale, then rotate, then translate.
+    static Affine3 TRS(Vec3 translation, const Quat& rotation, Vec3 scale);
+    // The undoing of TRS: translate back, rotate back, divide by the scale, where an axis of zero scale
+    // maps to 0 instead of dividing.
+    static Affine3 InverseTRS(Vec3 translation, const Quat& rotation, Vec3 scale);
+};
+
 float Repeat(float value, float length);               // value wrapped into [0, length)
 float DeltaAngle(float fromDegrees, float toDegrees);  // shortest signed difference, in (-180, 180]
 constexpr float Clamp01(float v) {

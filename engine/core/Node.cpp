@@ -191,12 +191,42 @@ Component* Node::AddComponentObject(std::unique_ptr<Component> component, const 
 
 void Node::TouchTransform() {
     transformStamp_ = NextTransformStamp();
+    MarkWorldStale();
+}
+
+void Node::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    inverseStale_ = true;
+    for (const auto& child : children_) child->MarkWorldStale();
+}
+
+const Affine3& Node::LocalToWorld() const {
+    if (!worldStale_) return localToWorld_;
+    const Affine3 local = Affine3::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_ != nullptr) {
+        localToWorld_ = parent_->LocalToWorld() * local;
+        worldVersion_ = std::max(transformStamp_, parent_->worldVersion_);
+    } else {
+        localToWorld_ = local;
+        worldVersion_ = transformStamp_;
+    }
+    worldStale_ = false;
+    return localToWorld_;
+}
+
+const Affine3& Node::WorldToLocal() const {
+    if (!inverseStale_) return worldToLocal_;
+    LocalToWorld();  // a fresh way back needs a fresh way there (see MarkWorldStale)
+    const Affine3 local = Affine3::InverseTRS(localPosition_, localRotation_, localScale_);
+    worldToLocal_ = parent_ != nullptr ? local * parent_->WorldToLocal() : local;
+    inverseStale_ = false;
+    return worldToLocal_;
 }
 
 uint64_t Node::TransformVersion() const {
-    uint64_t v = 0;
-    for (const Node* n = this; n != nullptr; n = n->parent_) v = std::max(v, n->transformStamp_);
-    return v;
+    LocalToWorld();
+    return worldVersion_;
 }
 
 void Node::SetLocalPosition(Vec3 p) {
@@ -222,7 +252,7 @@ void Node::SetLocalScale(Vec3 s) {
 }
 
 Vec3 Node::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return parent_ ? LocalToWorld().t : localPosition_;
 }
 
 void Node::SetPosition(Vec3 world) {
@@ -258,38 +288,25 @@ Vec3 Node::LossyScale() const {
     return s;
 }
 
-namespace {
-// Most nodes are not turned: their points skip the rotation.
-Vec3 Turn(const Quat& q, Vec3 v) {
-    return q.IsIdentity() ? v : q.Rotate(v);
-}
-}  // namespace
-
 Vec3 Node::TransformPoint(Vec3 local) const {
-    Vec3 p = localPosition_ + Turn(localRotation_, Vec3::Scale(localScale_, local));
-    return parent_ ? parent_->TransformPoint(p) : p;
+    return LocalToWorld().Point(local);
 }
 
 void Node::TransformPoints(Vec3* points, size_t count) const {
-    for (const Node* n = this; n != nullptr; n = n->parent_) {
-        for (size_t i = 0; i < count; ++i)
-            points[i] = n->localPosition_ + Turn(n->localRotation_, Vec3::Scale(n->localScale_, points[i]));
-    }
+    const Affine3 m = LocalToWorld();  // a copy: the points cannot alias it, so it stays in registers
+    for (size_t i = 0; i < count; ++i) points[i] = m.Point(points[i]);
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
-    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return SafeDivide(Turn(localRotation_.Inverse(), p - localPosition_), localScale_);
+    return WorldToLocal().Point(world);
 }
 
 Vec3 Node::TransformVector(Vec3 local) const {
-    Vec3 v = Turn(localRotation_, Vec3::Scale(localScale_, local));
-    return parent_ ? parent_->TransformVector(v) : v;
+    return LocalToWorld().Vector(local);
 }
 
 Vec3 Node::InverseTransformVector(Vec3 world) const {
-    Vec3 v = parent_ ? parent_->InverseTransformVector(world) : world;
-    return SafeDivide(Turn(localRotation_.Inverse(), v), localScale_);
+    return WorldToLocal().Vector(world);
 }
 
 }  // namespace Engine

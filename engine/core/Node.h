@@ -18,7 +18,7 @@ namespace Engine {
 class Scene;
 class World;
 
-class Node final : public Object {
+class alignas(64) Node final : public Object {
 public:
     // Creates an active node under `parent`, or as a root of the active scene of the current world.
     static Node* Create(std::string name, Node* parent = nullptr);
@@ -41,6 +41,7 @@ public:
     bool IsChildOf(const Node* ancestor) const;  // true for the node itself too
     Node* Root();
     Scene* GetScene() const;
+    World* GetWorld() const { return world_; }
 
     // ---- activity
     bool ActiveSelf() const { return activeSelf_; }
@@ -90,6 +91,10 @@ public:
 
     // Bumped whenever this node's or an ancestor's transform changes (for caches of derived values).
     uint64_t TransformVersion() const;
+    // The maps from this node's units to world units and back (the way back sends an axis of zero scale
+    // to 0), kept until this node or an ancestor changes.
+    const Affine3& LocalToWorld() const;
+    const Affine3& WorldToLocal() const;
 
     // Persistent nodes survive scene loads (set through DontDestroyOnLoad).
     bool SurvivesSceneLoad() const;
@@ -110,24 +115,36 @@ private:
     void RefreshActiveInHierarchy();
     void NotifyParentChanged();
     void TouchTransform();
+    void MarkWorldStale();
     template <class T>
     static void CollectInChildren(const Node* node, bool includeInactive, std::vector<T*>& out, bool first);
+
+    // What a frame reads of every drawn node comes first, a cache line each (the node is aligned to
+    // one): the way to the world with its flag and the world, then the way back with its own.
+    // The maps are derived from the local transforms of the chain of parents. A stale node's
+    // descendants are all stale, so marking stops at a node already stale; the way back is derived on
+    // first use after the way there, so a fresh way back means a fresh way there.
+    mutable Affine3 localToWorld_;
+    mutable bool worldStale_ = true;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool pendingDestroy_ = false;
+    World* world_ = nullptr;
+    mutable Affine3 worldToLocal_;
+    mutable bool inverseStale_ = true;
+    mutable uint64_t worldVersion_ = 0;  // the largest stamp on the chain when localToWorld_ was derived
+    mutable Component* lookupMemo_ = nullptr;
 
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots; children read it from their root
-    World* world_ = nullptr;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool pendingDestroy_ = false;
 
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t transformStamp_ = 0;
-    mutable Component* lookupMemo_ = nullptr;
 };
 
 // ---- template definitions

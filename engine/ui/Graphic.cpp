@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
@@ -26,15 +27,26 @@ Vec2 At(const Node* n, const Rect& r, Vec2 f) {
 
 // The rectangle's corners in world units: top-left, top-right, bottom-right, bottom-left.
 void Corners(const Node* n, const Rect& r, Vec2 (&out)[4]) {
-    Vec3 p[4] = {
-        {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}, {r.x, r.y, 0}};
-    n->TransformPoints(p, 4);
-    for (int i = 0; i < 4; ++i) out[i] = p[i].xy();
+    const Affine3& m = n->LocalToWorld();
+    // The rectangle lies at z 0: each corner is its x and y along the node's axes, then the origin (the
+    // sums in the order TransformPoint makes them, so both give the same floats).
+    const Vec2 ax{m.m[0][0], m.m[1][0]}, ay{m.m[0][1], m.m[1][1]}, o{m.t.x, m.t.y};
+    const Vec2 x0 = ax * r.x, x1 = ax * (r.x + r.width), y0 = ay * r.y, y1 = ay * (r.y + r.height);
+    out[0] = x0 + y1 + o;
+    out[1] = x1 + y1 + o;
+    out[2] = x1 + y0 + o;
+    out[3] = x0 + y0 + o;
 }
 }  // namespace
 
 RectTransform* Graphic::Rect() const {
-    return RectTransform::Of(GetNode());
+    const Node* n = GetNode();
+    if (n == nullptr) return nullptr;
+    const uint64_t structure = n->GetWorld()->StructureVersion();
+    if (rect_.rect != nullptr && rect_.structure == structure) return rect_.rect;
+    rect_.rect = RectTransform::Of(n);
+    rect_.structure = structure;
+    return rect_.rect;
 }
 
 void Graphic::Awake() {

@@ -34,6 +34,22 @@ public:
 protected:
     void Awake() override;
     Color DrawColor(float alpha) const;
+
+private:
+    // The node's rect transform as last found, and the world's structure version then: destroying a
+    // component changes that version, so while it holds the answer stands. A copy of the graphic starts
+    // without it (it belongs to another node).
+    struct RectMemo {
+        RectTransform* rect = nullptr;
+        uint64_t structure = 0;
+        RectMemo() = default;
+        RectMemo(const RectMemo&) {}
+        RectMemo& operator=(const RectMemo&) {
+            rect = nullptr;
+            return *this;
+        }
+    };
+    mutable RectMemo rect_;
 };
 
 enum class ImageType { Simple, Filled };

@@ -30,12 +30,9 @@ void EmitNode(Node* node, std::vector<Op>& ops, bool isRoot) {
             nested && nested->IsActiveAndEnabled() && nested->overrideSorting)
             return;
     }
-    size_t groups = 0;
-    for (CanvasGroup* g : node->GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        ops.push_back({Op::Group, g});
-        ++groups;
-    }
+    std::vector<CanvasGroup*> groups = node->GetComponents<CanvasGroup>();
+    std::erase_if(groups, [](const CanvasGroup* g) { return !g->Enabled(); });
+    for (CanvasGroup* g : groups) ops.push_back({Op::Group, g});
     RectMask* mask = node->GetComponent<RectMask>();
     RectTransform* clip = mask && mask->Enabled() ? RectTransform::Of(node) : nullptr;
     const size_t at = ops.size();
@@ -51,7 +48,7 @@ void EmitNode(Node* node, std::vector<Op>& ops, bool isRoot) {
         ops.push_back({Op::EndClip, clip});
         ops.push_back({Op::EndMask, clip});
     }
-    for (size_t i = 0; i < groups; ++i) ops.push_back({Op::EndGroup, nullptr});
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) ops.push_back({Op::EndGroup, *it});
 }
 }  // namespace
 
@@ -108,7 +105,8 @@ void Presentation::RefreshCanvases() {
     if (w == nullptr) return;
     float scale = 0;  // the largest pixels per canvas unit of a screen canvas
     // A copy: a refresh may add a canvas's rectangle, which marks the index stale.
-    const std::vector<Canvas*> canvases = CurrentIndex(*w).roots;
+    std::vector<Canvas*>& canvases = scratch_.roots;
+    canvases = CurrentIndex(*w).roots;
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         c->FitToScreen();
@@ -127,19 +125,10 @@ void Presentation::DrawPhase() {
     if (target_ != nullptr) RenderTo(*target_);
 }
 
-std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec2* hitAt) {
-    std::vector<Drawn> out;
-    World* w = World::Current();
-    if (w == nullptr) return out;
-    const Index& index = CurrentIndex(*w);
+void Presentation::SortCanvases(const Index& index, std::vector<Placed>& canvases) {
     // Canvases that sort on their own, in hierarchy order; the stable sort keeps that order among equals.
     // Each is its own sorting canvas, so its key is read from it once (the layer by name, once).
-    struct Placed {
-        SortKey key;
-        const SortingCanvas* s;
-    };
-    std::vector<Placed> canvases;
-    canvases.reserve(index.sorting.size());
+    canvases.clear();
     for (const SortingCanvas& s : index.sorting) {
         const bool overlay = s.root->renderMode == RenderMode::ScreenSpaceOverlay;
         canvases.push_back(
@@ -147,84 +136,57 @@ std::vector<Presentation::Drawn> Presentation::Collect(DrawList* list, const Vec
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Placed& a, const Placed& b) { return a.key.Before(b.key); });
-    if (list) {
-        list->SetView(Camera::WorldToPixels());
-        for (Renderer* r : index.renderers) {
-            list->SetSortKey(r->Key());
-            r->Draw(*list);
-        }
+}
+
+void Presentation::Collect(DrawList& list) {
+    World* w = World::Current();
+    if (w == nullptr) return;
+    const Index& index = CurrentIndex(*w);
+    std::vector<Placed>& canvases = scratch_.canvases;
+    SortCanvases(index, canvases);
+    list.SetView(Camera::WorldToPixels());
+    for (Renderer* r : index.renderers) {
+        list.SetSortKey(r->Key());
+        r->Draw(list);
     }
-    const Vec3 hitWorld = hitAt ? Camera::ScreenToWorld(*hitAt) : Vec3{};
-    std::vector<float> alphas;
-    std::vector<bool> groupBlocks;
-    std::vector<bool> maskCuts;
+    std::vector<float>& alphas = scratch_.alphas;
+    alphas.clear();
     for (const Placed& placed : canvases) {
-        const SortingCanvas* s = placed.s;
-        const bool overlay = placed.key.overlay;
-        if (list) {
-            list->SetView(overlay ? Camera::ScreenToPixels() : Camera::WorldToPixels());
-            list->SetSortKey(placed.key);
-        }
-        const Vec3 p = hitAt && overlay ? Vec3(*hitAt) : hitWorld;
-        // Counts of the groups that block hits and the masks the point lies outside, above the step.
-        int blocking = 0, outside = 0;
-        if (hitAt) {
-            for (CanvasGroup* g : s->groupsAbove) blocking += g->blocksRaycasts ? 0 : 1;
-            for (RectTransform* m : s->masksAbove) outside += m->ContainsWorldPoint(p) ? 0 : 1;
-        }
+        list.SetView(placed.key.overlay ? Camera::ScreenToPixels() : Camera::WorldToPixels());
+        list.SetSortKey(placed.key);
         float alpha = 1;
-        for (const Op& op : s->ops) {
+        for (const Op& op : placed.s->ops) {
             switch (op.kind) {
-                case Op::Draw: {
-                    auto* g = static_cast<Graphic*>(op.component);
-                    if (list) g->Draw(*list, alpha);
-                    out.push_back(
-                        {g, overlay, alpha, hitAt && g->raycastTarget && blocking == 0 && outside == 0});
+                case Op::Draw:
+                    static_cast<Graphic*>(op.component)->Draw(list, alpha);
                     break;
-                }
-                case Op::Group: {
-                    auto* g = static_cast<CanvasGroup*>(op.component);
+                case Op::Group:
                     alphas.push_back(alpha);
-                    alpha *= Clamp01(g->alpha);
-                    groupBlocks.push_back(!g->blocksRaycasts);
-                    blocking += groupBlocks.back() ? 1 : 0;
+                    alpha *= Clamp01(static_cast<CanvasGroup*>(op.component)->alpha);
                     break;
-                }
                 case Op::EndGroup:
                     alpha = alphas.back();
                     alphas.pop_back();
-                    blocking -= groupBlocks.back() ? 1 : 0;
-                    groupBlocks.pop_back();
-                    break;
-                case Op::Mask:
-                    if (hitAt) {
-                        maskCuts.push_back(!static_cast<RectTransform*>(op.component)->ContainsWorldPoint(p));
-                        outside += maskCuts.back() ? 1 : 0;
-                    }
-                    break;
-                case Op::EndMask:
-                    if (hitAt) {
-                        outside -= maskCuts.back() ? 1 : 0;
-                        maskCuts.pop_back();
-                    }
                     break;
                 case Op::Clip:
-                    if (list) list->PushClip(static_cast<RectTransform*>(op.component)->WorldRect());
+                    list.PushClip(static_cast<RectTransform*>(op.component)->WorldRect());
                     break;
                 case Op::EndClip:
-                    if (list) list->PopClip();
+                    list.PopClip();
+                    break;
+                case Op::Mask:
+                case Op::EndMask:
                     break;
             }
         }
     }
-    if (list) list->Sort();
-    return out;
+    list.Sort();
 }
 
 void Presentation::BuildDrawList(DrawList& list, bool still) {
     Sprites::BeginFrame(still);
     list.Clear();
-    Collect(&list);
+    Collect(list);
 }
 
 void Presentation::RenderTo(RenderTarget& target) {
@@ -238,14 +200,53 @@ void Presentation::RenderStill(RenderTarget& target) {
 }
 
 Node* Presentation::Raycast(Vec2 screen) {
-    const std::vector<Drawn> drawn = Collect(nullptr, &screen);
+    World* w = World::Current();
+    if (w == nullptr) return nullptr;
+    const Index& index = CurrentIndex(*w);
+    // The kept buffer, taken while in use: a hit test that raycasts again sorts into one of its own.
+    std::vector<Placed> canvases;
+    canvases.swap(scratch_.canvases);
+    SortCanvases(index, canvases);
+    // The drawing order walked backwards, so the first graphic hit is the topmost. Walking back, a
+    // group's or mask's end comes before its start: each counts from its end to its start.
     const Vec3 world = Camera::ScreenToWorld(screen);
-    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-        if (!it->hittable) continue;
-        const Vec3 p = it->overlay ? Vec3(screen) : world;
-        if (it->graphic->HitTest(p)) return it->graphic->GetNode();
+    Node* found = nullptr;
+    for (auto c = canvases.rbegin(); c != canvases.rend() && found == nullptr; ++c) {
+        const SortingCanvas* s = c->s;
+        const Vec3 p = c->key.overlay ? Vec3(screen) : world;
+        // Counts of the groups that block hits and the masks the point lies outside, above the step.
+        int blocking = 0, outside = 0;
+        for (CanvasGroup* g : s->groupsAbove) blocking += g->blocksRaycasts ? 0 : 1;
+        for (RectTransform* m : s->masksAbove) outside += m->ContainsWorldPoint(p) ? 0 : 1;
+        for (auto op = s->ops.rbegin(); op != s->ops.rend(); ++op) {
+            switch (op->kind) {
+                case Op::Draw: {
+                    auto* g = static_cast<Graphic*>(op->component);
+                    if (blocking == 0 && outside == 0 && g->raycastTarget && g->HitTest(p))
+                        found = g->GetNode();
+                    break;
+                }
+                case Op::EndGroup:
+                    blocking += static_cast<CanvasGroup*>(op->component)->blocksRaycasts ? 0 : 1;
+                    break;
+                case Op::Group:
+                    blocking -= static_cast<CanvasGroup*>(op->component)->blocksRaycasts ? 0 : 1;
+                    break;
+                case Op::EndMask:
+                    outside += static_cast<RectTransform*>(op->component)->ContainsWorldPoint(p) ? 0 : 1;
+                    break;
+                case Op::Mask:
+                    outside -= static_cast<RectTransform*>(op->component)->ContainsWorldPoint(p) ? 0 : 1;
+                    break;
+                case Op::Clip:
+                case Op::EndClip:
+                    break;
+            }
+            if (found != nullptr) break;
+        }
     }
-    return nullptr;
+    if (scratch_.canvases.capacity() < canvases.capacity()) scratch_.canvases.swap(canvases);
+    return found;
 }
 
 }  // namespace Engine

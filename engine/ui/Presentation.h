@@ -47,18 +47,13 @@ public:
 
 private:
     Presentation();
-    struct Drawn {
-        Graphic* graphic;
-        bool overlay;  // its canvas is a screen-space overlay
-        float alpha;
-        bool hittable;  // a raycast target that no canvas group blocks and no mask cuts away at the point
-    };
     // One step of a canvas's drawing, in hierarchy order: a graphic to draw, or the start or end of a
     // canvas group over a subtree, or of a mask (hits are cut from the node itself down, drawing is
     // clipped from its children down).
     struct Op {
         enum Kind : uint8_t { Draw, Group, EndGroup, Mask, EndMask, Clip, EndClip } kind;
-        Component* component;  // the Graphic, CanvasGroup or the masked node's RectTransform
+        Component*
+            component;  // the Graphic, the CanvasGroup (at both ends) or the masked node's RectTransform
     };
     struct SortingCanvas {
         Canvas* canvas;
@@ -81,13 +76,26 @@ private:
     };
     const Index& CurrentIndex(World& world);
     void RebuildIndex(World& world);
-    // Every graphic in draw order (the list is left sorted); with `hitAt`, whether each can be hit at
-    // that screen point.
-    std::vector<Drawn> Collect(DrawList* list, const Vec2* hitAt = nullptr);
+    struct Placed {
+        SortKey key;
+        const SortingCanvas* s;
+    };
+    // The canvases that sort on their own, in drawing order.
+    static void SortCanvases(const Index& index, std::vector<Placed>& canvases);
+    // Adds the scene's drawing to `list` and sorts it.
+    void Collect(DrawList& list);
     void InputPhase();
     void DrawPhase();
 
+    // Kept between frames so that a frame allocates nothing once they have grown.
+    struct Scratch {
+        std::vector<Placed> canvases;
+        std::vector<float> alphas;
+        std::vector<Canvas*> roots;
+    };
+
     Index index_;
+    Scratch scratch_;
     EventSystem events_;
     RenderTarget* target_ = nullptr;
     bool batched_ = true;

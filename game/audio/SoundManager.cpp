@@ -33,8 +33,10 @@ SoundManager* SoundManager::Instance() {
 std::shared_ptr<SoundManager> SoundManager::FromNames() {
     auto catalogue = std::make_shared<SoundManager>();
     catalogue->name = AssetPath;
-    catalogue->listSoundName = Entries<SoundName>(Engine::ClipKind::Sound);
+    // The worker loads in the order asked: the tunes first, since the intro starts the home tune as
+    // the loading ends and a clip still queued then is read on the main thread, stalling that frame.
     catalogue->listMusicName = Entries<MusicName>(Engine::ClipKind::Music);
+    catalogue->listSoundName = Entries<SoundName>(Engine::ClipKind::Sound);
     catalogue->listVoiceName = Entries<VoiceName>(Engine::ClipKind::Voice);
     return catalogue;
 }

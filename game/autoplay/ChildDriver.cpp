@@ -300,20 +300,41 @@ private:
 }  // namespace
 
 bool Child::TapPulsing(double patience) {
-    // A ScaleBtn says it pulses at once; any other touchable node once the watch has seen it.
+    // A ScaleBtn says it pulses at once; any other touchable node once the watch has seen it. The
+    // buttons and the touchable nodes are found again only when the tree's structure changed.
     PulseWatch watch;
     Engine::Ref<Node> pulsing;
+    std::vector<Engine::Ref<ScaleBtn>> buttons;
+    std::vector<Engine::Ref<Node>> touchable;
+    bool found = false;
+    uint64_t foundAt = 0;
     WaitUntil(
         [&] {
-            for (ScaleBtn* b : world_.FindObjectsOfType<ScaleBtn>()) {
+            if (!found || foundAt != world_.StructureVersion()) {
+                buttons.clear();
+                touchable.clear();
+                for (ScaleBtn* b : world_.FindObjectsOfType<ScaleBtn>()) buttons.emplace_back(b);
+                EachNode(world_, [&](Node* n) {
+                    if (n->GetComponent<Engine::PointerHandler>() != nullptr) touchable.emplace_back(n);
+                });
+                found = true;
+                foundAt = world_.StructureVersion();
+            }
+            for (const Engine::Ref<ScaleBtn>& ref : buttons) {
+                ScaleBtn* b = ref.Get();
+                if (b == nullptr) continue;
                 Node* n = b->scaleBtn ? b->scaleBtn->GetNode() : b->GetNode();
                 if (b->Pulsing() && Reachable(n)) pulsing = n;
             }
             if (pulsing) return true;
-            EachNode(world_, [&](Node* n) {
-                if (pulsing || n->GetComponent<Engine::PointerHandler>() == nullptr || !Reachable(n)) return;
-                if (watch.Pulsing(n)) pulsing = n;
-            });
+            for (const Engine::Ref<Node>& ref : touchable) {
+                Node* n = ref.Get();
+                if (n == nullptr || !Reachable(n)) continue;
+                if (watch.Pulsing(n)) {
+                    pulsing = n;
+                    break;
+                }
+            }
             return static_cast<bool>(pulsing);
         },
         patience);

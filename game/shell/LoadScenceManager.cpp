@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/tween/ComponentTweens.h"
+#include "game/audio/SoundManager.h"
 #include "game/framework/CoroutineManager.h"
 #include "game/shell/GameData.h"
 
@@ -47,6 +48,9 @@ void LoadScenceManager::Start() {
     loadDone = false;
     LoadScene();
     ResourceData::Instance()->LoadData();
+    // The sound catalogue queues every clip for the background worker now, while the bar fills, so the
+    // intro's tune is ready when it starts rather than read on that frame.
+    SoundManager::Instance();
 }
 
 void LoadScenceManager::LoadScene() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
@@ -76,4 +80,79 @@ TEST_F(TransformTest, TransformVersionChangesWithAnyAncestor) {
     uint64_t v = c->TransformVersion();
     p->SetLocalPosition({1, 0, 0});
     EXPECT_NE(c->TransformVersion(), v);
+}
+
+namespace {
+// The world point of `local` worked out afresh from the local transforms, level by level.
+Vec3 Reference(const Node* n, Vec3 local) {
+    for (; n != nullptr; n = n->GetParent())
+        local = n->LocalPosition() + n->LocalRotation().Rotate(Vec3::Scale(n->LocalScale(), local));
+    return local;
+}
+}  // namespace
+
+// The world maps are kept between reads: each change to a node, an ancestor or the chain of parents
+// must show in the next read of any descendant, whichever nodes were read in between.
+TEST_F(TransformTest, KeptWorldMapsFollowEveryChangeAboveThem) {
+    Node* a = Node::Create("a");
+    Node* b = Node::Create("b", a);
+    Node* c = Node::Create("c", b);
+    Node* other = Node::Create("other");
+    other->SetLocalPosition({-3, 2, 0});
+    other->SetLocalScale({0.5f, 2, 1});
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<const Node*> read;  // read after the change; the others are left unread
+    };
+    const std::vector<Step> steps = {
+        {"the root moves",
+         [&] {
+             a->SetLocalPosition({1, 2, 0});
+         },
+         {c}},
+        {"the root scales",
+         [&] {
+             a->SetLocalScale({2, 3, 1});
+         },
+         {b}},
+        {"the root turns with the leaf unread",
+         [&] {
+             a->SetLocalEulerAngles({0, 0, 30});
+         },
+         {c}},
+        {"the middle turns",
+         [&] {
+             b->SetLocalEulerAngles({0, 0, -75});
+         },
+         {a}},
+        {"the leaf moves under an unread middle",
+         [&] {
+             c->SetLocalPosition({4, -1, 0});
+         },
+         {c}},
+        {"the middle moves to another parent", [&] { b->SetParent(other, false); }, {c, b}},
+        {"the new parent moves",
+         [&] {
+             other->SetLocalPosition({6, 0, 0});
+         },
+         {c}},
+        {"the middle is placed by world position",
+         [&] {
+             b->SetPosition({-2, 5, 0});
+         },
+         {b, c}},
+        {"the middle becomes a root keeping its place", [&] { b->SetParent(nullptr); }, {a, b, c, other}},
+    };
+    const Vec3 probe{1.5f, -0.5f, 0};
+    for (const Step& s : steps) {
+        s.apply();
+        for (const Node* n : s.read) {
+            SCOPED_TRACE(std::string(s.change) + ", node " + n->name);
+            const Vec3 world = Reference(n, probe);
+            ExpectNear(n->InverseTransformPoint(world), probe);  // the way back first: it is kept apart
+            ExpectNear(n->TransformPoint(probe), world);
+            ExpectNear(n->Position(), Reference(n, {}));
+        }
+    }
 }

@@ -271,3 +271,44 @@ TEST_F(DrawingTest, HitsFollowChangesToTheTree) {
     under->GetNode()->SetActive(false);
     EXPECT_EQ(p.Raycast(centre), nullptr);
 }
+
+// Hits are looked for from the top down: a group or mask covers exactly its own subtree, so what lies
+// after it or before it is hit as usual.
+TEST_F(DrawingTest, HitsSkipOnlyWhatAGroupOrMaskCovers) {
+    Node* ui = MakeCanvas("UI");
+    Image* bottom = Patch(ui, {0, 0}, {20, 20}, Color(1, 0, 0));
+    Node* masked = Node::Create("Masked", ui);
+    RectTransform::Ensure(masked)->SetSizeDelta({20, 20});
+    RectTransform::Of(masked)->SetAnchoredPosition({50, 0});
+    masked->AddComponent<RectMask>();
+    Node* group = Node::Create("Group", masked);
+    RectTransform::Ensure(group)->SetSizeDelta({20, 20});
+    group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    Patch(group, {-50, 0}, {20, 20}, Color(0, 1, 0));                // blocked and cut away
+    Image* cut = Patch(masked, {-50, 0}, {20, 20}, Color(0, 0, 1));  // cut away
+    Image* top = Patch(ui, {0, 0}, {20, 20}, Color(1, 1, 1));
+    Presentation& p = Presentation::Of(world());
+    const Vec2 centre{100, 50};
+    EXPECT_EQ(p.Raycast(centre), top->GetNode());
+    top->raycastTarget = false;
+    EXPECT_EQ(p.Raycast(centre), bottom->GetNode());
+    masked->GetComponent<RectMask>()->SetEnabled(false);
+    EXPECT_EQ(p.Raycast(centre), cut->GetNode());
+}
+
+// A graphic keeps its rectangle between frames but never past the rectangle's destruction.
+TEST_F(DrawingTest, AGraphicLetsGoOfADestroyedRectangleAtOnce) {
+    Node* ui = MakeCanvas("UI");
+    Image* image = Patch(ui, {0, 0}, {20, 20}, Color(1, 0, 0));
+    RectTransform* old = image->Rect();
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(At(0, 0), 0xFF0000u);
+    Engine::Destroy(old);
+    EXPECT_EQ(image->Rect(), nullptr);
+    EXPECT_EQ(At(0, 0), kBackground);
+    world().Step();
+    auto* fresh = image->GetNode()->AddComponent<RectTransform>();
+    fresh->SetSizeDelta({20, 20});
+    EXPECT_EQ(image->Rect(), fresh);
+    EXPECT_EQ(At(0, 0), 0xFF0000u);
+}

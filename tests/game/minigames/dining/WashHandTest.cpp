@@ -148,7 +148,7 @@ TEST_F(WashHand, ALetGoEndsTheCloseUpOnlyWithNothingLeftAndOnce) {
     RunFor(2);
     EXPECT_FALSE(closeUp->isEnd);
     EXPECT_TRUE(completions.empty());
-    EXPECT_EQ(Soap()->GetNode()->Position(), dropped);
+    EXPECT_LT(Vec3::Distance(Soap()->GetNode()->Position(), dropped), 1e-4f);
     EXPECT_TRUE(Soap()->EventTrigger()->Enabled());
     // The last spot cleaned while held: still open until the next let-go.
     for (size_t i = 1; i < 5; ++i) RubAt(Mud(i), 6);
