@@ -127,7 +127,8 @@ FoodKhay* BuildTray(Node* parent, const Seat& s) {
 }
 
 // The close-up: the dim backdrop, where the tray lands, and the shelf off the right edge with three
-// dishes and its clear blocker last.
+// dishes and its clear blocker last. The tray lands low on the tablecloth, its rim below both chins,
+// so the two faces stay in sight while it is filled.
 FoodChooseState* BuildCloseUp(Node* parent) {
     Node* n = Fill(parent, "FoodChooseState");
     auto* choose = n->AddComponent<FoodChooseState>();
@@ -135,7 +136,7 @@ FoodChooseState* BuildCloseUp(Node* parent) {
     Show(dark, "", Color(kPalette.ink.r, kPalette.ink.g, kPalette.ink.b, 0.6f));
     dark->SetActive(false);
     choose->darkBg = dark;
-    choose->moveHolder = Box(n, "MoveHolder", At(-200, -130), {10, 10});
+    choose->moveHolder = Box(n, "MoveHolder", At(-200, -250), {10, 10});
 
     Node* edge = Box(n, "RightEdge", At(kHalfWidth, 0), {0, 0});
     Node* shelf = Box(edge, "Shelf", {300, 0}, {440, 1040});
