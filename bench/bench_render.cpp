@@ -1,5 +1,7 @@
 // One frame of 500 rotated, alpha-blended 64x64 sprites at 1280x720 through the offscreen software
-// target, batched by texture and with batching switched off, in one run. Prints ms_per_frame for both.
+// target, batched by texture and with batching switched off, in one run. Prints ms_per_frame for both,
+// and the threads that drew. The batched run also draws every frame with the pixel-by-pixel reference
+// spans (the same pixels) and prints that figure and the ratio of the two, measured side by side.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -9,6 +11,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
 namespace {
@@ -42,7 +45,7 @@ void BuildFrame(Engine::DrawList& list, const Engine::TexturePtr& texture) {
     }
 }
 
-void RunFrames(benchmark::State& state, bool batched, bool sdlSoftware) {
+void RunFrames(benchmark::State& state, bool batched, bool sdlSoftware, bool withReference = false) {
     Engine::Log::SetEcho(false);
     auto target = Engine::RenderTarget::Offscreen(kWidth, kHeight, sdlSoftware);
     if (!target) {
@@ -51,23 +54,37 @@ void RunFrames(benchmark::State& state, bool batched, bool sdlSoftware) {
     }
     Engine::TexturePtr texture = MakeSpriteTexture();
     Engine::DrawList list;
-    double ms = 0;
+    double ms = 0, referenceMs = 0;
     Engine::RenderStats stats;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = Clock::now();
         BuildFrame(list, texture);
         target->Clear(Engine::Color::Hex(0x336699));
         stats = target->Draw(list, batched);
         target->Flush();
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (withReference) {
+            t0 = Clock::now();
+            BuildFrame(list, texture);
+            target->Clear(Engine::Color::Hex(0x336699));
+            Engine::RasterizeDrawList(target->Surface(), list, batched, std::nullopt,
+                                      Engine::RasterPath::kReference);
+            referenceMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
     }
-    state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ms_per_frame"] = ms / n;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["threads"] = stats.threads;
+    if (withReference) {
+        state.counters["reference_ms_per_frame"] = referenceMs / n;
+        state.counters["reference_over_fast"] = referenceMs / ms;
+    }
 }
 
 void BM_SoftwareFrame_Batched(benchmark::State& state) {
-    RunFrames(state, true, false);
+    RunFrames(state, true, false, true);
 }
 void BM_SoftwareFrame_Unbatched(benchmark::State& state) {
     RunFrames(state, false, false);

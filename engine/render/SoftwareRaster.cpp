@@ -8,12 +8,17 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 #if defined(__linux__)
 #include <sched.h>
@@ -27,13 +32,19 @@ namespace Engine {
 namespace {
 
 struct Sampler {
-    const uint32_t* pixels = nullptr;      // RGBA32 in memory order R, G, B, A
+    const uint32_t* pixels = nullptr;      // a texture level: RGBA32 in memory order R, G, B, A; prepared
+                                           // (see Prepared): the target's order, premultiplied
     int width = 0, height = 0, pitch = 0;  // pitch in pixels
 };
 
 struct ClipBox {
     int x0, y0, x1, y1;  // pixels, half-open
 };
+
+// m / 255 rounded down, for m in 0..65535 (both paths use it, so they agree to the bit).
+constexpr uint32_t Div255(uint32_t m) {
+    return (m + 1 + (m >> 8)) >> 8;
+}
 
 inline uint32_t Blend(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t a) {
     // a in 0..256; channels 0..255; dst is ARGB8888.
@@ -83,12 +94,29 @@ struct Tint {
     int r, g, b, a;
 };
 
-// One row of a textured polygon with one tint: sample, tint, blend. Four pixels at a time with SSE2 where
-// the compiler targets it, the last group masked (its lanes past the span read as transparent, which
-// leaves the target as it was); the blend divides by 255 exactly, so opaque texels replace and
-// transparent ones change nothing. `rowEnd` is the row's width: groups never reach past it.
+// Channel `c` (0..3 from the low byte) of a pixel.
+constexpr uint32_t Channel(uint32_t p, int c) {
+    return (p >> (8 * c)) & 0xFF;
+}
+
+// A texel read one to one: tinted (RGBA32 texel, channels scaled by tint / 256), then blended over `dst`
+// with the exact division by 255, so opaque texels replace and transparent ones change nothing.
+inline uint32_t CopyPixel(uint32_t dst, uint32_t t, Tint tint) {
+    const uint32_t a = (Channel(t, 3) * static_cast<uint32_t>(tint.a)) >> 8;
+    const uint32_t r = (Channel(t, 0) * static_cast<uint32_t>(tint.r)) >> 8;
+    const uint32_t g = (Channel(t, 1) * static_cast<uint32_t>(tint.g)) >> 8;
+    const uint32_t b = (Channel(t, 2) * static_cast<uint32_t>(tint.b)) >> 8;
+    const uint32_t ia = 255 - a;
+    return 0xFF000000u | Div255(r * a + Channel(dst, 2) * ia) << 16 |
+           Div255(g * a + Channel(dst, 1) * ia) << 8 | Div255(b * a + Channel(dst, 0) * ia);
+}
+
+// One row of a textured polygon drawn upright at its size: texel by texel, tinted and blended
+// (CopyPixel). Four pixels at a time with SSE2 where the compiler targets it, the last group masked
+// (its lanes past the span read as transparent, which leaves the target as it was). `rowEnd` is the
+// row's width: groups never reach past it.
 void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t fv, int64_t du, int64_t dv,
-                  const Sampler& tex, Tint tint) {
+                  const Sampler& tex, Tint tint, bool vector) {
     const int64_t maxU = tex.width - 1, maxV = tex.height - 1;
     auto texel = [&](int64_t u, int64_t v) {
         return tex.pixels[std::clamp(v >> 16, int64_t{0}, maxV) * tex.pitch +
@@ -96,204 +124,512 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t
     };
     int x = xs;
 #if defined(__SSE2__)
-    // Coordinates change linearly along the row, so when both ends of the span are inside the texture
-    // every step is; then the texels are read without clamping.
-    const int64_t lastU = fu + du * (xe - xs - 1);
-    const int64_t lastV = fv + dv * (xe - xs - 1);
-    const int64_t limU = (maxU + 1) << 16, limV = (maxV + 1) << 16;
-    const bool inside = fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV &&
-                        lastU < limU && lastV < limV;
-    const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
-                                         static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a),
-                                         static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
-                                         static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto blendHalf = [&](__m128i src, __m128i dst) {
-        src = _mm_srli_epi16(_mm_mullo_epi16(src, tints), 8);
-        // Texels are R, G, B, A in memory; the target is B, G, R, A.
-        src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-        const __m128i a =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i sum =
-            _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(c255, a)));
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
-    };
-    const uint32_t* px = tex.pixels;
-    const int pitch = tex.pitch;
-    auto blendGroup = [&](int at, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
-        if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) return;
-        const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2),
-                                         static_cast<int>(t3));
-        auto* p = reinterpret_cast<__m128i*>(row + at);
-        const __m128i d = _mm_loadu_si128(p);
-        const __m128i lo = blendHalf(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blendHalf(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-    };
-    for (; x + 4 <= xe; x += 4) {
-        if (inside) {
-            blendGroup(x, px[(fv >> 16) * pitch + (fu >> 16)],
-                       px[((fv + dv) >> 16) * pitch + ((fu + du) >> 16)],
-                       px[((fv + 2 * dv) >> 16) * pitch + ((fu + 2 * du) >> 16)],
-                       px[((fv + 3 * dv) >> 16) * pitch + ((fu + 3 * du) >> 16)]);
-        } else {
-            blendGroup(x, texel(fu, fv), texel(fu + du, fv + dv), texel(fu + 2 * du, fv + 2 * dv),
-                       texel(fu + 3 * du, fv + 3 * dv));
+    if (vector) {
+        // Coordinates change linearly along the row, so when both ends of the span are inside the texture
+        // every step is; then the texels are read without clamping.
+        const int64_t lastU = fu + du * (xe - xs - 1);
+        const int64_t lastV = fv + dv * (xe - xs - 1);
+        const int64_t limU = (maxU + 1) << 16, limV = (maxV + 1) << 16;
+        const bool inside = fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV &&
+                            lastU < limU && lastV < limV;
+        const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
+                                             static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a),
+                                             static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
+                                             static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c255 = _mm_set1_epi16(255);
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto blendHalf = [&](__m128i src, __m128i dst) {
+            src = _mm_srli_epi16(_mm_mullo_epi16(src, tints), 8);
+            // Texels are R, G, B, A in memory; the target is B, G, R, A.
+            src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)),
+                                      _MM_SHUFFLE(3, 0, 1, 2));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i sum =
+                _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, _mm_sub_epi16(c255, a)));
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
+        };
+        const uint32_t* px = tex.pixels;
+        const int pitch = tex.pitch;
+        auto blendGroup = [&](int at, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
+            if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) return;
+            const __m128i t = _mm_setr_epi32(static_cast<int>(t0), static_cast<int>(t1), static_cast<int>(t2),
+                                             static_cast<int>(t3));
+            auto* p = reinterpret_cast<__m128i*>(row + at);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i lo = blendHalf(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blendHalf(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(p, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        };
+        for (; x + 4 <= xe; x += 4) {
+            if (inside) {
+                blendGroup(x, px[(fv >> 16) * pitch + (fu >> 16)],
+                           px[((fv + dv) >> 16) * pitch + ((fu + du) >> 16)],
+                           px[((fv + 2 * dv) >> 16) * pitch + ((fu + 2 * du) >> 16)],
+                           px[((fv + 3 * dv) >> 16) * pitch + ((fu + 3 * du) >> 16)]);
+            } else {
+                blendGroup(x, texel(fu, fv), texel(fu + du, fv + dv), texel(fu + 2 * du, fv + 2 * dv),
+                           texel(fu + 3 * du, fv + 3 * dv));
+            }
+            fu += 4 * du;
+            fv += 4 * dv;
         }
-        fu += 4 * du;
-        fv += 4 * dv;
-    }
-    if (x < xe && x + 4 <= rowEnd) {
-        // The last one to three pixels as one group; the lanes past the span are transparent.
-        const int lanes = xe - x;
-        const uint32_t t1 = lanes > 1 ? texel(fu + du, fv + dv) : 0;
-        const uint32_t t2 = lanes > 2 ? texel(fu + 2 * du, fv + 2 * dv) : 0;
-        blendGroup(x, texel(fu, fv), t1, t2, 0);
-        return;
+        if (x < xe && x + 4 <= rowEnd) {
+            // The last one to three pixels as one group; the lanes past the span are transparent.
+            const int lanes = xe - x;
+            const uint32_t t1 = lanes > 1 ? texel(fu + du, fv + dv) : 0;
+            const uint32_t t2 = lanes > 2 ? texel(fu + 2 * du, fv + 2 * dv) : 0;
+            blendGroup(x, texel(fu, fv), t1, t2, 0);
+            return;
+        }
     }
 #else
-    (void)rowEnd;
+    (void)rowEnd, (void)vector;
 #endif
     for (; x < xe; ++x, fu += du, fv += dv) {
         const uint32_t t = texel(fu, fv);
-        const uint32_t a = (((t >> 24) & 0xFF) * static_cast<uint32_t>(tint.a)) >> 8;
-        if (a == 0) continue;
-        const uint32_t r = ((t & 0xFF) * static_cast<uint32_t>(tint.r)) >> 8;
-        const uint32_t g = (((t >> 8) & 0xFF) * static_cast<uint32_t>(tint.g)) >> 8;
-        const uint32_t b = (((t >> 16) & 0xFF) * static_cast<uint32_t>(tint.b)) >> 8;
-        row[x] = a >= 255 ? (0xFF000000u | (r << 16) | (g << 8) | b) : Blend(row[x], r, g, b, a + (a >> 7));
+        if ((t >> 24) != 0) row[x] = CopyPixel(row[x], t, tint);
     }
 }
 
+// A texture level as the smooth path reads it, made once per change of the texture: each texel
+// premultiplied by its opacity (so a transparent neighbour never darkens or tints an edge) and in the
+// target's channel order, with a border of one texel all round that repeats the edge. The four texels
+// around any sample point from half a texel outside the picture to half a texel inside its far edge are
+// then read without clamping; points further out are clamped to the border, which gives the edge texel
+// as clamping to the picture would.
+struct PreparedLevel {
+    std::vector<uint32_t> texels;
+    Sampler sampler;  // pixels at texel (0, 0), inside the border
+};
+
+PreparedLevel Prepare(const Texture::Level& level) {
+    PreparedLevel out;
+    const int w = level.width, h = level.height, pitch = w + 2;
+    out.texels.resize(static_cast<size_t>(pitch) * (h + 2));
+    for (int y = -1; y <= h; ++y) {
+        const uint32_t* from = level.pixels + static_cast<ptrdiff_t>(std::clamp(y, 0, h - 1)) * level.pitch;
+        uint32_t* to = out.texels.data() + static_cast<ptrdiff_t>(y + 1) * pitch;
+        for (int x = -1; x <= w; ++x) {
+            const uint32_t t = from[std::clamp(x, 0, w - 1)];
+            const uint32_t a = Channel(t, 3);
+            to[x + 1] = a << 24 | Div255(Channel(t, 0) * a) << 16 | Div255(Channel(t, 1) * a) << 8 |
+                        Div255(Channel(t, 2) * a);
+        }
+    }
+    out.sampler = {out.texels.data() + pitch + 1, w, h, pitch};
+    return out;
+}
+
+// The prepared levels of the textures this thread has drawn smoothly, by serial. Entries whose texture
+// is gone are dropped once the table has doubled since the last look.
+class PreparedTextures {
+public:
+    static PreparedTextures& ThisThread() {
+        static thread_local PreparedTextures table;
+        return table;
+    }
+
+    const Sampler* Level(const std::shared_ptr<Texture>& texture, int level) {
+        Entry& e = entries_[texture->Serial()];
+        if (e.source.expired() || e.version != texture->Version()) {
+            e.source = texture;
+            e.version = texture->Version();
+            e.levels.assign(static_cast<size_t>(kMaxLevels), {});
+        }
+        PreparedLevel& l = e.levels[static_cast<size_t>(level)];
+        if (l.texels.empty()) l = Prepare(texture->LevelAt(level));
+        return &l.sampler;
+    }
+
+    // Called between frames: pointers given out stay valid until then.
+    void Prune() {
+        if (entries_.size() <= 2 * sizeAtLastPrune_ + 16) return;
+        std::erase_if(entries_, [](const auto& entry) { return entry.second.source.expired(); });
+        sizeAtLastPrune_ = entries_.size();
+    }
+
+    static constexpr int kMaxLevels = 8;  // level 7: drawn at up to 1/128 of the picture's size
+
+private:
+    struct Entry {
+        std::weak_ptr<Texture> source;
+        uint64_t version = 0;
+        std::vector<PreparedLevel> levels;
+    };
+    std::unordered_map<uint64_t, Entry> entries_;
+    size_t sizeAtLastPrune_ = 0;
+};
+
+// The smooth sample of one pixel, blended over `dst`: the four prepared texels around the sample point
+// (`at` the top-left one) mixed across by `wu` and then down by `wv` (0..255, in 256ths), each step
+// rounded down; then tinted by `tints` (B, G, R, A, colours already scaled by the tint's opacity) and
+// blended premultiplied. The vector path below computes exactly this.
+inline uint32_t SmoothPixel(uint32_t dst, const uint32_t* at, int pitch, uint32_t wu, uint32_t wv,
+                            const uint32_t (&tints)[4]) {
+    const uint32_t tl = at[0], tr = at[1], bl = at[pitch], br = at[pitch + 1];
+    uint32_t s[4];
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t top = (Channel(tl, c) * (256 - wu) + Channel(tr, c) * wu) >> 8;
+        const uint32_t bottom = (Channel(bl, c) * (256 - wu) + Channel(br, c) * wu) >> 8;
+        s[c] = (((top * (256 - wv) + bottom * wv) >> 8) * tints[c]) >> 8;
+    }
+    uint32_t out = 0xFF000000u;
+    for (int c = 0; c < 3; ++c)
+        out |= std::min(255u, s[c] + Div255(Channel(dst, c) * (255 - s[3]))) << (8 * c);
+    return out;
+}
+
+// The low 32 bits of a 16.16 coordinate: all the weights need, and what wrapping 32-bit lanes keep.
+inline int LowBits(int64_t v) {
+    return static_cast<int>(static_cast<uint32_t>(v));
+}
+
+// What the smooth spans of one polygon share: the steps of the texel coordinates from a span's first
+// pixel to pixel k, for k = 0..8 (low 32 bits), and the tint, premultiplied (B, G, R, A; colour
+// channels scaled by the tint's opacity too).
+struct SmoothSteps {
+    int u[9], v[9];
+    uint32_t tints[4];
+    int16_t tintLanes[16];  // the tints four times over, for the vector paths
+    void Set(int64_t du, int64_t dv, Tint tint) {
+        for (int k = 0; k <= 8; ++k) u[k] = LowBits(k * du), v[k] = LowBits(k * dv);
+        tints[0] = static_cast<uint32_t>(tint.b * tint.a >> 8);
+        tints[1] = static_cast<uint32_t>(tint.g * tint.a >> 8);
+        tints[2] = static_cast<uint32_t>(tint.r * tint.a >> 8);
+        tints[3] = static_cast<uint32_t>(tint.a);
+        for (int k = 0; k < 16; ++k) tintLanes[k] = static_cast<int16_t>(tints[k % 4]);
+    }
+};
+
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RT_RASTER_AVX2 1
+// Whether this processor has AVX2, asked once.
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#define RT_AVX2 __attribute__((target("avx2"), always_inline)) inline
+// Texels 0 and 2 (even) or 1 and 3 of each 128-bit half of a and of b.
+RT_AVX2 __m256i PickAvx2(__m256i a, __m256i b, bool even) {
+    const __m256 x = _mm256_castsi256_ps(a), y = _mm256_castsi256_ps(b);
+    return _mm256_castps_si256(even ? _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0))
+                                    : _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+// The texel pairs at offsets a, b (lower half) and c, d (upper half) from `base`.
+RT_AVX2 __m256i PairsAvx2(const uint32_t* base, int a, int b, int c, int d) {
+    const auto pair = [base](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at)); };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(a), pair(b))),
+                                   _mm_unpacklo_epi64(pair(c), pair(d)), 1);
+}
+// (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes.
+RT_AVX2 __m256i MixAvx2(__m256i a, __m256i b, __m256i w) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
+                         _mm256_mullo_epi16(b, w)),
+        8);
+}
+// Each pixel's weight (bits 8..15 of its coordinate) spread over its four channels: pixels 0, 1 of each
+// half in `lo`, 2, 3 in `hi`.
+RT_AVX2 void SpreadAvx2(__m256i coordinates, __m256i& lo, __m256i& hi) {
+    __m256i w = _mm256_and_si256(_mm256_srli_epi32(coordinates, 8), _mm256_set1_epi32(0xFF));
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    lo = _mm256_unpacklo_epi32(w, w);
+    hi = _mm256_unpackhi_epi32(w, w);
+}
+// Premultiplied `src` over `dst`, sixteen-bit lanes: src + dst * (255 - alpha) / 255.
+RT_AVX2 __m256i OverAvx2(__m256i src, __m256i dst) {
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i m = _mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a));
+    return _mm256_add_epi16(
+        src, _mm256_srli_epi16(
+                 _mm256_add_epi16(_mm256_add_epi16(m, _mm256_set1_epi16(1)), _mm256_srli_epi16(m, 8)), 8));
+}
+
+// The vector smooth path eight pixels at a time with AVX2, for a span whose sample points all have their
+// four texels inside the prepared level (see SmoothSpan): the same arithmetic as the SSE2 groups, on
+// twice the lanes, each 128-bit half holding four pixels. Draws pixels `x` to `xe`; those of pixel `x`
+// are `fu`, `fv` (16.16).
+__attribute__((target("avx2"))) void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t fu,
+                                                      int64_t fv, const SmoothSteps& steps,
+                                                      const Sampler& tex) {
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fu)),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.u)));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fv)),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.v)));
+    const __m256i stepU = _mm256_set1_epi32(steps.u[8]), stepV = _mm256_set1_epi32(steps.v[8]);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i pitches = _mm256_set1_epi32(tex.pitch);
+    const __m256i tintLanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.tintLanes));
+    const uint32_t* top = tex.pixels;
+    const uint32_t* bottom = tex.pixels + tex.pitch;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; x < xe; x += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV)) {
+        __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
+                                           _mm256_srai_epi32(us, 16));
+        // The last group may be short: its lanes past the span read the first lane's texels and are not
+        // written.
+        const bool whole = x + 8 <= xe;
+        const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(xe - x), lanes);
+        if (!whole)
+            offsets =
+                _mm256_blendv_epi8(_mm256_broadcastd_epi32(_mm256_castsi256_si128(offsets)), offsets, active);
+        const __m128i lower = _mm256_castsi256_si128(offsets), upper = _mm256_extracti128_si256(offsets, 1);
+        const int at[8] = {_mm_cvtsi128_si32(lower),    _mm_extract_epi32(lower, 1),
+                           _mm_extract_epi32(lower, 2), _mm_extract_epi32(lower, 3),
+                           _mm_cvtsi128_si32(upper),    _mm_extract_epi32(upper, 1),
+                           _mm_extract_epi32(upper, 2), _mm_extract_epi32(upper, 3)};
+        // Pixels 0, 1, 4, 5 in the first of each pair and 2, 3, 6, 7 in the second, so that the texels
+        // land, after the picks below, in the order of the pixels.
+        const __m256i topA = PairsAvx2(top, at[0], at[1], at[4], at[5]);
+        const __m256i topB = PairsAvx2(top, at[2], at[3], at[6], at[7]);
+        const __m256i bottomA = PairsAvx2(bottom, at[0], at[1], at[4], at[5]);
+        const __m256i bottomB = PairsAvx2(bottom, at[2], at[3], at[6], at[7]);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(topA, topB), _mm256_or_si256(bottomA, bottomB));
+        if (_mm256_testz_si256(any, alphas)) continue;
+        const __m256i tl = PickAvx2(topA, topB, true), tr = PickAvx2(topA, topB, false);
+        const __m256i bl = PickAvx2(bottomA, bottomB, true), br = PickAvx2(bottomA, bottomB, false);
+        __m256i wuLo, wuHi, wvLo, wvHi;
+        SpreadAvx2(us, wuLo, wuHi);
+        SpreadAvx2(vs, wvLo, wvHi);
+        const __m256i upperLo = MixAvx2(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wuLo);
+        const __m256i lowerLo = MixAvx2(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wuLo);
+        const __m256i upperHi = MixAvx2(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wuHi);
+        const __m256i lowerHi = MixAvx2(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wuHi);
+        const __m256i srcLo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(MixAvx2(upperLo, lowerLo, wvLo), tintLanes), 8);
+        const __m256i srcHi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(MixAvx2(upperHi, lowerHi, wvHi), tintLanes), 8);
+        // A short group within the row reads and writes all eight pixels, those past the span unchanged;
+        // at the row's end only its own.
+        auto* out = reinterpret_cast<int*>(row + x);
+        const bool masked = !whole && x + 8 > rowEnd;
+        const __m256i dst = masked ? _mm256_maskload_epi32(out, active)
+                                   : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        const __m256i lo = OverAvx2(srcLo, _mm256_unpacklo_epi8(dst, zero));
+        const __m256i hi = OverAvx2(srcHi, _mm256_unpackhi_epi8(dst, zero));
+        __m256i result = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphas);
+        if (masked)
+            _mm256_maskstore_epi32(out, active, result);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                whole ? result : _mm256_blendv_epi8(dst, result, active));
+    }
+}
+#endif
+
 // One row of a textured polygon drawn turned or resized: each pixel blends the four texels around its
-// sample point (bilinear), weighted by their opacity, so a turned edge is smooth and a transparent
-// neighbour never darkens or tints it. Texels past the edge repeat the edge. Coordinates as for
-// TexturedSpan.
-void SmoothSpan(uint32_t* row, int xs, int xe, int64_t fu, int64_t fv, int64_t du, int64_t dv,
-                const Sampler& tex, Tint tint) {
-    const int64_t maxU = tex.width - 1, maxV = tex.height - 1;
+// sample point (bilinear, SmoothPixel) from the prepared level `tex`. Texels past the edge repeat the
+// edge. Four pixels at a time with SSE2 where the compiler targets it; a group whose sixteen texels are
+// all transparent is skipped. Coordinates as for TexturedSpan.
+void SmoothSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t fv, int64_t du, int64_t dv,
+                const SmoothSteps& steps, const Sampler& tex, bool vector, bool wide) {
     // Sample points sit on texel centres: shift by half a texel, then the whole part names the top left
     // texel of the four and the next eight bits its weight.
     fu -= 0x8000;
     fv -= 0x8000;
-    const int64_t lastU = fu + du * (xe - xs - 1), lastV = fv + dv * (xe - xs - 1);
-    const bool inside = std::min(fu, lastU) >= 0 && std::min(fv, lastV) >= 0 &&
-                        (std::max(fu, lastU) >> 16) < maxU && (std::max(fv, lastV) >> 16) < maxV;
+    const int64_t lastU = tex.width - 1, lastV = tex.height - 1;
     const uint32_t* px = tex.pixels;
-    const int64_t pitch = tex.pitch;
-    // The premultiplied tint: colour channels scaled by the tint's opacity too.
-    const int tr = tint.r * tint.a >> 8, tg = tint.g * tint.a >> 8, tb = tint.b * tint.a >> 8;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg),
-                                         static_cast<int16_t>(tb), static_cast<int16_t>(tint.a), 0, 0, 0, 0);
-    auto div255 = [&](__m128i m) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+    const int pitch = tex.pitch;
+    auto topLeft = [&](int64_t u, int64_t v) {
+        return px + std::clamp(v >> 16, int64_t{-1}, lastV) * pitch + std::clamp(u >> 16, int64_t{-1}, lastU);
     };
-    auto premultiply = [&](__m128i c) {
-        const __m128i a =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        return div255(_mm_mullo_epi16(c, _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLanes)));
-    };
-#endif
-    for (int x = xs; x < xe; ++x, fu += du, fv += dv) {
-        const int64_t u0 = fu >> 16, v0 = fv >> 16;
-        uint64_t top, bottom;  // the texel pairs (left, right) of the upper and the lower row
-        if (inside) {
-            std::memcpy(&top, px + v0 * pitch + u0, 8);
-            std::memcpy(&bottom, px + (v0 + 1) * pitch + u0, 8);
-        } else {
-            const int64_t ua = std::clamp(u0, int64_t{0}, maxU), ub = std::clamp(u0 + 1, int64_t{0}, maxU);
-            const int64_t va = std::clamp(v0, int64_t{0}, maxV) * pitch,
-                          vb = std::clamp(v0 + 1, int64_t{0}, maxV) * pitch;
-            top = px[va + ua] | static_cast<uint64_t>(px[va + ub]) << 32;
-            bottom = px[vb + ua] | static_cast<uint64_t>(px[vb + ub]) << 32;
-        }
-        constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
-        if (((top | bottom) & kAlphas) == 0) continue;
-        const bool opaque = (top & bottom & kAlphas) == kAlphas;
-        const int wu = static_cast<int>((fu >> 8) & 0xFF), wv = static_cast<int>((fv >> 8) & 0xFF);
+    const uint32_t(&tints)[4] = steps.tints;
+    int x = xs;
 #if defined(__SSE2__)
-        __m128i src;
-        if (top == bottom && static_cast<uint32_t>(top) == static_cast<uint32_t>(top >> 32)) {
-            // Inside a flat area the four are one texel: nothing to interpolate.
-            src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top)), zero);
-            if (!opaque) src = premultiply(src);
-        } else {
-            const __m128i q = _mm_set_epi64x(static_cast<int64_t>(bottom), static_cast<int64_t>(top));
-            __m128i upper = _mm_unpacklo_epi8(q, zero), lower = _mm_unpackhi_epi8(q, zero);
-            if (!opaque) upper = premultiply(upper), lower = premultiply(lower);
-            // Across: the left texels of both rows against the right ones, then down: the upper row
-            // against the lower. Weights are 0..256, so every product fits sixteen bits.
-            const __m128i left = _mm_unpacklo_epi64(upper, lower), right = _mm_unpackhi_epi64(upper, lower);
-            const __m128i across = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<int16_t>(256 - wu))),
-                              _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<int16_t>(wu)))),
-                8);
-            const auto up = static_cast<int16_t>(256 - wv), down = static_cast<int16_t>(wv);
-            const __m128i rows =
-                _mm_mullo_epi16(across, _mm_setr_epi16(up, up, up, up, down, down, down, down));
-            src = _mm_srli_epi16(_mm_add_epi16(rows, _mm_srli_si128(rows, 8)), 8);
-        }
-        src = _mm_srli_epi16(_mm_mullo_epi16(src, tints), 8);
-        // Texels are R, G, B, A in memory; the target is B, G, R, A.
-        src = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2));
-        const __m128i a = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
-        const __m128i out = _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(c255, a))));
-        row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | 0xFF000000u;
+    // Whether every sample point of the span has its four texels inside the prepared level (its border
+    // included), so that they are read without clamping.
+    const int64_t endU = fu + du * (xe - xs - 1), endV = fv + dv * (xe - xs - 1);
+    const bool inside = pitch < 32768 && tex.height < 32767 && std::min(fu, endU) >= -65536 &&
+                        std::min(fv, endV) >= -65536 && (std::max(fu, endU) >> 16) <= lastU &&
+                        (std::max(fv, endV) >> 16) <= lastV;
+#if defined(RT_RASTER_AVX2)
+    if (wide && inside) {
+        SmoothGroupsAvx2(row, x, xe, rowEnd, fu, fv, steps, tex);
+        return;
+    }
 #else
-        const uint32_t t[4] = {static_cast<uint32_t>(top), static_cast<uint32_t>(top >> 32),
-                               static_cast<uint32_t>(bottom), static_cast<uint32_t>(bottom >> 32)};
-        const int w[4] = {(256 - wu) * (256 - wv), wu * (256 - wv), (256 - wu) * wv, wu * wv};
-        int sum[4] = {0, 0, 0, 0};  // R, G, B, A premultiplied, scaled by 65536
-        for (int k = 0; k < 4; ++k) {
-            const int ta = static_cast<int>(t[k] >> 24);
-            const int scale = opaque ? 255 : ta;
-            for (int c = 0; c < 3; ++c)
-                sum[c] += w[k] * (static_cast<int>((t[k] >> (8 * c)) & 0xFF) * scale / 255);
-            sum[3] += w[k] * ta;
-        }
-        const int r = (sum[0] >> 16) * tr >> 8, g = (sum[1] >> 16) * tg >> 8, b = (sum[2] >> 16) * tb >> 8;
-        const int a = (sum[3] >> 16) * tint.a >> 8;
-        const uint32_t d = row[x];
-        auto mix = [&](int s, int shift) {
-            return static_cast<uint32_t>(
-                       std::min(255, s + static_cast<int>((d >> shift) & 0xFF) * (255 - a) / 255))
-                   << shift;
-        };
-        row[x] = 0xFF000000u | mix(r, 16) | mix(g, 8) | mix(b, 0);
+    (void)wide, (void)rowEnd;
 #endif
+    if (vector && xe - x >= 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i c255 = _mm_set1_epi16(255);
+        const __m128i c256 = _mm_set1_epi16(256);
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i tintLanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes));
+        __m128i us = _mm_add_epi32(_mm_set1_epi32(LowBits(fu)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.u)));
+        __m128i vs = _mm_add_epi32(_mm_set1_epi32(LowBits(fv)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.v)));
+        const __m128i stepU = _mm_set1_epi32(steps.u[4]), stepV = _mm_set1_epi32(steps.v[4]);
+        auto pairs = [](const uint32_t* a, const uint32_t* b) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+        };
+        auto pick = [](__m128i a, __m128i b, int even) {  // texels 0 and 2 (even) or 1 and 3 of a and of b
+            return even ? _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b),
+                                                          _MM_SHUFFLE(2, 0, 2, 0)))
+                        : _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b),
+                                                          _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        // (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes; w is 0..255, so the sum fits.
+        auto mix = [&](__m128i a, __m128i b, __m128i w) {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(c256, w)), _mm_mullo_epi16(b, w)), 8);
+        };
+        // Each of four 32-bit weights spread over its pixel's four channels: pixels 0, 1 and 2, 3.
+        auto spread = [](__m128i w, __m128i& lo, __m128i& hi) {
+            w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+            lo = _mm_unpacklo_epi32(w, w);
+            hi = _mm_unpackhi_epi32(w, w);
+        };
+        // Where every sample point of the span has its four texels inside the prepared level, the
+        // top-left texels' offsets v * pitch + u come from the lanes by one multiply-add of sixteen-bit
+        // halves; elsewhere each is clamped.
+        const __m128i highHalves = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+        const __m128i pitchAndOne = _mm_set1_epi32((1 << 16) | pitch);
+        alignas(16) int offsets[4];
+        for (; x + 4 <= xe; x += 4, fu += 4 * du, fv += 4 * dv, us = _mm_add_epi32(us, stepU),
+                                                                vs = _mm_add_epi32(vs, stepV)) {
+            const uint32_t *p0, *p1, *p2, *p3;
+            if (inside) {
+                const __m128i uv = _mm_or_si128(_mm_and_si128(us, highHalves), _mm_srli_epi32(vs, 16));
+                _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(uv, pitchAndOne));
+                p0 = px + offsets[0], p1 = px + offsets[1], p2 = px + offsets[2], p3 = px + offsets[3];
+            } else {
+                p0 = topLeft(fu, fv);
+                p1 = topLeft(fu + du, fv + dv);
+                p2 = topLeft(fu + 2 * du, fv + 2 * dv);
+                p3 = topLeft(fu + 3 * du, fv + 3 * dv);
+            }
+            const __m128i top01 = pairs(p0, p1), top23 = pairs(p2, p3);
+            const __m128i bottom01 = pairs(p0 + pitch, p1 + pitch), bottom23 = pairs(p2 + pitch, p3 + pitch);
+            const __m128i any = _mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, alphas), zero)) == 0xFFFF) continue;
+            const __m128i tl = pick(top01, top23, 1), tr = pick(top01, top23, 0);
+            const __m128i bl = pick(bottom01, bottom23, 1), br = pick(bottom01, bottom23, 0);
+            __m128i wuLo, wuHi, wvLo, wvHi;
+            spread(_mm_and_si128(_mm_srli_epi32(us, 8), byte), wuLo, wuHi);
+            spread(_mm_and_si128(_mm_srli_epi32(vs, 8), byte), wvLo, wvHi);
+            auto sample = [&](int half, __m128i wu, __m128i wv) {
+                auto widen = [&](__m128i v) {
+                    return half == 0 ? _mm_unpacklo_epi8(v, zero) : _mm_unpackhi_epi8(v, zero);
+                };
+                const __m128i top = mix(widen(tl), widen(tr), wu);
+                const __m128i bottom = mix(widen(bl), widen(br), wu);
+                return _mm_srli_epi16(_mm_mullo_epi16(mix(top, bottom, wv), tintLanes), 8);
+            };
+            auto* out = reinterpret_cast<__m128i*>(row + x);
+            const __m128i dst = _mm_loadu_si128(out);
+            auto over = [&](__m128i src, __m128i d) {
+                const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                      _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128i m = _mm_mullo_epi16(d, _mm_sub_epi16(c255, a));
+                return _mm_add_epi16(
+                    src, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8));
+            };
+            const __m128i lo = over(sample(0, wuLo, wvLo), _mm_unpacklo_epi8(dst, zero));
+            const __m128i hi = over(sample(1, wuHi, wvHi), _mm_unpackhi_epi8(dst, zero));
+            _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), alphas));
+        }
+    }
+#else
+    (void)vector, (void)wide, (void)rowEnd;
+#endif
+    for (; x < xe; ++x, fu += du, fv += dv) {
+        const uint32_t* at = topLeft(fu, fv);
+        if (((at[0] | at[1] | at[pitch] | at[pitch + 1]) >> 24) == 0) continue;
+        row[x] = SmoothPixel(row[x], at, pitch, static_cast<uint32_t>((fu >> 8) & 0xFF),
+                             static_cast<uint32_t>((fv >> 8) & 0xFF), tints);
     }
 }
 
-// Fills the convex polygon `p[0..n)` (a triangle, or a quad whose colour is one and whose texture
-// coordinates one affine map gives) clipped to `clip`: the pixels whose centres are inside, with a fill
-// rule that gives a pixel on an edge shared by two polygons to exactly one of them.
-void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, const DrawVertex* const* p,
-                 int n) {
+// One row of an untextured polygon of one colour (channels 0..255, opacity a 0..256): Blend, four pixels
+// at a time with SSE2.
+void ColourSpan(uint32_t* row, int xs, int xe, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool vector) {
+    const uint32_t solid = 0xFF000000u | (r << 16) | (g << 8) | b;
+    if (a >= 256) {
+        std::fill(row + xs, row + xe, solid);
+        return;
+    }
+    int x = xs;
+#if defined(__SSE2__)
+    if (vector) {
+        // (s * a + d * (256 - a)) >> 8 per channel; both products together stay within sixteen bits.
+        const auto s = [&](uint32_t c) { return static_cast<int16_t>(c * a); };
+        const __m128i scaled = _mm_setr_epi16(s(b), s(g), s(r), 0, s(b), s(g), s(r), 0);
+        const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - a));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto over = [&](__m128i d) {
+            return _mm_srli_epi16(_mm_add_epi16(scaled, _mm_mullo_epi16(d, keep)), 8);
+        };
+        for (; x + 4 <= xe; x += 4) {
+            auto* p = reinterpret_cast<__m128i*>(row + x);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i out =
+                _mm_packus_epi16(over(_mm_unpacklo_epi8(d, zero)), over(_mm_unpackhi_epi8(d, zero)));
+            _mm_storeu_si128(p, _mm_or_si128(out, alphas));
+        }
+    }
+#else
+    (void)vector;
+#endif
+    for (; x < xe; ++x) row[x] = Blend(row[x], r, g, b, a);
+}
+
+// A convex polygon (a triangle, or a quad whose colour is one and whose texture coordinates one affine
+// map gives) made ready to fill: its rows and columns within the clip, its edges as bounds on each row's
+// span, and how its pixels are coloured. Made once, then filled band by band.
+struct Polygon {
+    enum Kind : uint8_t { kCopy, kSmooth, kColour, kShaded };
+    // An edge's bound on a row's span: slope * y + offset.
+    struct Bound {
+        float slope, offset;
+        float At(float y) const { return slope * y + offset; }
+    };
+    int y0, y1, x0, x1;
+    Bound left[4], right[4];
+    float flatB[4], flatC[4];  // horizontal edges: the row is inside where B*y + C > 0
+    uint8_t lefts, rights, flats;
+    Kind kind;
+    Tint tint;
+    Plane pu, pv, pr, pg, pb, pa;
+    float texW, texH;
+    int64_t du, dv;
+    Sampler tex;        // the level read (prepared for kSmooth); no pixels for untextured
+    SmoothSteps steps;  // kSmooth
+};
+
+// Sets up the polygon `p[0..n)` clipped to `clip` with texture level `tex` (null: untextured); false
+// when it covers no pixel. Pixel-centre coverage, with a fill rule that gives a pixel on an edge shared
+// by two polygons to exactly one of them. `smooth` gives the prepared level for a picture drawn turned
+// or resized.
+template <class SmoothLevel>
+bool SetUp(Polygon& poly, const ClipBox& clip, const Sampler* tex, const DrawVertex* const* p, int n,
+           SmoothLevel smooth) {
     float minX = p[0]->position.x, maxX = minX, minY = p[0]->position.y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, p[i]->position.x), maxX = std::max(maxX, p[i]->position.x);
         minY = std::min(minY, p[i]->position.y), maxY = std::max(maxY, p[i]->position.y);
     }
-    if (!std::isfinite(minX + maxX + minY + maxY)) return;
-    const int y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
-    const int y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
-    const int xClip0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
-    const int xClip1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
-    if (y0 >= y1 || xClip0 >= xClip1) return;
+    if (!std::isfinite(minX + maxX + minY + maxY)) return false;
+    poly.y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
+    poly.y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
+    poly.x0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
+    poly.x1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
+    if (poly.y0 >= poly.y1 || poly.x0 >= poly.x1) return false;
     const DrawVertex* P[4] = {p[0], p[1], p[2], n > 3 ? p[3] : nullptr};
     const Vec2 a0 = P[0]->position, a1 = P[1]->position, a2 = P[2]->position;
     float area = (a1.x - a0.x) * (a2.y - a0.y) - (a2.x - a0.x) * (a1.y - a0.y);
-    if (!(area != 0) || !std::isfinite(area)) return;
+    if (!(area != 0) || !std::isfinite(area)) return false;
     if (area < 0) {
         // Walk the other way round: (a, b, c) becomes (a, c, b), and (a, b, c, d) becomes (a, d, c, b).
         std::swap(P[1], P[n - 1]);
@@ -305,108 +641,134 @@ void DrawPolygon(SDL_Surface* target, const ClipBox& clip, const Sampler* tex, c
     // left (centre x >= its bound), one with A < 0 on the right (centre x < its bound), where the bound is
     // slope * y + offset. The two polygons on either side of an edge see A, B and C exactly negated, so
     // they compute the very same bound and a pixel on it goes to exactly one of them.
-    struct Bound {
-        float slope, offset;
-        float At(float y) const { return slope * y + offset; }
-    };
-    Bound left[4], right[4];
-    float flatB[4], flatC[4];  // horizontal edges: the row is inside where B*y + C > 0
-    int lefts = 0, rights = 0, flats = 0;
+    poly.lefts = poly.rights = poly.flats = 0;
     for (int i = 0; i < n; ++i) {
         const Vec2 s = P[i]->position;
         const Vec2 e = P[(i + 1) % n]->position;
         const float A = s.y - e.y, B = e.x - s.x, C = s.x * e.y - e.x * s.y;
         if (A == 0) {
-            flatB[flats] = B;
-            flatC[flats++] = C;
+            poly.flatB[poly.flats] = B;
+            poly.flatC[poly.flats++] = C;
             continue;
         }
         const float invA = 1.0f / A;
-        (A > 0 ? left[lefts++] : right[rights++]) = {-(B * invA), -(C * invA)};
+        (A > 0 ? poly.left[poly.lefts++] : poly.right[poly.rights++]) = {-(B * invA), -(C * invA)};
     }
 
     const Color c0 = P[0]->color;
     bool flat = true;
     for (int i = 1; i < n; ++i) flat = flat && P[i]->color == c0;
     const Vec2 q0 = P[0]->position, q1 = P[1]->position, q2 = P[2]->position;
-    const Plane pu = MakePlane(q0, q1, q2, P[0]->uv.x, P[1]->uv.x, P[2]->uv.x, invArea);
-    const Plane pv = MakePlane(q0, q1, q2, P[0]->uv.y, P[1]->uv.y, P[2]->uv.y, invArea);
-    Plane pr{}, pg{}, pb{}, pa{};
+    poly.pu = MakePlane(q0, q1, q2, P[0]->uv.x, P[1]->uv.x, P[2]->uv.x, invArea);
+    poly.pv = MakePlane(q0, q1, q2, P[0]->uv.y, P[1]->uv.y, P[2]->uv.y, invArea);
     if (!flat) {
-        pr = MakePlane(q0, q1, q2, P[0]->color.r, P[1]->color.r, P[2]->color.r, invArea);
-        pg = MakePlane(q0, q1, q2, P[0]->color.g, P[1]->color.g, P[2]->color.g, invArea);
-        pb = MakePlane(q0, q1, q2, P[0]->color.b, P[1]->color.b, P[2]->color.b, invArea);
-        pa = MakePlane(q0, q1, q2, P[0]->color.a, P[1]->color.a, P[2]->color.a, invArea);
+        poly.pr = MakePlane(q0, q1, q2, P[0]->color.r, P[1]->color.r, P[2]->color.r, invArea);
+        poly.pg = MakePlane(q0, q1, q2, P[0]->color.g, P[1]->color.g, P[2]->color.g, invArea);
+        poly.pb = MakePlane(q0, q1, q2, P[0]->color.b, P[1]->color.b, P[2]->color.b, invArea);
+        poly.pa = MakePlane(q0, q1, q2, P[0]->color.a, P[1]->color.a, P[2]->color.a, invArea);
     }
-    const Tint tint{static_cast<int>(Clamp01(c0.r) * 256), static_cast<int>(Clamp01(c0.g) * 256),
-                    static_cast<int>(Clamp01(c0.b) * 256), static_cast<int>(Clamp01(c0.a) * 256)};
-    if (flat && tint.a == 0) return;
-    const float texW = tex ? static_cast<float>(tex->width) : 0,
-                texH = tex ? static_cast<float>(tex->height) : 0;
-    const int64_t du = ToFixed(pu.dx * texW), dv = ToFixed(pv.dx * texH);
-    auto* dstBase = static_cast<uint8_t*>(target->pixels);
-    // A picture drawn upright at its own size (within a pixel in 64) copies its texels; turned or resized,
-    // it is sampled smoothly.
-    const bool oneToOne = std::fabs(pu.dx * texW - 1) < 1.0f / 64 &&
-                          std::fabs(pv.dy * texH - 1) < 1.0f / 64 && std::fabs(pu.dy * texW) < 1.0f / 1024 &&
-                          std::fabs(pv.dx * texH) < 1.0f / 1024;
+    poly.tint = {static_cast<int>(Clamp01(c0.r) * 256), static_cast<int>(Clamp01(c0.g) * 256),
+                 static_cast<int>(Clamp01(c0.b) * 256), static_cast<int>(Clamp01(c0.a) * 256)};
+    if (flat && poly.tint.a == 0) return false;
+    poly.texW = tex ? static_cast<float>(tex->width) : 0;
+    poly.texH = tex ? static_cast<float>(tex->height) : 0;
+    poly.du = ToFixed(poly.pu.dx * poly.texW);
+    poly.dv = ToFixed(poly.pv.dx * poly.texH);
+    poly.tex = tex ? *tex : Sampler{};
+    if (!flat) {
+        poly.kind = Polygon::kShaded;
+    } else if (tex == nullptr) {
+        poly.kind = Polygon::kColour;
+    } else {
+        // A picture drawn upright at its own size (within a pixel in 64) copies its texels; turned or
+        // resized, it is sampled smoothly.
+        const bool oneToOne = std::fabs(poly.pu.dx * poly.texW - 1) < 1.0f / 64 &&
+                              std::fabs(poly.pv.dy * poly.texH - 1) < 1.0f / 64 &&
+                              std::fabs(poly.pu.dy * poly.texW) < 1.0f / 1024 &&
+                              std::fabs(poly.pv.dx * poly.texH) < 1.0f / 1024;
+        poly.kind = oneToOne ? Polygon::kCopy : Polygon::kSmooth;
+        if (!oneToOne) {
+            poly.tex = *smooth();
+            poly.steps.Set(poly.du, poly.dv, poly.tint);
+        }
+    }
+    return true;
+}
 
+// Fills the rows of `poly` from `top` to `bottom` (exclusive).
+void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterPath path) {
+    const bool vector = path != RasterPath::kReference, wide = path == RasterPath::kFast;
+    auto* dstBase = static_cast<uint8_t*>(target->pixels);
+    const Sampler* tex = poly.tex.pixels ? &poly.tex : nullptr;
+    const Tint tint = poly.tint;
     // The spans' bounds are never below 0.5 here, so truncation gives their ceilings.
     auto ceilPositive = [](float v) {
         const int t = static_cast<int>(v);
         return t + (static_cast<float>(t) < v ? 1 : 0);
     };
-    const float loStart = static_cast<float>(xClip0) + 0.5f, hiStart = static_cast<float>(xClip1) + 0.5f;
-    for (int y = y0; y < y1; ++y) {
+    const float loStart = static_cast<float>(poly.x0) + 0.5f, hiStart = static_cast<float>(poly.x1) + 0.5f;
+    const int rowsEnd = std::min(bottom, poly.y1);
+    for (int y = std::max(top, poly.y0); y < rowsEnd; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         bool outside = false;
-        for (int i = 0; i < flats; ++i) {
-            const float rest = flatB[i] * cy + flatC[i];
-            outside = outside || rest < 0 || (rest == 0 && flatB[i] < 0);  // ties go to one side only
+        for (int i = 0; i < poly.flats; ++i) {
+            const float rest = poly.flatB[i] * cy + poly.flatC[i];
+            outside = outside || rest < 0 || (rest == 0 && poly.flatB[i] < 0);  // ties go to one side only
         }
         if (outside) continue;
         float lo = loStart, hi = hiStart;
-        for (int i = 0; i < lefts; ++i) lo = std::max(lo, left[i].At(cy));
-        for (int i = 0; i < rights; ++i) hi = std::min(hi, right[i].At(cy));
+        for (int i = 0; i < poly.lefts; ++i) lo = std::max(lo, poly.left[i].At(cy));
+        for (int i = 0; i < poly.rights; ++i) hi = std::min(hi, poly.right[i].At(cy));
         if (!(lo < hi)) continue;
-        const int xs = std::max(ceilPositive(lo - 0.5f), xClip0);
-        const int xe = std::min(ceilPositive(hi - 0.5f), xClip1);  // exclusive
+        const int xs = std::max(ceilPositive(lo - 0.5f), poly.x0);
+        const int xe = std::min(ceilPositive(hi - 0.5f), poly.x1);  // exclusive
         if (xs >= xe) continue;
         auto* row = reinterpret_cast<uint32_t*>(dstBase + y * target->pitch);
+        // The next row's span starts about here: have its pixels on the way while this one is drawn.
+        if (y + 1 < rowsEnd) {
+            const uint8_t* next = dstBase + (y + 1) * target->pitch;
+            for (int x = xs; x < xe; x += 16) __builtin_prefetch(next + x * 4, 1);
+        }
         const float cx = static_cast<float>(xs) + 0.5f;
-        if (tex != nullptr && flat) {
-            // Texel coordinates in 16.16 fixed point, stepped along the row.
-            const float u = pu.At(cx, cy) * texW, v = pv.At(cx, cy) * texH;
-            if (oneToOne)
-                TexturedSpan(row, xs, xe, target->w, ToFixed(u), ToFixed(v), du, dv, *tex, tint);
-            else
-                SmoothSpan(row, xs, xe, ToFixed(u), ToFixed(v), du, dv, *tex, tint);
-        } else if (tex == nullptr && flat) {
-            const auto r = static_cast<uint32_t>(std::min(tint.r, 255)),
-                       g = static_cast<uint32_t>(std::min(tint.g, 255)),
-                       b = static_cast<uint32_t>(std::min(tint.b, 255));
-            const auto a = static_cast<uint32_t>(tint.a);
-            for (int x = xs; x < xe; ++x)
-                row[x] = a >= 256 ? (0xFF000000u | (r << 16) | (g << 8) | b) : Blend(row[x], r, g, b, a);
-        } else {
-            for (int x = xs; x < xe; ++x) {
-                const float px = static_cast<float>(x) + 0.5f;
-                float r = Clamp01(pr.At(px, cy)), g = Clamp01(pg.At(px, cy)), b = Clamp01(pb.At(px, cy)),
-                      a = Clamp01(pa.At(px, cy));
-                if (tex != nullptr) {
-                    const int tu = TexelIndex(pu.At(px, cy) * texW, tex->width);
-                    const int tv = TexelIndex(pv.At(px, cy) * texH, tex->height);
-                    const uint32_t t = tex->pixels[tv * tex->pitch + tu];
-                    r *= static_cast<float>(t & 0xFF) / 255.0f;
-                    g *= static_cast<float>((t >> 8) & 0xFF) / 255.0f;
-                    b *= static_cast<float>((t >> 16) & 0xFF) / 255.0f;
-                    a *= static_cast<float>((t >> 24) & 0xFF) / 255.0f;
-                }
-                const auto ia = static_cast<uint32_t>(a * 256.0f);
-                if (ia == 0) continue;
-                row[x] = Blend(row[x], static_cast<uint32_t>(r * 255.0f), static_cast<uint32_t>(g * 255.0f),
-                               static_cast<uint32_t>(b * 255.0f), ia);
+        switch (poly.kind) {
+            case Polygon::kCopy:
+            case Polygon::kSmooth: {
+                // Texel coordinates in 16.16 fixed point, stepped along the row.
+                const int64_t u = ToFixed(poly.pu.At(cx, cy) * poly.texW);
+                const int64_t v = ToFixed(poly.pv.At(cx, cy) * poly.texH);
+                if (poly.kind == Polygon::kCopy)
+                    TexturedSpan(row, xs, xe, target->w, u, v, poly.du, poly.dv, *tex, tint, vector);
+                else
+                    SmoothSpan(row, xs, xe, target->w, u, v, poly.du, poly.dv, poly.steps, *tex, vector,
+                               wide);
+                break;
             }
+            case Polygon::kColour:
+                ColourSpan(row, xs, xe, static_cast<uint32_t>(std::min(tint.r, 255)),
+                           static_cast<uint32_t>(std::min(tint.g, 255)),
+                           static_cast<uint32_t>(std::min(tint.b, 255)), static_cast<uint32_t>(tint.a),
+                           vector);
+                break;
+            case Polygon::kShaded:
+                for (int x = xs; x < xe; ++x) {
+                    const float px = static_cast<float>(x) + 0.5f;
+                    float r = Clamp01(poly.pr.At(px, cy)), g = Clamp01(poly.pg.At(px, cy)),
+                          b = Clamp01(poly.pb.At(px, cy)), a = Clamp01(poly.pa.At(px, cy));
+                    if (tex != nullptr) {
+                        const int tu = TexelIndex(poly.pu.At(px, cy) * poly.texW, tex->width);
+                        const int tv = TexelIndex(poly.pv.At(px, cy) * poly.texH, tex->height);
+                        const uint32_t t = tex->pixels[tv * tex->pitch + tu];
+                        r *= static_cast<float>(t & 0xFF) / 255.0f;
+                        g *= static_cast<float>((t >> 8) & 0xFF) / 255.0f;
+                        b *= static_cast<float>((t >> 16) & 0xFF) / 255.0f;
+                        a *= static_cast<float>((t >> 24) & 0xFF) / 255.0f;
+                    }
+                    const auto ia = static_cast<uint32_t>(a * 256.0f);
+                    if (ia == 0) continue;
+                    row[x] = Blend(row[x], static_cast<uint32_t>(r * 255.0f),
+                                   static_cast<uint32_t>(g * 255.0f), static_cast<uint32_t>(b * 255.0f), ia);
+                }
+                break;
         }
     }
 }
@@ -514,23 +876,14 @@ private:
 };
 
 // What a run of commands draws with.
-constexpr int kMaxLevels = 8;  // level 7: drawn at up to 1/128 of the picture's size
+constexpr int kMaxLevels = PreparedTextures::kMaxLevels;
 
 struct Run {
     ClipBox clip;
     Sampler samplers[kMaxLevels];  // the texture and its smaller levels
     int levels;
     bool textured;
-};
-
-// One polygon to fill: three or four corners (indices into the list's vertices), its run, and the
-// bands its rows reach.
-struct Prim {
-    uint32_t v[4];
-    uint32_t run;
-    uint32_t corners;
-    uint32_t firstBand, endBand;
-    uint32_t level;  // of the run's texture: each level halves it, for polygons drawn much smaller
+    const std::shared_ptr<Texture>* texture;  // the command's, for its prepared levels
 };
 
 // Triangles (a, b, c) and (a, c, d) fill as one quad when that gives the same pixels: one colour, and
@@ -544,7 +897,10 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
            std::fabs(uvGap.y) <= 1e-6f;
 }
 
-constexpr int kBandRows = 8;
+// Bands of rows are handed to the threads one at a time: about this many per thread, so that a thread
+// finishing early takes more; each at least kMinBandRows tall, so a small polygon is met in few bands.
+constexpr int kBandsPerThread = 12;
+constexpr int kMinBandRows = 16;
 // Work units are pixels blended; one core blends about this many in a millisecond (textured, blended),
 // and clears or sets up a polygon for the given fraction or number of them.
 constexpr double kWorkPerThread = 400000;
@@ -553,79 +909,70 @@ constexpr double kPolygonWeight = 48;
 
 struct Scratch {
     std::vector<Run> runs;
-    std::vector<Prim> prims;
+    std::vector<Polygon> polygons;
     std::vector<uint32_t> bandStart, binned, fill;
 };
 
 }  // namespace
 
 RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool batched,
-                              std::optional<uint32_t> clearTo) {
+                              std::optional<uint32_t> clearTo, RasterPath path) {
     RenderStats stats;
     if (target == nullptr || target->format->format != SDL_PIXELFORMAT_ARGB8888) return stats;
+#if defined(RT_RASTER_AVX2)
+    if (path == RasterPath::kFast && !HasAvx2()) path = RasterPath::kSse2;
+#else
+    if (path == RasterPath::kFast) path = RasterPath::kSse2;
+#endif
     const auto& commands = list.Commands();
     const std::vector<DrawVertex>& vertices = list.Vertices();
     const std::vector<uint32_t>& indices = list.Indices();
-    const int bandCount = (target->h + kBandRows - 1) / kBandRows;
     // Reused from frame to frame by the thread that draws; the band workers read them through these
     // references (a thread-local named inside the band job would be the worker's own, empty one).
     static thread_local Scratch scratch;
     std::vector<Run>& runs = scratch.runs;
-    std::vector<Prim>& prims = scratch.prims;
+    std::vector<Polygon>& polygons = scratch.polygons;
     std::vector<uint32_t>& bandStart = scratch.bandStart;
     std::vector<uint32_t>& binned = scratch.binned;
+    PreparedTextures& prepared = PreparedTextures::ThisThread();
+    prepared.Prune();
     runs.clear();
-    prims.clear();
-    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+    size_t used = 0;  // polygons set up this frame: the first of `polygons`
     // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
     // and the clear. It decides how many threads draw.
     double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
 
-    auto addPrim = [&](uint32_t run, int corners, const uint32_t* v, const ClipBox& clip) {
-        float minY = vertices[v[0]].position.y, maxY = minY;
-        float minX = vertices[v[0]].position.x, maxX = minX;
-        for (int i = 1; i < corners; ++i) {
-            minY = std::min(minY, vertices[v[i]].position.y);
-            maxY = std::max(maxY, vertices[v[i]].position.y);
-            minX = std::min(minX, vertices[v[i]].position.x);
-            maxX = std::max(maxX, vertices[v[i]].position.x);
-        }
-        if (!std::isfinite(minY + maxY)) return;
-        // The rows DrawPolygon may touch, with the clip's rows, in bands.
-        const int top = std::max(clip.y0, RowOf(std::floor(minY), clip));
-        const int bottom = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
-        if (top >= bottom) return;
-        if (std::isfinite(minX + maxX)) {
-            const int left = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
-            const int right = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
-            const Vec2 a = vertices[v[0]].position, b = vertices[v[1]].position, c = vertices[v[2]].position;
-            const float cross = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
-            const double box = static_cast<double>(std::max(0, right - left)) * (bottom - top);
-            work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
-        }
+    auto addPolygon = [&](uint32_t runIndex, int corners, const uint32_t* v) {
+        const Run& run = runs[runIndex];
         // A picture drawn at half its size or less reads a smaller level: about one texel a pixel, so
         // the reads stay in cache and the picture does not sparkle.
-        uint32_t level = 0;
-        if (const Run& r = runs[run]; r.textured && r.levels > 1) {
-            const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]];
-            const float pixels = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                                           (c.position.x - a.position.x) * (b.position.y - a.position.y));
+        int level = 0;
+        const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]];
+        const float cross = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                      (c.position.x - a.position.x) * (b.position.y - a.position.y));
+        if (run.textured && run.levels > 1) {
             const float texels =
                 std::fabs((b.uv.x - a.uv.x) * (c.uv.y - a.uv.y) - (c.uv.x - a.uv.x) * (b.uv.y - a.uv.y)) *
-                static_cast<float>(r.samplers[0].width) * static_cast<float>(r.samplers[0].height);
-            if (pixels > 0 && texels >= 4 * pixels) {
-                const int l = static_cast<int>(0.5f * std::log2(texels / pixels));
-                level = static_cast<uint32_t>(std::clamp(l, 0, r.levels - 1));
+                static_cast<float>(run.samplers[0].width) * static_cast<float>(run.samplers[0].height);
+            if (cross > 0 && texels >= 4 * cross) {
+                // Half the whole part of log2(texels / pixels), read from the ratio's exponent.
+                const float ratio = texels / cross;
+                uint32_t bits;
+                std::memcpy(&bits, &ratio, sizeof bits);
+                const int l = (static_cast<int>(bits >> 23 & 0xFF) - 127) / 2;
+                level = std::clamp(l, 0, run.levels - 1);
             }
         }
-        Prim prim{{v[0], v[1], v[2], corners > 3 ? v[3] : 0},
-                  run,
-                  static_cast<uint32_t>(corners),
-                  static_cast<uint32_t>(top / kBandRows),
-                  static_cast<uint32_t>((bottom - 1) / kBandRows + 1),
-                  level};
-        for (uint32_t b = prim.firstBand; b < prim.endBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
-        prims.push_back(prim);
+        const DrawVertex* p[4] = {&a, &b, &c, &vertices[v[3]]};
+        // The list only grows, so a frame like the last writes into polygons already there.
+        if (used == polygons.size()) polygons.emplace_back();
+        Polygon& poly = polygons[used];
+        if (!SetUp(poly, run.clip, run.textured ? &run.samplers[level] : nullptr, p, corners,
+                   [&] { return prepared.Level(*run.texture, level); }))
+            return;
+        ++used;
+        const double box = static_cast<double>(poly.x1 - poly.x0) * (poly.y1 - poly.y0);
+        work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
     };
 
     size_t i = 0;
@@ -637,7 +984,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                    commands[j].clip == first.clip)
                 ++j;
         }
-        Run run{{0, 0, target->w, target->h}, {}, 0, false};
+        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture};
         if (first.clip >= 0) {
             const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
             run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
@@ -666,31 +1013,41 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             const uint32_t* idx = indices.data() + c.firstIndex;
             const uint32_t count = c.indexCount - c.indexCount % 3;
             stats.triangles += static_cast<int>(count / 3);
-            if (run.clip.x0 >= run.clip.x1) continue;
+            if (run.clip.x0 >= run.clip.x1 || run.clip.y0 >= run.clip.y1) continue;
             for (uint32_t t = 0; t < count; t += 3) {
                 const uint32_t v[4] = {c.firstVertex + idx[t], c.firstVertex + idx[t + 1],
                                        c.firstVertex + idx[t + 2],
-                                       t + 5 < count ? c.firstVertex + idx[t + 5] : 0};
+                                       t + 5 < count ? c.firstVertex + idx[t + 5] : c.firstVertex + idx[t]};
                 if (t + 5 < count && idx[t + 3] == idx[t] && idx[t + 4] == idx[t + 2] &&
                     OneQuad(vertices[v[0]], vertices[v[1]], vertices[v[2]], vertices[v[3]])) {
-                    addPrim(runIndex, 4, v, run.clip);
+                    addPolygon(runIndex, 4, v);
                     t += 3;
                 } else {
-                    addPrim(runIndex, 3, v, run.clip);
+                    addPolygon(runIndex, 3, v);
                 }
             }
         }
         i = j;
     }
+    // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
+    // workers would cost more than they give.
+    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
+    const int bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
+    const int bandCount = (target->h + bandRows - 1) / bandRows;
     // Each band's polygons, in drawing order.
+    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+    for (uint32_t p = 0; p < used; ++p) {
+        for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
+            ++bandStart[static_cast<size_t>(b) + 1];
+    }
     for (int b = 0; b < bandCount; ++b)
         bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
     binned.resize(bandStart.back());
     {
         std::vector<uint32_t>& fill = scratch.fill;
         fill.assign(bandStart.begin(), bandStart.end() - 1);
-        for (uint32_t p = 0; p < prims.size(); ++p) {
-            for (uint32_t b = prims[p].firstBand; b < prims[p].endBand; ++b)
+        for (uint32_t p = 0; p < used; ++p) {
+            for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
                 binned[fill[static_cast<size_t>(b)]++] = p;
         }
     }
@@ -699,7 +1056,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
     // result is the same as drawing in one pass.
     auto drawBand = [&](int band) {
-        const int top = band * kBandRows, bottom = std::min(target->h, top + kBandRows);
+        const int top = band * bandRows, bottom = std::min(target->h, top + bandRows);
         if (clearTo) {
             for (int y = top; y < bottom; ++y) {
                 auto* row =
@@ -707,22 +1064,16 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                 std::fill_n(row, target->w, *clearTo);
             }
         }
-        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < bandStart[static_cast<size_t>(band) + 1];
-             ++k) {
-            const Prim& prim = prims[binned[k]];
-            const Run& run = runs[prim.run];
-            ClipBox clip = run.clip;
-            clip.y0 = std::max(clip.y0, top);
-            clip.y1 = std::min(clip.y1, bottom);
-            const DrawVertex* corners[4] = {&vertices[prim.v[0]], &vertices[prim.v[1]], &vertices[prim.v[2]],
-                                            &vertices[prim.v[3]]};
-            DrawPolygon(target, clip, run.textured ? &run.samplers[prim.level] : nullptr, corners,
-                        prim.corners);
+        const uint32_t end = bandStart[static_cast<size_t>(band) + 1];
+        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < end; ++k) {
+            // Small polygons take less time to fill than to fetch: ask for the one after next early.
+            if (k + 2 < end) {
+                const auto* next = reinterpret_cast<const char*>(&polygons[binned[k + 2]]);
+                for (size_t line = 0; line < sizeof(Polygon); line += 64) __builtin_prefetch(next + line);
+            }
+            Fill(target, polygons[binned[k]], top, bottom, path);
         }
     };
-    // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
-    // workers would cost more than they give.
-    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
     if (threads <= 1 || bandCount < 2) {
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {

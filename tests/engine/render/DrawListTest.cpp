@@ -10,6 +10,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
 using namespace Engine;
@@ -357,5 +358,98 @@ TEST(SoftwareRaster, ATurnedPictureHasSmoothEdgesThatATransparentMarginNeverTint
         EXPECT_GT(green, 200) << c.name;
         // Every edge pixel the square's outline crosses is a shade: about its perimeter in pixels.
         EXPECT_GT(between, 60) << c.name;
+    }
+}
+
+// The vector spans (SSE2, and AVX2 where the processor has it) and the pixel-by-pixel reference give
+// exactly the same picture: pictures turned,
+// enlarged, shrunk (a smaller level), copied one to one, mirrored, cut from an atlas, tinted,
+// half-transparent, hanging over the target's edges and a clip, and flat colours, drawn in many sizes
+// and positions (spans of every length and phase) over a patterned background.
+TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
+    constexpr int kSide = 24;
+    TexturePtr picture = Texture::Create(kSide, kSide, "picture");
+    SDL_Surface* s = picture->Surface();
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < kSide; ++x) {
+            // Colours and opacities that vary texel by texel, a transparent margin and an opaque middle.
+            const bool margin = x < 3 || y < 3 || x >= kSide - 3 || y >= kSide - 3;
+            const bool middle = x >= 8 && x < 16 && y >= 8 && y < 16;
+            const uint8_t rgba[4] = {static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 10),
+                                     static_cast<uint8_t>((x * y * 7) & 0xFF),
+                                     static_cast<uint8_t>(margin   ? 0
+                                                          : middle ? 255
+                                                                   : 40 + (x * 13 + y * 5) % 200)};
+            std::copy(rgba, rgba + 4, row + x * 4);
+        }
+    }
+    picture->MarkChanged();
+    struct Case {
+        const char* name;
+        float side, degrees;
+        Color tint;
+        UvRect uv;
+        bool textured = true;
+    };
+    const Case cases[] = {
+        {"one to one", kSide, 0, Color::White(), {}},
+        {"one to one, tinted and half-transparent", kSide, 0, Color(0.9f, 0.4f, 0.7f, 0.6f), {}},
+        {"turned", kSide, 30, Color::White(), {}},
+        {"turned, tinted and half-transparent", kSide, 200, Color(0.3f, 1, 0.6f, 0.45f), {}},
+        {"enlarged and turned", kSide * 2.3f, 77, Color::White(), {}},
+        {"enlarged upright", kSide * 1.5f, 0, Color(1, 1, 1, 0.8f), {}},
+        {"shrunk to a smaller level", kSide * 0.3f, 12, Color::White(), {}},
+        {"mirrored, from part of the picture", kSide * 1.2f, 145, Color::White(), {0.9f, 0.1f, 0.2f, 0.8f}},
+        {"flat colour, translucent", kSide * 0.8f, 33, Color(0.2f, 0.7f, 0.9f, 0.35f), {}, false},
+        {"flat colour, opaque", kSide * 0.6f, 0, Color(0.8f, 0.1f, 0.3f, 1), {}, false},
+    };
+    constexpr int kW = 101, kH = 67;  // not multiples of four or of the band height
+    const auto Backdrop = [](int x, int y) {
+        return static_cast<uint32_t>(x * 2) << 16 | static_cast<uint32_t>(y * 3) << 8 | 0x40;
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        Lcg rng;
+        for (int i = 0; i < 40; ++i) {
+            // Centres from outside the target's edges to its middle; every tenth one inside a clip.
+            const Vec2 centre{rng.Next() * (kW + 30) - 15, rng.Next() * (kH + 30) - 15};
+            // Sizes vary, but a picture drawn at its size stays at its size (its texels are copied).
+            const float scale = c.side == kSide && c.degrees == 0 ? 1.0f : 0.7f + 0.6f * rng.Next();
+            if (i % 10 == 9) list.PushClip({20.5f, 10.25f, 37, 29});
+            const TexturePtr& texture = c.textured ? picture : nullptr;
+            const float half = c.side * scale / 2;
+            if (c.degrees == 0) {  // upright in these pixels, y down
+                const Vec2 quad[4] = {centre + Vec2{-half, -half}, centre + Vec2{half, -half},
+                                      centre + Vec2{half, half}, centre + Vec2{-half, half}};
+                list.AddQuad(texture, quad, c.tint, c.uv);
+            } else {
+                list.AddSprite(texture, centre, {2 * half, 2 * half}, c.degrees + 10 * rng.Next(), c.tint,
+                               c.uv);
+            }
+            if (i % 10 == 9) list.PopClip();
+        }
+        const RasterPath paths[3] = {RasterPath::kReference, RasterPath::kSse2, RasterPath::kFast};
+        std::vector<uint32_t> pictures[3];
+        for (int k = 0; k < 3; ++k) {
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_NE(target, nullptr);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    static_cast<uint32_t*>(target->pixels)[y * (target->pitch / 4) + x] =
+                        0xFF000000u | Backdrop(x, y);
+            RasterizeDrawList(target, list, true, std::nullopt, paths[k]);
+            pictures[k] = Pixels(target);
+            SDL_FreeSurface(target);
+        }
+        int drawn = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i)
+            drawn += pictures[0][i] != Backdrop(static_cast<int>(i) % kW, static_cast<int>(i) / kW);
+        for (int k = 1; k < 3; ++k) {
+            int differing = 0;
+            for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[k][i] != pictures[0][i];
+            EXPECT_EQ(differing, 0) << c.name << (k == 1 ? ", SSE2" : ", fastest");
+        }
+        EXPECT_GT(drawn, kW * kH / 8) << c.name;  // the scene really drew
     }
 }
