@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -42,6 +44,10 @@ namespace App {
 namespace {
 // Without a display the game still runs, headless, for a few seconds: enough to see it start.
 constexpr double kFallbackSeconds = 3.0;
+
+// The pixels of pictures uploaded ahead of their first draw each windowed frame (about 2 MB): a small
+// share of a frame on any device, and a screen's worth of new pictures is up within a few frames.
+constexpr int64_t kUploadAheadPixels = 512 * 1024;
 
 // The bars around a letterboxed game: the ink of the outlines.
 const Engine::Color kBars = Engine::Color::Hex(0x2E2A3A);
@@ -109,26 +115,45 @@ double SecondsSinceExec() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - static_cast<double>(startTicks) / ticks;
 }
 
+// Where one windowed frame's time went, in seconds: the event pump (and the audio hand-over), the world's
+// step without its drawing, the drawing through the renderer (of which the waits for pictures being
+// painted and the texture uploads), the uploads and warm-up ahead of later frames, and presenting.
+struct FrameSplit {
+    double events = 0, update = 0, draw = 0, painting = 0, uploading = 0, ahead = 0, present = 0;
+    int uploads = 0;
+    int64_t uploadedPixels = 0;
+};
+
 // With --timings: start-up milestones, and the longest frame (wall clock, the whole loop iteration) of
-// the first five seconds of game time. Printed to standard error.
+// the first five seconds of game time, with its split when windowed. Printed to standard error.
 class Timings {
 public:
     explicit Timings(bool on) : on_(on), atMain_(on ? SecondsSinceExec() : 0), start_(Clock()) {}
     double Now() const { return atMain_ + (Clock() - start_); }  // seconds since exec
+    double SinceMain() const { return Clock() - start_; }
 
     void Milestone(const char* what, double seconds) const {
         if (on_) std::fprintf(stderr, "timings: %-28s %8.1f ms\n", what, seconds * 1000);
     }
-    void Frame(double wallSeconds, double gameTime, uint64_t frame) {
+    void Frame(double wallSeconds, double gameTime, uint64_t frame, const FrameSplit* split = nullptr) {
         if (!on_ || gameTime > 5.0 + 1e-9 || wallSeconds <= longest_) return;
         longest_ = wallSeconds;
         longestFrame_ = frame;
         longestAt_ = gameTime;
+        split_ = split != nullptr ? std::optional<FrameSplit>(*split) : std::nullopt;
     }
     ~Timings() {
-        if (on_)
-            std::fprintf(stderr, "timings: longest frame of the first 5 s: %.1f ms (frame %llu, at %.2f s)\n",
-                         longest_ * 1000, static_cast<unsigned long long>(longestFrame_), longestAt_);
+        if (!on_) return;
+        std::fprintf(stderr, "timings: longest frame of the first 5 s: %.1f ms (frame %llu, at %.2f s)\n",
+                     longest_ * 1000, static_cast<unsigned long long>(longestFrame_), longestAt_);
+        if (!split_) return;
+        const FrameSplit& s = *split_;
+        std::fprintf(
+            stderr,
+            "timings: its split: events %.1f, update %.1f, draw %.1f (painting %.1f, uploading %.1f: "
+            "%d textures, %lld pixels), ahead %.1f, present %.1f ms\n",
+            s.events * 1000, s.update * 1000, s.draw * 1000, s.painting * 1000, s.uploading * 1000, s.uploads,
+            static_cast<long long>(s.uploadedPixels), s.ahead * 1000, s.present * 1000);
     }
     static double Clock() {
         return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -142,6 +167,7 @@ private:
     double longest_ = 0;
     uint64_t longestFrame_ = 0;
     double longestAt_ = 0;
+    std::optional<FrameSplit> split_;
 };
 
 // Fills what lies outside the game's viewport of a `width` x `height` output with the bars' colour.
@@ -389,6 +415,12 @@ int Run(const Options& input) {
         windowTarget = Engine::RenderTarget::ForRenderer(window->Renderer());
         Engine::Presentation::Of(world).SetTarget(windowTarget.get());
         view = GameViewport(windowTarget->Width(), windowTarget->Height());
+        // Pictures loaded before the first canvas is laid out (the loading scene's, the shell's) are
+        // painted, and uploaded ahead, at the scale the game's reference canvas (2208 x 1242 units,
+        // width and height weighed alike: Content::ReferenceCanvas) has in this window, not at one
+        // pixel a unit: a third of the pixels in a 1280 x 720 window.
+        Engine::Sprites::SetScreenScale(
+            std::sqrt(static_cast<float>(view.width) / 2208.0f * static_cast<float>(view.height) / 1242.0f));
         window->onPointer = [&](Engine::Window::PointerAction action, Engine::Vec2 output) {
             // Output points (origin bottom-left) to the game's screen points inside its viewport.
             const Engine::Vec2 screen{
@@ -444,12 +476,40 @@ int Run(const Options& input) {
         const SDL_Rect viewport{view.x, view.y, view.width, view.height};
         SDL_RenderSetViewport(window->Renderer(), &viewport);
         Engine::Screen::SetSize(view.width, view.height);
+        const double t1 = Timings::Clock();
         world.Step(dt);  // its draw phase renders into the window's viewport
         afterFrame();
+        const double ahead0 = Timings::Clock();
+        // The first frame goes out at once; the next ones warm the renderer up and upload ahead.
+        if (world.Clock().frameCount >= 2) {
+            windowTarget->WarmUpNext();
+            windowTarget->UploadAhead(kUploadAheadPixels);
+        }
+        const double ahead = Timings::Clock() - ahead0;
         DrawBars(window->Renderer(), windowTarget->Width(), windowTarget->Height(), view);
+        const double t2 = Timings::Clock();
         window->Present();
-        if (world.Clock().frameCount == 1) timings.Milestone("first frame presented", timings.Now());
-        timings.Frame(Timings::Clock() - t0, world.Clock().unscaledTime, world.Clock().frameCount);
+        const double t3 = Timings::Clock();
+        if (world.Clock().frameCount == 1) {
+            timings.Milestone("first frame presented", timings.Now());
+            const Engine::Window::OpenTimes& open = window->Times();
+            // Everything from main to here but SDL's start of video, the window and the renderer; the
+            // first present (the driver's first frame) is in it, and also on its own.
+            timings.Milestone("ours before the first frame",
+                              timings.SinceMain() - open.video - open.window - open.renderer);
+            timings.Milestone("of which the first present", t3 - t2);
+        }
+        const Engine::RenderTarget::DrawCost& drawn = windowTarget->LastDraw();
+        const FrameSplit split{t1 - t0,
+                               t2 - t1 - drawn.seconds - ahead,
+                               drawn.seconds,
+                               drawn.painting,
+                               drawn.uploading,
+                               ahead,
+                               t3 - t2,
+                               drawn.uploads,
+                               drawn.uploadedPixels};
+        timings.Frame(t3 - t0, world.Clock().unscaledTime, world.Clock().frameCount, &split);
         // Frames follow the display (vsync); where presenting does not wait for it (no vsync, a virtual
         // display), sleep to the next frame's slot at the display's rate or the game's, the lower.
         int fps = world.Clock().targetFrameRate;

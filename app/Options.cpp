@@ -51,7 +51,8 @@ std::string Usage() {
            "  --autoplay       play the open mini-game with its play script (needs --minigame)\n"
            "  --shots DIR      write a numbered PNG into DIR at each step the play script names\n"
            "  --size WxH       the screen's size in pixels (default 1280x720)\n"
-           "  --timings        print start-up milestones and the longest frame of the first 5 seconds\n"
+           "  --timings        print start-up milestones, our share before the first frame, and the\n"
+           "                   longest frame of the first 5 seconds (in a window, where its time went)\n"
            "  --help           show this text\n";
 }
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -30,12 +31,19 @@ void AppendCommand(const DrawList& list, const DrawList::Command& c, std::vector
     for (uint32_t i = 0; i < c.indexCount; ++i)
         indices.push_back(base + static_cast<int>(idx[c.firstIndex + i]));
 }
+
+double Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 }  // namespace
 
 std::unique_ptr<RenderTarget> RenderTarget::ForRenderer(SDL_Renderer* renderer) {
     if (renderer == nullptr) return nullptr;
     std::unique_ptr<RenderTarget> t(new RenderTarget());
     t->renderer_ = renderer;
+    t->listsDeferred_ = true;
+    Texture::ListDeferred(true);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return t;
 }
@@ -67,7 +75,9 @@ std::unique_ptr<RenderTarget> RenderTarget::Offscreen(int width, int height, boo
 }
 
 RenderTarget::~RenderTarget() {
-    for (auto& [serial, u] : uploads_) SDL_DestroyTexture(u.texture);
+    if (listsDeferred_) Texture::ListDeferred(false);
+    for (auto& [serial, u] : uploads_)
+        if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
     if (ownsRenderer_ && renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
@@ -103,16 +113,115 @@ void RenderTarget::Clear(Color c) {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* RenderTarget::Upload(const TexturePtr& texture) {
-    if (!texture || texture->Surface() == nullptr) return nullptr;
-    Uploaded& u = uploads_[texture->Serial()];
-    if (u.texture != nullptr && u.version == texture->Version()) return u.texture;
-    if (u.texture != nullptr) SDL_DestroyTexture(u.texture);
-    u.texture = SDL_CreateTextureFromSurface(renderer_, texture->Surface());
-    if (u.texture != nullptr) SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+bool RenderTarget::Complete(const Uploaded& u, const Texture& texture) const {
+    return u.texture != nullptr && u.version == texture.Version() && u.rows >= u.height;
+}
+
+bool RenderTarget::UploadRows(Uploaded& u, const TexturePtr& texture, SDL_Surface* surface, int from,
+                              int to) {
+    if (u.texture != nullptr && (u.width != surface->w || u.height != surface->h)) {
+        SDL_DestroyTexture(u.texture);
+        u.texture = nullptr;
+    }
+    if (u.texture == nullptr) {
+        // The pixels' own layout, so that no conversion stands between them and the copy.
+        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, surface->w,
+                                      surface->h);
+        if (u.texture == nullptr) return false;
+        SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+        u.width = surface->w;
+        u.height = surface->h;
+    }
     u.source = texture;
+    if (u.version != texture->Version()) u.rows = 0;
     u.version = texture->Version();
+    const SDL_Rect rows{0, from, surface->w, to - from};
+    if (SDL_UpdateTexture(u.texture, &rows,
+                          static_cast<const uint8_t*>(surface->pixels) + from * surface->pitch,
+                          surface->pitch) != 0) {
+        u.rows = 0;
+        return false;
+    }
+    u.rows = to;
+    return true;
+}
+
+SDL_Texture* RenderTarget::Upload(const TexturePtr& texture) {
+    if (!texture) return nullptr;
+    if (auto found = uploads_.find(texture->Serial());
+        found != uploads_.end() && Complete(found->second, *texture))
+        return found->second.texture;
+    const double t0 = Seconds();
+    SDL_Surface* surface = texture->Surface();  // waits for a picture still being painted
+    const double t1 = Seconds();
+    lastDraw_.painting += t1 - t0;
+    if (surface == nullptr) return nullptr;
+    Uploaded& u = uploads_[texture->Serial()];
+    // A picture going up in bands is finished; a changed one is copied again whole, in place.
+    const int from = u.texture != nullptr && u.version == texture->Version() ? u.rows : 0;
+    if (!UploadRows(u, texture, surface, from, surface->h)) return nullptr;
+    lastDraw_.uploading += Seconds() - t1;
+    ++lastDraw_.uploads;
+    lastDraw_.uploadedPixels += static_cast<int64_t>(surface->w) * (surface->h - from);
     return u.texture;
+}
+
+int64_t RenderTarget::UploadAhead(int64_t pixels) {
+    if (renderer_ == nullptr) return 0;
+    for (std::weak_ptr<Texture>& t : Texture::TakeDeferred()) ahead_.push_back(std::move(t));
+    int64_t spent = 0;
+    std::vector<std::weak_ptr<Texture>> waiting;
+    for (std::weak_ptr<Texture>& entry : ahead_) {
+        TexturePtr t = entry.lock();
+        if (!t) continue;  // gone before it was drawn
+        if (spent >= pixels || !t->Ready()) {
+            waiting.push_back(std::move(entry));
+            continue;
+        }
+        SDL_Surface* surface = t->Surface();  // painted: no wait
+        if (surface == nullptr || surface->w <= 0) continue;
+        Uploaded& u = uploads_[t->Serial()];
+        if (Complete(u, *t)) continue;  // drawn, so uploaded, already
+        const int from = u.texture != nullptr && u.version == t->Version() ? u.rows : 0;
+        // Making the copy costs about as much as filling it (the driver clears its memory), so a new
+        // copy counts its whole size.
+        const bool making = u.texture == nullptr || u.width != surface->w || u.height != surface->h;
+        if (making) spent += static_cast<int64_t>(surface->w) * surface->h;
+        const int rows = static_cast<int>(
+            std::clamp<int64_t>((pixels - spent) / surface->w, 1, static_cast<int64_t>(surface->h - from)));
+        if (!UploadRows(u, t, surface, from, from + rows)) continue;
+        spent += static_cast<int64_t>(rows) * surface->w;
+        if (from + rows < surface->h) {
+            waiting.push_back(std::move(entry));
+        } else {
+            DrawUnseen(u.texture);  // a driver's first use of the copy, here rather than in a busy frame
+        }
+    }
+    ahead_ = std::move(waiting);
+    return spent;
+}
+
+void RenderTarget::DrawUnseen(SDL_Texture* texture) {
+    // One pixel's triangle, wholly transparent: blended, it leaves the picture as it was.
+    const SDL_Vertex triangle[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                                    {{2, 0}, {255, 255, 255, 0}, {1, 0}},
+                                    {{0, 2}, {255, 255, 255, 0}, {0, 1}}};
+    SDL_RenderGeometry(renderer_, texture, triangle, 3, nullptr, 0);
+}
+
+bool RenderTarget::WarmUpNext() {
+    constexpr int kStates = 4;  // textured or not, times clipped or not
+    if (renderer_ == nullptr || warmed_ >= kStates) return false;
+    if (!warmTexture_) warmTexture_ = Texture::Create(4, 4, "warm-up");
+    const bool textured = warmed_ % 2 == 0, clipped = warmed_ >= 2;
+    ++warmed_;
+    SDL_Texture* texture = textured ? Upload(warmTexture_) : nullptr;
+    if (textured && texture == nullptr) return warmed_ < kStates;
+    const SDL_Rect clip{0, 0, 1, 1};
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    DrawUnseen(texture);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return warmed_ < kStates;
 }
 
 RenderStats RenderTarget::Draw(const DrawList& list, bool batched, std::optional<Color> clearFirst) {
@@ -121,13 +230,15 @@ RenderStats RenderTarget::Draw(const DrawList& list, bool batched, std::optional
         if (clearFirst) clearTo = ClearPixel(*clearFirst);
         return RasterizeDrawList(surface_, list, batched, clearTo);
     }
+    const double start = Seconds();
+    lastDraw_ = {};
     if (clearFirst) Clear(*clearFirst);
     RenderStats stats;
     // Textures nobody holds any more are dropped once the cache has doubled since the last look.
     if (uploads_.size() > 2 * uploadsAtLastPrune_ + 16) {
         std::erase_if(uploads_, [](auto& entry) {
             if (!entry.second.source.expired()) return false;
-            SDL_DestroyTexture(entry.second.texture);
+            if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
             return true;
         });
         uploadsAtLastPrune_ = uploads_.size();
@@ -172,6 +283,7 @@ RenderStats RenderTarget::Draw(const DrawList& list, bool batched, std::optional
         stats.triangles += static_cast<int>(indices.size() / 3);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    lastDraw_.seconds = Seconds() - start;
     return stats;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -51,6 +52,25 @@ public:
     // Waits until everything drawn so far is in the pixels (SDL renderers queue their work).
     void Flush();
 
+    // What the last Draw through a renderer took, in seconds: all of it, and of that the waits for
+    // pictures still being painted and the texture uploads (`uploads` textures, `uploadedPixels` pixels).
+    struct DrawCost {
+        double seconds = 0, painting = 0, uploading = 0;
+        int uploads = 0;
+        int64_t uploadedPixels = 0;
+    };
+    const DrawCost& LastDraw() const { return lastDraw_; }
+
+    // Through a renderer: uploads the pictures made since the last call (listed by Texture::ListDeferred,
+    // which a window's target turns on) once they are painted, ahead of their first draw, at most about
+    // `pixels` pixels a call; a larger picture goes up in bands of rows over several calls, and is
+    // finished at once if it is drawn first. Returns the pixels counted against the budget.
+    int64_t UploadAhead(int64_t pixels);
+    // Through a renderer: draws, invisibly, one more of the states the game draws with (textured and
+    // untextured triangles, each with and without a clip, blended), so that a driver compiling its
+    // shaders at first use does it now rather than in a busy frame. False once every state is drawn.
+    bool WarmUpNext();
+
 private:
     RenderTarget() = default;
     SDL_Texture* Upload(const TexturePtr& texture);
@@ -60,13 +80,25 @@ private:
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
+        int width = 0, height = 0;
+        int rows = 0;  // rows of `version` uploaded so far; all `height` once complete
     };
+    // Uploads rows [from, to) of `surface`, `texture`'s pixels, into `u`'s copy, made (again) when it is
+    // missing or of another size. False (the copy unusable) when the renderer refuses.
+    bool UploadRows(Uploaded& u, const TexturePtr& texture, SDL_Surface* surface, int from, int to);
+    bool Complete(const Uploaded& u, const Texture& texture) const;
+    void DrawUnseen(SDL_Texture* texture);  // a transparent one-pixel triangle, blended
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned when offscreen
     bool ownsRenderer_ = false;
     bool raster_ = false;                             // drawn by RasterizeDrawList, no SDL renderer
     std::unordered_map<uint64_t, Uploaded> uploads_;  // by texture serial
     size_t uploadsAtLastPrune_ = 0;
+    DrawCost lastDraw_;
+    bool listsDeferred_ = false;                 // this target turned Texture::ListDeferred on
+    std::vector<std::weak_ptr<Texture>> ahead_;  // pictures to upload ahead, oldest first
+    TexturePtr warmTexture_;
+    int warmed_ = 0;  // states WarmUpNext has drawn
 };
 
 }  // namespace Engine

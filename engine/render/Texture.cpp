@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "engine/platform/Log.h"
 
@@ -16,6 +17,16 @@ namespace {
 uint64_t NextSerial() {
     static std::atomic<uint64_t> serial{0};
     return ++serial;
+}
+// The deferred textures made while listing is on (any thread may make one).
+struct DeferredList {
+    std::mutex mutex;
+    bool on = false;
+    std::vector<std::weak_ptr<Texture>> made;
+};
+DeferredList& Listed() {
+    static DeferredList list;
+    return list;
 }
 // An SDL stream that appends what is written to a byte vector (SDL has no growing memory stream).
 struct VectorStream {
@@ -80,7 +91,23 @@ TexturePtr Texture::Deferred(int width, int height, std::string name, std::funct
     t->painter_ = std::make_shared<Painter>();
     t->painter_->make = std::move(make);
     t->ready_.store(false, std::memory_order_release);
+    DeferredList& listed = Listed();
+    std::lock_guard lock(listed.mutex);
+    if (listed.on) listed.made.push_back(t);
     return t;
+}
+
+void Texture::ListDeferred(bool on) {
+    DeferredList& listed = Listed();
+    std::lock_guard lock(listed.mutex);
+    listed.on = on;
+    if (!on) listed.made.clear();
+}
+
+std::vector<std::weak_ptr<Texture>> Texture::TakeDeferred() {
+    DeferredList& listed = Listed();
+    std::lock_guard lock(listed.mutex);
+    return std::exchange(listed.made, {});
 }
 
 SDL_Surface* Texture::Surface() const {

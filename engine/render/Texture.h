@@ -30,6 +30,10 @@ public:
     // it); a surface of another size is scaled to the promised one. Its size, name and serial are known
     // at once, so layout and batching never wait for the pixels.
     static TexturePtr Deferred(int width, int height, std::string name, std::function<SDL_Surface*()> make);
+    // While on, each deferred texture made is also listed for TakeDeferred: a render target takes the
+    // list each frame and uploads the pictures once painted, ahead of their first draw. Off by default.
+    static void ListDeferred(bool on);
+    static std::vector<std::weak_ptr<Texture>> TakeDeferred();  // the list so far, emptied
     // Decodes an encoded image (PNG, or any format SDL2_image reads); null when the bytes are not one.
     static TexturePtr Decode(std::span<const uint8_t> bytes, std::string name);
     // The pixels as PNG bytes; none when encoding fails (logged).

@@ -1,0 +1,138 @@
+// The window's path through an SDL renderer (here SDL's software one, standing in for the window's):
+// pictures uploaded ahead of their first draw, in bands, or again after a change draw the same pixels
+// as a picture uploaded whole at its first draw, and the renderer's warm-up leaves no mark.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
+
+using namespace Engine;
+
+namespace {
+constexpr int kW = 40, kH = 30;
+
+// An opaque picture whose every pixel differs from its neighbours, and from the other seeds'.
+SDL_Surface* Pattern(int seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < kH; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kW; ++x) {
+            row[x * 4 + 0] = static_cast<uint8_t>(x * 6 + seed * 50);
+            row[x * 4 + 1] = static_cast<uint8_t>(y * 8 + seed * 30);
+            row[x * 4 + 2] = static_cast<uint8_t>((x * y + seed * 70) & 0xFF);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return s;
+}
+
+// A renderer on a surface of the picture's size, drawn through as the window's target is.
+struct Window {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<RenderTarget> target = RenderTarget::ForRenderer(renderer);
+    ~Window() {
+        target.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    // `texture` over the whole surface, pixel for pixel; the pixels drawn.
+    std::vector<uint32_t> Draw(const TexturePtr& texture) {
+        DrawList list;
+        const Vec2 corners[4] = {{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
+        list.AddQuad(texture, corners, Color::White());
+        target->Draw(list, true, Color::Black());
+        return Pixels();
+    }
+    std::vector<uint32_t> Pixels() {
+        target->Flush();
+        std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&out[static_cast<size_t>(y) * kW],
+                        static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, kW * 4);
+        return out;
+    }
+};
+
+TexturePtr DeferredPattern(int seed) {
+    return Texture::Deferred(kW, kH, "pattern", [seed] { return Pattern(seed); });
+}
+}  // namespace
+
+TEST(WindowUploads, AheadInBandsAfterAChangeOrAtFirstDrawTheSamePicture) {
+    std::vector<uint32_t> reference;
+    {
+        Window w;
+        reference = w.Draw(Texture::FromSurface(Pattern(0), "pattern"));
+        EXPECT_EQ(w.target->LastDraw().uploads, 1);
+        ASSERT_NE(reference, std::vector<uint32_t>(reference.size(), reference[0]));
+    }
+    {
+        SCOPED_TRACE("uploaded ahead in bands");
+        Window w;
+        const TexturePtr t = DeferredPattern(0);
+        EXPECT_EQ(w.target->UploadAhead(400), 0) << "not painted yet: it waits";
+        t->Prepare();
+        int calls = 0;
+        while (w.target->UploadAhead(400) > 0) ++calls;
+        EXPECT_GT(calls, 2) << "a picture over the budget goes up in several bands";
+        EXPECT_EQ(w.Draw(t), reference);
+        EXPECT_EQ(w.target->LastDraw().uploads, 0) << "drawn from the copy made ahead";
+    }
+    {
+        SCOPED_TRACE("one band ahead, the rest at its first draw");
+        Window w;
+        const TexturePtr t = DeferredPattern(0);
+        t->Prepare();
+        EXPECT_GT(w.target->UploadAhead(400), 0);
+        EXPECT_EQ(w.Draw(t), reference);
+        EXPECT_EQ(w.target->LastDraw().uploads, 1);
+        EXPECT_EQ(w.target->LastDraw().uploadedPixels, kW * (kH - 1));
+    }
+    {
+        SCOPED_TRACE("changed after its first upload");
+        Window w;
+        const TexturePtr t = Texture::FromSurface(Pattern(1), "pattern");
+        EXPECT_NE(w.Draw(t), reference);
+        SDL_Surface* original = Pattern(0);
+        SDL_BlitSurface(original, nullptr, t->Surface(), nullptr);
+        SDL_FreeSurface(original);
+        EXPECT_NE(w.Draw(t), reference) << "unchanged version: the old copy";
+        t->MarkChanged();
+        EXPECT_EQ(w.Draw(t), reference);
+        EXPECT_EQ(w.target->LastDraw().uploads, 1);
+    }
+}
+
+TEST(WindowUploads, OnlyLivePicturesMadeWhileAWindowDrawsAreUploadedAhead) {
+    {
+        Window w;
+        TexturePtr gone = DeferredPattern(0);
+        gone->Prepare();
+        gone.reset();
+        EXPECT_EQ(w.target->UploadAhead(1 << 20), 0);
+    }
+    const TexturePtr before = DeferredPattern(0);  // no window: not listed
+    before->Prepare();
+    Window w;
+    EXPECT_EQ(w.target->UploadAhead(1 << 20), 0);
+    EXPECT_TRUE(Texture::TakeDeferred().empty());
+}
+
+TEST(WindowUploads, WarmUpLeavesThePictureAsItWasAndEnds) {
+    Window w;
+    const TexturePtr t = Texture::FromSurface(Pattern(2), "pattern");
+    const std::vector<uint32_t> drawn = w.Draw(t);
+    int states = 1;
+    while (w.target->WarmUpNext()) ++states;
+    EXPECT_EQ(states, 4);
+    EXPECT_FALSE(w.target->WarmUpNext());
+    EXPECT_EQ(w.Pixels(), drawn);
+}
