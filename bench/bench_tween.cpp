@@ -1,7 +1,7 @@
 // 10,000 concurrent float tweens with eases, advanced frame by frame: the engine's library and, in the
 // same run, Debian's tweeny on the same workload. Two workloads: ten eases mixed (each tween its own,
 // round robin: the realistic case) and one ease (OutQuad) for all. Prints ns_per_tween_update for each
-// and the ratios (tweeny's time over ours: 2 or more meets the target).
+// and the ratios (tweeny's time over ours: 4 or more with the eases mixed meets the target).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -41,6 +41,9 @@ constexpr Vec2 At(float x, float y) {
     return {x, y - kTableLine};
 }
 constexpr float kHalfWidth = 2208.0f / 2;
+// From the reference screen's right edge to where the hand and the shelf wait: a 21:9 screen's edge is
+// 345 units further out, and the hand and the shelf reach 220 units left of their middles.
+constexpr float kOffRight = 600;
 
 // How each character sits: its skeleton's scale (canvas units per skeleton unit), where its feet are,
 // and from the feet up to its mouth and to the middle of its bib, in skeleton units.
@@ -127,7 +130,8 @@ FoodKhay* BuildTray(Node* parent, const Seat& s) {
 }
 
 // The close-up: the dim backdrop, where the tray lands, and the shelf off the right edge with three
-// dishes and its clear blocker last.
+// dishes and its clear blocker last. The tray lands low on the tablecloth, its rim below both chins,
+// so the two faces stay in sight while it is filled.
 FoodChooseState* BuildCloseUp(Node* parent) {
     Node* n = Fill(parent, "FoodChooseState");
     auto* choose = n->AddComponent<FoodChooseState>();
@@ -135,10 +139,10 @@ FoodChooseState* BuildCloseUp(Node* parent) {
     Show(dark, "", Color(kPalette.ink.r, kPalette.ink.g, kPalette.ink.b, 0.6f));
     dark->SetActive(false);
     choose->darkBg = dark;
-    choose->moveHolder = Box(n, "MoveHolder", At(-200, -130), {10, 10});
+    choose->moveHolder = Box(n, "MoveHolder", At(-200, -250), {10, 10});
 
     Node* edge = Box(n, "RightEdge", At(kHalfWidth, 0), {0, 0});
-    Node* shelf = Box(edge, "Shelf", {300, 0}, {440, 1040});
+    Node* shelf = Box(edge, "Shelf", {kOffRight, 0}, {440, 1040});
     Show(shelf, "DiningMeal/shelf");
     for (int i = 0; i < 3; ++i) {
         Node* place =
@@ -171,10 +175,12 @@ FoodFeedState* BuildDiningMeal(Node* n) {
     Show(Box(n, "Table", At(0, -340), {2900, 560}), "DiningMeal/table");
     for (const Seat* s : {&kTobbin, &kRude}) meal->foodKhays.emplace_back(BuildTray(n, *s));
 
-    // The hand's x counts from the right edge: its holder sits there.
+    // The hand's x counts from the right edge: its holder sits there. It waits beyond the edge of the
+    // widest screen, and its sleeve runs on past that edge wherever the hand stands.
     Node* edge = Box(n, "HandEdge", At(kHalfWidth, 0), {0, 0});
-    Node* hand = Box(edge, "Hand", {420, -40}, {440, 320});
+    Node* hand = Box(edge, "Hand", {kOffRight, -40}, {440, 320});
     Show(hand, "DiningMeal/hand");
+    Show(Box(hand, "Sleeve", {550, -65}, {700, 158}), "DiningMeal/sleeve");
     Node* seat = Box(hand, "ApronSeat", {-110, 90}, {10, 10});
     for (const Seat* s : {&kTobbin, &kRude}) meal->apornItems.emplace_back(BuildApron(seat, *s));
     meal->handRect = hand;

@@ -5,6 +5,7 @@
 #include "engine/effects/Drawers.h"
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
+#include "engine/render/DrawList.h"
 #include "game/toolkit/ParticleCall.h"
 
 namespace Content {
@@ -35,7 +36,7 @@ ParticleDef SuccessBurst(const std::string& picture, Color a, Color b, int count
     d.colorOverLifetimeEnd = Color(1, 1, 1, 0);
     d.sizeOverLifetimeStart = 0.6f;
     d.sizeOverLifetimeEnd = 1.2f;
-    d.sorting = {"Effect", 10};
+    d.sorting = {kEffectLayer, 10};
     return d;
 }
 
@@ -70,6 +71,7 @@ ParticleDef EffectDef(const std::string& name) {
         d.angularVelocity = {-90, 90};
         d.startColor = {p.gold, Color::White()};
         d.colorOverLifetimeEnd = Color(1, 1, 1, 0);
+        d.sorting = {kEffectLayer, 10};
     } else if (name == "Confeti") {
         d.picture = "Effect/confetti";
         d.duration = 2;
@@ -86,6 +88,7 @@ ParticleDef EffectDef(const std::string& name) {
         d.angularVelocity = {-360, 360};
         d.startColor = {p.pink, p.water};
         d.gravity = {0, -1.5f};
+        d.sorting = {kEffectLayer, 10};
     } else if (name == "WaterSpray") {
         d.picture = "Effect/drop";
         d.loop = true;
@@ -178,6 +181,7 @@ ParticleDef EffectDef(const std::string& name) {
 }
 
 Engine::Node* MakeEffectTemplate(const std::string& name, Engine::Node* parent) {
+    Engine::SortingLayers::Define(kEffectLayer, kEffectLayerValue);
     Engine::Node* node = Engine::Node::Create(name, parent);
     node->AddComponent<Engine::ParticleSystem>()->def = EffectDef(name);
     node->AddComponent<Engine::ParticleDrawer>();

@@ -15,6 +15,12 @@ class Node;
 
 namespace Content {
 
+// The layer of the success effects (the object bursts, the stars and the confetti): over every screen's
+// own layers, a mini-game's close-ups and the shell's album and reward included, under the tutorial's
+// hand and the curtain. Defined whenever an effect template is made.
+inline constexpr const char* kEffectLayer = "Effect";
+inline constexpr int kEffectLayerValue = 50;
+
 inline const std::vector<std::string> kObjectEffects = {"Start1", "Start2", "Start3", "Start4", "Start5"};
 inline const std::vector<std::string> kScreenEffects = {"Sao", "Confeti"};
 inline const std::vector<std::string> kPropEffects = {"WaterSpray", "Splash", "Bubbles", "Steam", "Smoke"};

@@ -438,6 +438,7 @@ void BuildMenu(Node* screens, InGamePanel* flow) {
     Node* hole = Box(maskNode, "Hole", {0, 0}, {450, 590});
     mask->target = hole;
     mask->elliptical = false;
+    mask->cornerRadius = 63;  // the card's corners (48) and its margin (15)
     menu->mask = mask;
     maskNode->SetActive(false);
     menuNode->SetActive(false);

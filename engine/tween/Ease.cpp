@@ -7,23 +7,11 @@
 
 namespace Engine {
 
-namespace {
-using namespace detail::ease;
-
-constexpr EaseFunction kEaseFunctions[kEaseCount] = {
-    curves::Linear,      curves::InSine,     curves::OutSine,      curves::InOutSine, curves::InQuad,
-    curves::OutQuad,     curves::InOutQuad,  curves::InCubic,      curves::OutCubic,  curves::InOutCubic,
-    curves::InQuart,     curves::OutQuart,   curves::InOutQuart,   curves::InQuint,   curves::OutQuint,
-    curves::InOutQuint,  curves::InExpo,     curves::OutExpo,      curves::InOutExpo, curves::InCirc,
-    curves::OutCirc,     curves::InOutCirc,  curves::InBack,       curves::OutBack,   curves::InOutBack,
-    curves::InElastic,   curves::OutElastic, curves::InOutElastic, curves::InBounce,  curves::OutBounce,
-    curves::InOutBounce,
-};
-}  // namespace
+using detail::ease::kCurves;
 
 EaseFunction EaseFunctionOf(Ease ease) {
     int i = static_cast<int>(ease);
-    return i >= 0 && i < kEaseCount ? kEaseFunctions[i] : curves::Linear;
+    return i >= 0 && i < kEaseCount ? kCurves[static_cast<size_t>(i)] : kCurves[0];
 }
 
 float EvaluateEase(Ease ease, float t) {

@@ -1,7 +1,9 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -16,6 +18,11 @@ namespace detail {
 
 // Tells the manager that a tween left the running list's live set (ended or placed in a sequence).
 void NoteEnded();
+// Takes a tween out of the frame update's fast lane (before anything changes its state), bringing its
+// loop time back; does nothing for a tween not in it.
+void LeaveLane(TweenCore& core);
+// Brings `elapsed` up to date: the frame update's fast cases advance only `loopTime`.
+void SyncElapsed(TweenCore& core);
 
 // Frame times are floats summed into doubles; a step that lands within this of a boundary has reached it.
 constexpr double kTimeEpsilon = 1e-5;
@@ -104,6 +111,7 @@ void Fire(TweenCore& core, Action<> TweenExtras::*which) {
 void QuietEnd(TweenCore& core) {
     TweenCore& root = core.Root();
     if (!root.hot.active) return;
+    LeaveLane(root);
     root.hot.active = false;
     root.ending = true;
     root.hot.playing = false;
@@ -261,8 +269,61 @@ namespace {
 
 using detail::TweenCore;
 
+// The frame update's fast lane: running tweens with a named ease and no update callback, inside one of
+// their restart loops. Their clocks live in groups, one per ease and clock (scaled or unscaled), as
+// arrays that the first pass of the update walks straight through: it advances every clock, eases the
+// whole group at once and leaves each tween's value in `value`, by list index. The second pass walks the
+// list in order and hands each lane tween its value through its sink (a float tween whose setter is
+// copyable, see ValueSink, is set without touching the tween itself).
+// While a tween is in the lane its loop time is its group's; every change of the tween's settings or
+// state takes it out first (LeaveLane), and the full update puts it back after a step that leaves it
+// laneable. Between the two passes a lane tween's clock has moved but its value is not yet set: until
+// the second pass reaches it, it reads as its previous loop time.
+struct EaseGroup {
+    std::vector<float> loopTime;
+    std::vector<float> previous;  // the loop time before this frame's first pass
+    std::vector<float> limit;     // the loop ends once the loop time reaches this
+    std::vector<float> invDuration;
+    std::vector<float> start;     // the value is start + change * eased progress (0 and 1 for tweens that
+    std::vector<float> change;    // apply the eased progress themselves)
+    std::vector<uint32_t> index;  // in the list of tweens
+    size_t Size() const { return index.size(); }
+};
+
+struct LaneSlot {
+    uint32_t pos = 0;   // in its group
+    uint8_t group = 0;  // ease * 2 + update type
+    bool inLane = false;
+    bool useCopy = false;  // the sink calls a copy of its `copy`, not its `target`
+};
+
+struct LaneSink {
+    struct Copy {
+        alignas(void*) unsigned char bytes[detail::ValueSink<float>::kCopyableBytes];
+    };
+    void (*apply)(void*, float);
+    const ObjectBlock* owner;  // when set, the step is left to the full update once it is destroyed
+    union {
+        void* target;
+        Copy copy;
+    };
+};
+
+constexpr size_t kGroupCount = static_cast<size_t>(kEaseCount) * 2;
+constexpr size_t kNothingPending = static_cast<size_t>(-1);
+
 struct Manager {
     std::vector<std::shared_ptr<TweenCore>> tweens;
+    // One entry of each per element of `tweens`.
+    std::vector<LaneSlot> slot;
+    std::vector<LaneSink> sink;
+    std::vector<float> value;  // this frame's value of each lane tween
+    std::array<EaseGroup, kGroupCount> groups;
+    std::vector<float> progress;    // room for one group's progress
+    std::vector<int32_t> stepped;   // and whether each stays inside its loop
+    std::vector<uint32_t> leaving;  // lane tweens whose loop ends this frame
+    // During the second pass, the list index it has reached: lane tweens after it have not been set yet.
+    size_t pendingAfter = kNothingPending;
     TweenSettings settings;
     uint64_t worldSerial = 0;
     bool updating = false;
@@ -274,10 +335,118 @@ Manager& M() {
     return manager;
 }
 
+void ClearGroups(Manager& m) {
+    for (EaseGroup& g : m.groups) {
+        for (auto* values : {&g.loopTime, &g.previous, &g.limit, &g.invDuration, &g.start, &g.change})
+            values->clear();
+        g.index.clear();
+    }
+}
+
+// Drops every tween from the list (their callbacks do not run).
+void DropAll(Manager& m) {
+    std::vector<std::shared_ptr<TweenCore>> dropped;
+    dropped.swap(m.tweens);
+    m.slot.clear();
+    m.sink.clear();
+    ClearGroups(m);
+    for (const auto& core : dropped) {
+        core->hot.active = false;
+        core->slot = -1;
+    }
+}
+
+void ApplyFactor(void* core, float factor) {
+    static_cast<TweenCore*>(core)->Apply(factor);
+}
+
+// Puts the tween at `index` of the list into the lane when its state allows.
+void EnterLane(Manager& m, size_t index, TweenCore& core) {
+    if (!core.Laneable() || core.slot != static_cast<int>(index)) return;
+    LaneSlot& slot = m.slot[index];
+    if (slot.inLane) return;
+    LaneSink& sink = m.sink[index];
+    const Ease ease = static_cast<int>(core.ease) < kEaseCount ? core.ease : Ease::Linear;  // as ease::At
+    slot.group = static_cast<uint8_t>(static_cast<size_t>(ease) * 2 + static_cast<size_t>(core.updateType));
+    float start = 0;
+    float change = 1;
+    slot.useCopy = false;
+    sink.owner = core.hot.hasOwner ? core.extras->owner.get() : nullptr;
+    if (core.hot.isFloatValue) {
+        auto& value = static_cast<detail::ValueTweener<float>&>(core);
+        start = value.start;
+        change = value.change;
+        sink.apply = value.setter.Call();
+        if (value.setter.Copyable()) {
+            slot.useCopy = true;
+            std::memcpy(sink.copy.bytes, value.setter.Storage(), sizeof(sink.copy.bytes));
+        } else {
+            sink.target = value.setter.Target();
+        }
+    } else {
+        sink.apply = &ApplyFactor;
+        sink.target = &core;
+    }
+    EaseGroup& g = m.groups[slot.group];
+    slot.pos = static_cast<uint32_t>(g.Size());
+    g.loopTime.push_back(core.loopTime);
+    g.previous.push_back(core.loopTime);
+    g.limit.push_back(core.duration - static_cast<float>(detail::kTimeEpsilon));
+    g.invDuration.push_back(core.invDuration);
+    g.start.push_back(start);
+    g.change.push_back(change);
+    g.index.push_back(static_cast<uint32_t>(index));
+    slot.inLane = true;
+}
+
+// The loop time of the lane tween at `index`, as its observers see it (see EaseGroup).
+float LaneLoopTime(const Manager& m, size_t index) {
+    const LaneSlot& slot = m.slot[index];
+    const EaseGroup& g = m.groups[slot.group];
+    return m.pendingAfter != kNothingPending && index > m.pendingAfter ? g.previous[slot.pos]
+                                                                       : g.loopTime[slot.pos];
+}
+
+// Takes the tween at `index` out of the lane, with `loopTime` as its loop time.
+void Unlane(Manager& m, size_t index, TweenCore& core, float loopTime) {
+    LaneSlot& slot = m.slot[index];
+    core.loopTime = loopTime;
+    slot.inLane = false;
+    EaseGroup& g = m.groups[slot.group];
+    const size_t last = g.Size() - 1;
+    if (slot.pos != last) {
+        for (auto* values : {&g.loopTime, &g.previous, &g.limit, &g.invDuration, &g.start, &g.change})
+            (*values)[slot.pos] = (*values)[last];
+        g.index[slot.pos] = g.index[last];
+        m.slot[g.index[slot.pos]].pos = slot.pos;
+    }
+    for (auto* values : {&g.loopTime, &g.previous, &g.limit, &g.invDuration, &g.start, &g.change})
+        values->pop_back();
+    g.index.pop_back();
+}
+
 }  // namespace
 
 void detail::NoteEnded() {
     M().dirty = true;
+}
+
+void detail::LeaveLane(TweenCore& core) {
+    if (core.slot < 0) return;
+    Manager& m = M();
+    const auto index = static_cast<size_t>(core.slot);
+    if (m.slot[index].inLane) Unlane(m, index, core, LaneLoopTime(m, index));
+}
+
+void detail::SyncElapsed(TweenCore& core) {
+    if (core.slot >= 0) {
+        const Manager& m = M();
+        const auto index = static_cast<size_t>(core.slot);
+        if (m.slot[index].inLane) core.loopTime = LaneLoopTime(m, index);
+    }
+    if (core.hot.simple && core.hot.active) {
+        core.elapsed = core.completedLoops * static_cast<double>(core.duration) + core.loopTime;
+    }
 }
 
 namespace {
@@ -288,7 +457,7 @@ void Attach() {
     World* world = World::Current();
     Manager& m = M();
     if (world == nullptr || world->Serial() == m.worldSerial) return;
-    if (m.worldSerial != 0) m.tweens.clear();
+    if (m.worldSerial != 0) DropAll(m);
     const uint64_t serial = world->Serial();
     m.worldSerial = serial;
     world->AddSystem(FramePhase::Tweens, [serial] {
@@ -323,6 +492,7 @@ void KillCore(TweenCore& target, bool complete);
 void CompleteCore(TweenCore& target) {
     TweenCore& core = target.Root();
     if (!core.hot.active || core.ending) return;
+    detail::LeaveLane(core);
     detail::SyncElapsed(core);
     if (core.OwnerGone()) {
         detail::QuietEnd(core);
@@ -343,6 +513,7 @@ void KillCore(TweenCore& target, bool complete) {
         CompleteCore(core);
         return;
     }
+    detail::LeaveLane(core);
     core.ending = true;
     core.hot.active = false;
     core.hot.playing = false;
@@ -411,6 +582,13 @@ const void* KeyOf(const Object* object) {
     return object != nullptr ? object->Block().get() : nullptr;
 }
 
+// Takes the tween of a handle out of the lane before the handle changes it; false for an empty handle.
+bool Edit(const std::shared_ptr<TweenCore>& core) {
+    if (!core) return false;
+    detail::LeaveLane(core->Root());
+    return true;
+}
+
 void Misuse(const char* what) {
     if (Tweens::Settings().verboseLogging) Log::Warning(Format("[Tween] {0}", what));
 }
@@ -420,11 +598,11 @@ void Misuse(const char* what) {
 // ---- Tween handle
 
 Tween& Tween::SetDelay(float seconds) {
-    if (core_) core_->delay = std::max(0.0f, seconds);
+    if (Edit(core_)) core_->delay = std::max(0.0f, seconds);
     return *this;
 }
 Tween& Tween::SetEase(Ease ease) {
-    if (core_) {
+    if (Edit(core_)) {
         core_->SetEase(ease);
         core_->hasCurve = false;
         if (core_->extras) core_->extras->curve.reset();
@@ -433,7 +611,7 @@ Tween& Tween::SetEase(Ease ease) {
     return *this;
 }
 Tween& Tween::SetEase(AnimationCurve curve) {
-    if (core_) {
+    if (Edit(core_)) {
         core_->Extras().curve = std::make_shared<const AnimationCurve>(std::move(curve));
         core_->hasCurve = true;
         core_->RefreshFastCase();
@@ -441,7 +619,7 @@ Tween& Tween::SetEase(AnimationCurve curve) {
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (core_) {
+    if (Edit(core_)) {
         core_->loops = loops < 0 ? -1 : std::max(1, loops);
         core_->loopType = type;
         core_->RefreshFastCase();
@@ -449,67 +627,67 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     return *this;
 }
 Tween& Tween::SetRelative(bool relative) {
-    if (core_) core_->relative = relative;
+    if (Edit(core_)) core_->relative = relative;
     return *this;
 }
 Tween& Tween::From() {
-    if (core_) core_->from = true;
+    if (Edit(core_)) core_->from = true;
     return *this;
 }
 Tween& Tween::SetUpdate(UpdateType type) {
-    if (core_) core_->updateType = type;
+    if (Edit(core_)) core_->updateType = type;
     return *this;
 }
 Tween& Tween::SetId(std::string id) {
-    if (core_) core_->Extras().id = std::move(id);
+    if (Edit(core_)) core_->Extras().id = std::move(id);
     return *this;
 }
 Tween& Tween::SetTarget(const Object* target) {
-    if (core_) {
+    if (Edit(core_)) {
         core_->Extras().targetKey = KeyOf(target);
         core_->SetOwner(target != nullptr ? target->Block() : nullptr);
     }
     return *this;
 }
 Tween& Tween::SetTarget(const void* target) {
-    if (core_) core_->Extras().targetKey = target;
+    if (Edit(core_)) core_->Extras().targetKey = target;
     return *this;
 }
 Tween& Tween::OnStart(Action<> callback) {
-    if (core_) core_->Extras().onStart = std::move(callback);
+    if (Edit(core_)) core_->Extras().onStart = std::move(callback);
     return *this;
 }
 Tween& Tween::OnUpdate(Action<> callback) {
-    if (core_) {
+    if (Edit(core_)) {
         core_->hot.hasOnUpdate = static_cast<bool>(callback);
         core_->Extras().onUpdate = std::move(callback);
     }
     return *this;
 }
 Tween& Tween::OnStepComplete(Action<> callback) {
-    if (core_) core_->Extras().onStepComplete = std::move(callback);
+    if (Edit(core_)) core_->Extras().onStepComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::OnComplete(Action<> callback) {
-    if (core_) core_->Extras().onComplete = std::move(callback);
+    if (Edit(core_)) core_->Extras().onComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::OnKill(Action<> callback) {
-    if (core_) core_->Extras().onKill = std::move(callback);
+    if (Edit(core_)) core_->Extras().onKill = std::move(callback);
     return *this;
 }
 
 void Tween::Kill(bool complete) {
-    if (core_) KillCore(*core_, complete);
+    if (Edit(core_)) KillCore(*core_, complete);
 }
 void Tween::Complete() {
-    if (core_) CompleteCore(*core_);
+    if (Edit(core_)) CompleteCore(*core_);
 }
 void Tween::Pause() {
-    if (core_) core_->Root().hot.playing = false;
+    if (Edit(core_)) core_->Root().hot.playing = false;
 }
 void Tween::Play() {
-    if (core_ && core_->Root().hot.active) core_->Root().hot.playing = true;
+    if (Edit(core_) && core_->Root().hot.active) core_->Root().hot.playing = true;
 }
 void Tween::TogglePause() {
     if (IsPlaying())
@@ -631,7 +809,11 @@ const TweenSettings& Tweens::Settings() {
 Tween Tweens::Start(std::shared_ptr<TweenCore> core, float duration) {
     Attach();
     core->duration = std::max(0.0f, duration);
-    M().tweens.push_back(core);
+    Manager& m = M();
+    core->slot = static_cast<int>(m.tweens.size());
+    m.tweens.push_back(core);
+    m.slot.push_back({});
+    m.sink.push_back({});
     return Tween(std::move(core));
 }
 
@@ -694,19 +876,33 @@ int Tweens::Pause(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
     return ForEach([key](const TweenCore& c) { return Matches(c, key); },
-                   [](TweenCore& c) { c.hot.playing = false; });
+                   [](TweenCore& c) {
+                       detail::LeaveLane(c);
+                       c.hot.playing = false;
+                   });
 }
 int Tweens::Play(const Object* target) {
     const void* key = KeyOf(target);
     if (key == nullptr) return 0;
     return ForEach([key](const TweenCore& c) { return Matches(c, key); },
-                   [](TweenCore& c) { c.hot.playing = true; });
+                   [](TweenCore& c) {
+                       detail::LeaveLane(c);
+                       c.hot.playing = true;
+                   });
 }
 int Tweens::PauseAll() {
-    return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.hot.playing = false; });
+    return ForEach([](const TweenCore&) { return true; },
+                   [](TweenCore& c) {
+                       detail::LeaveLane(c);
+                       c.hot.playing = false;
+                   });
 }
 int Tweens::PlayAll() {
-    return ForEach([](const TweenCore&) { return true; }, [](TweenCore& c) { c.hot.playing = true; });
+    return ForEach([](const TweenCore&) { return true; },
+                   [](TweenCore& c) {
+                       detail::LeaveLane(c);
+                       c.hot.playing = true;
+                   });
 }
 bool Tweens::IsTweening(const Object* target) {
     return IsTweening(KeyOf(target));
@@ -731,62 +927,185 @@ int Tweens::ActiveCount() {
     return n;
 }
 
+namespace {
+
+// Moves the clocks of group `g` on by `dt` where they stay inside their loops, keeping the previous loop
+// times; writes each tween's progress, and -1 in `stepped` where it stays inside (0 where it leaves).
+void AdvanceClocks(EaseGroup& g, float dt, float* progress, int32_t* stepped) {
+    using detail::ease::Float4;
+    using detail::ease::Mask4;
+    const size_t n = g.Size();
+    float* loopTime = g.loopTime.data();
+    float* previous = g.previous.data();
+    const float* limit = g.limit.data();
+    const float* invDuration = g.invDuration.data();
+    auto load = [](const float* at) {
+        Float4 v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Float4 now = load(loopTime + k);
+        const Float4 next = now + dt;
+        const Mask4 inside = next < load(limit + k);
+        const Float4 kept = detail::ease::Select(inside, next, now);
+        const Float4 t = kept * load(invDuration + k);  // in [0, 1) even for a tween that leaves
+        std::memcpy(previous + k, &now, sizeof now);
+        std::memcpy(loopTime + k, &kept, sizeof kept);
+        std::memcpy(progress + k, &t, sizeof t);
+        std::memcpy(stepped + k, &inside, sizeof inside);
+    }
+    for (; k < n; ++k) {
+        const float now = loopTime[k];
+        const float next = now + dt;
+        const bool inside = next < limit[k];
+        previous[k] = now;
+        loopTime[k] = inside ? next : now;
+        progress[k] = loopTime[k] * invDuration[k];
+        stepped[k] = -static_cast<int32_t>(inside);
+    }
+}
+
+// The lane's first pass: advances the clock of every lane tween and computes its value, group by group
+// (one tight loop per ease, no branch on the ease per tween). Tweens whose loop ends this frame leave the
+// lane with their clock as it was, for the full update.
+void EaseLane(Manager& m, size_t count, float scaledSeconds, float unscaledSeconds) {
+    m.value.resize(count);
+    m.leaving.clear();
+    float* value = m.value.data();
+    for (size_t group = 0; group < m.groups.size(); ++group) {
+        EaseGroup& g = m.groups[group];
+        const size_t n = g.Size();
+        if (n == 0) continue;
+        if (m.progress.size() < n) {
+            m.progress.resize(n);
+            m.stepped.resize(n);
+        }
+        const float dt =
+            group % 2 == static_cast<size_t>(UpdateType::Unscaled) ? unscaledSeconds : scaledSeconds;
+        float* progress = m.progress.data();
+        int32_t* stepped = m.stepped.data();  // -1 where the tween stays inside its loop, else 0
+        AdvanceClocks(g, dt, progress, stepped);
+        detail::ease::kCurveOver[group / 2](progress, n);
+        const float* start = g.start.data();
+        const float* change = g.change.data();
+        for (size_t k = 0; k < n; ++k) progress[k] = start[k] + change[k] * progress[k];
+        const uint32_t* index = g.index.data();
+        int32_t inside = 0;
+        for (size_t k = 0; k < n; ++k) {
+            value[index[k]] = progress[k];
+            inside += stepped[k];
+        }
+        if (static_cast<size_t>(-inside) == n) continue;
+        for (size_t k = 0; k < n; ++k) {
+            if (stepped[k] == 0) m.leaving.push_back(index[k]);
+        }
+    }
+    for (const uint32_t i : m.leaving) {
+        const LaneSlot& slot = m.slot[i];
+        Unlane(m, i, *m.tweens[i], m.groups[slot.group].loopTime[slot.pos]);
+    }
+}
+
+// The full update of the tween at `index`, outside the lane.
+void Step(Manager& m, size_t index, float scaledSeconds, float unscaledSeconds) {
+    TweenCore* core = m.tweens[index].get();
+    const float dt = core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds;
+    // The common case inline: a running tween that stays inside its current loop this frame.
+    if (core->hot.simple && core->hot.active && core->hot.playing && !core->OwnerGone()) {
+        const float next = core->loopTime + dt;
+        if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
+            core->loopTime = next;  // `elapsed` follows from it when next needed (SyncElapsed)
+            const float t = next * core->invDuration;
+            const float factor =
+                core->hot.plainEase ? detail::ease::At(core->ease, t) : core->Factor(core->completedLoops, t);
+            if (core->hot.isFloatValue)
+                static_cast<detail::ValueTweener<float>*>(core)->Apply(factor);
+            else
+                core->Apply(factor);
+            if (core->extras && core->extras->onUpdate) core->extras->onUpdate();
+            EnterLane(m, index, *core);
+            return;
+        }
+    }
+    if (core->parent != nullptr || !core->hot.active) return;
+    Advance(*core, dt);
+    EnterLane(m, index, *core);
+}
+
+// Drops the tweens that ended or joined a sequence, keeping the order of the others.
+void Compact(Manager& m) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m.tweens.size(); ++i) {
+        TweenCore& core = *m.tweens[i];
+        if (!core.hot.active || core.parent != nullptr) {
+            core.slot = -1;
+            continue;
+        }
+        core.slot = static_cast<int>(kept);
+        if (kept != i) {
+            m.tweens[kept] = std::move(m.tweens[i]);
+            m.slot[kept] = m.slot[i];
+            m.sink[kept] = m.sink[i];
+        }
+        ++kept;
+    }
+    m.tweens.resize(kept);
+    m.slot.resize(kept);
+    m.sink.resize(kept);
+    for (size_t i = 0; i < kept; ++i) {
+        const LaneSlot& slot = m.slot[i];
+        if (slot.inLane) m.groups[slot.group].index[slot.pos] = static_cast<uint32_t>(i);
+    }
+}
+
+}  // namespace
+
 void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
     Manager& m = M();
     if (m.updating) return;
     m.updating = true;
     const size_t count = m.tweens.size();
-    for (size_t i = 0; i < count; ++i) {
-        TweenCore* core = m.tweens[i].get();
-        const float dt = core->updateType == UpdateType::Unscaled ? unscaledSeconds : scaledSeconds;
-        // The commonest case, one comparison deep: a plain float tween staying inside its loop.
-        if (core->IsPlainFloat()) {
-            const float next = core->loopTime + dt;
-            if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
-                core->loopTime = next;
-                auto* value = static_cast<detail::ValueTweener<float>*>(core);
-                value->Apply(detail::ease::At(core->ease, next * core->invDuration));
+    EaseLane(m, count, scaledSeconds, unscaledSeconds);
+    // In list order, so that of two tweens writing one value the later one wins, as it would alone.
+    // Any call may change the list (new tweens go at its end and wait for the next frame) or take a
+    // later tween out of the lane, which sends it to the full update.
+    for (size_t i = 0; i < count && i < m.tweens.size(); ++i) {
+        m.pendingAfter = i;
+        const LaneSlot& slot = m.slot[i];
+        if (slot.inLane) {
+            const LaneSink& sink = m.sink[i];
+            if (sink.owner == nullptr || sink.owner->object != nullptr) {
+                // The call may add tweens and so move the lists: it gets its own copy of the setter.
+                LaneSink::Copy copy = sink.copy;
+                sink.apply(slot.useCopy ? static_cast<void*>(copy.bytes) : sink.target, m.value[i]);
                 continue;
             }
+            // Not set this frame: the full update sees the clock as it was.
+            Unlane(m, i, *m.tweens[i], m.groups[slot.group].previous[slot.pos]);
         }
-        // The common case inline: a running tween that stays inside its current loop this frame.
-        else if (core->hot.simple && core->hot.active && core->hot.playing && !core->OwnerGone()) {
-            const float next = core->loopTime + dt;
-            if (next < core->duration - static_cast<float>(detail::kTimeEpsilon)) {
-                core->loopTime = next;  // `elapsed` follows from it when next needed (SyncElapsed)
-                const float t = next * core->invDuration;
-                const float factor = core->hot.plainEase ? detail::ease::At(core->ease, t)
-                                                         : core->Factor(core->completedLoops, t);
-                if (core->hot.isFloatValue)
-                    static_cast<detail::ValueTweener<float>*>(core)->Apply(factor);
-                else
-                    core->Apply(factor);
-                if (core->extras && core->extras->onUpdate) core->extras->onUpdate();
-                continue;
-            }
-        }
-        if (core->parent != nullptr || !core->hot.active) continue;
-        Advance(*core, dt);
+        Step(m, i, scaledSeconds, unscaledSeconds);
     }
+    m.pendingAfter = kNothingPending;
     m.updating = false;
     if (m.dirty) {
         m.dirty = false;
-        std::erase_if(m.tweens, [](const std::shared_ptr<TweenCore>& c) {
-            return !c->hot.active || c->parent != nullptr;
-        });
+        Compact(m);
     }
 }
 
 void Tweens::Clear() {
     Manager& m = M();
     if (m.updating) {
-        for (const auto& core : m.tweens) core->hot.active = false;
+        for (const auto& core : m.tweens) {
+            detail::LeaveLane(*core);
+            core->hot.active = false;
+        }
         m.dirty = true;
         return;
     }
-    std::vector<std::shared_ptr<TweenCore>> dropped;
-    dropped.swap(m.tweens);
-    for (const auto& core : dropped) core->hot.active = false;
+    DropAll(m);
 }
 
 }  // namespace Engine

@@ -3,7 +3,6 @@
 // A core is owned by shared pointers (the manager's list, a parent sequence, and every handle).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,8 +43,7 @@ public:
     virtual ~TweenCore() = default;
 
     // ---- state read every frame (kept first, together)
-    // The flags the frame update tests on every tween, packed so that one comparison covers the
-    // common case (see IsPlainFloat).
+    // The flags the frame update tests on a tween outside its packed fast lane (see Tween.cpp).
     struct HotFlags {
         bool active = true;         // false once completed, killed or ended quietly
         bool playing = true;        // false while paused
@@ -69,6 +67,7 @@ public:
     Ease ease = kDefaultEase;
     int loops = 1;  // -1: endless
     int completedLoops = 0;
+    int slot = -1;                   // index in the manager's list of running tweens; -1 when not in it
     float duration = 0;              // seconds of one loop
     float invDuration = 0;           // 1 / duration, set when the tween starts
     float loopTime = 0;              // seconds into the current loop
@@ -79,11 +78,10 @@ public:
     std::unique_ptr<TweenExtras> extras;
 
     void SetEase(Ease e) { ease = e; }
-    // Active, playing, in the fast case, without owner, with a plain ease, a float value tween, and no
-    // update callback.
-    bool IsPlainFloat() const {
-        constexpr HotFlags kPlainFloat{true, true, true, false, true, true, false, false};
-        return std::bit_cast<uint64_t>(hot) == std::bit_cast<uint64_t>(kPlainFloat);
+    // Running inside loops with a named ease and no update callback: the frame update can step it in
+    // its packed fast lane (an owner is checked there too).
+    bool Laneable() const {
+        return hot.active && hot.playing && hot.simple && hot.plainEase && !hot.hasOnUpdate && !ending;
     }
     // Recomputes the flags of the frame update's fast case after a change of settings or state.
     void RefreshFastCase() {
@@ -128,13 +126,6 @@ public:
     virtual void Rewind() { Apply(Factor(0, 0)); }
 };
 
-// The frame update's fast case advances only `loopTime`; this brings `elapsed` up to date from it.
-inline void SyncElapsed(TweenCore& core) {
-    if (core.hot.simple && core.hot.active) {
-        core.elapsed = core.completedLoops * static_cast<double>(core.duration) + core.loopTime;
-    }
-}
-
 // A callable taking one T, called every frame by a value tween. Unlike std::function it passes the value
 // in a register and keeps a small callable inline; it is built once and never copied.
 template <class T>
@@ -153,6 +144,8 @@ public:
         if constexpr (sizeof(Stored) <= sizeof(inline_) && alignof(Stored) <= alignof(void*)) {
             target_ = new (inline_) Stored(std::move(f));
             destroy_ = [](void* p) { static_cast<Stored*>(p)->~Stored(); };
+            copyable_ = std::is_trivially_copyable_v<Stored> && sizeof(Stored) <= kCopyableBytes &&
+                        std::is_invocable_v<const Stored&, T>;
         } else {
             target_ = new Stored(std::move(f));
             destroy_ = [](void* p) { delete static_cast<Stored*>(p); };
@@ -160,6 +153,16 @@ public:
         call_ = [](void* p, T value) { (*static_cast<Stored*>(p))(value); };
     }
     void operator()(T value) const { call_(target_, value); }
+    // The call as a plain function of the stored callable, for a caller that keeps the two apart.
+    using Function = void (*)(void*, T);
+    Function Call() const { return call_; }
+    void* Target() const { return target_; }
+    // A stored callable of at most kCopyableBytes that is trivially copyable and called as const (a
+    // lambda that is not `mutable`, capturing pointers and numbers by value) works the same from a copy
+    // of its bytes: the frame update keeps such a copy beside the tween's other per-frame state.
+    static constexpr size_t kCopyableBytes = 16;
+    bool Copyable() const { return copyable_; }
+    const void* Storage() const { return inline_; }
 
 private:
     static void Nothing(void*, T) {}
@@ -168,10 +171,12 @@ private:
         target_ = nullptr;
         call_ = &Nothing;
         destroy_ = nullptr;
+        copyable_ = false;
     }
     void (*call_)(void*, T) = &Nothing;  // never null: the frame update calls it without a test
     void* target_ = nullptr;
     void (*destroy_)(void*) = nullptr;
+    bool copyable_ = false;
     alignas(void*) unsigned char inline_[24];
 };
 

@@ -21,6 +21,18 @@ Vec2 EdgePoint(float degrees) {
     return {0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m};
 }
 
+// The centre of the corner circle nearest `p` when `p` lies in a corner of `r` rounded by `radius`;
+// `p` itself elsewhere.
+Vec2 CornerCentre(const Rect& r, float radius, Vec2 p) {
+    return {std::clamp(p.x, r.x + radius, r.XMax() - radius),
+            std::clamp(p.y, r.y + radius, r.YMax() - radius)};
+}
+
+// The radius a rectangle's corners can take: no more than half its shorter side.
+float FittedRadius(const Rect& r, float radius) {
+    return std::clamp(radius, 0.0f, 0.5f * std::min(r.width, r.height));
+}
+
 Vec2 At(const Node* n, const Rect& r, Vec2 f) {
     return n->TransformPoint({r.x + r.width * f.x, r.y + r.height * f.y, 0}).xy();
 }
@@ -268,7 +280,12 @@ bool SpotlightMask::InHole(Vec3 world) const {
     if (hole == nullptr || !target->ActiveInHierarchy()) return false;
     const Engine::Rect r = hole->LocalRect();
     const Vec2 p = hole->WorldToLocal(world);
-    if (!elliptical) return r.Contains(p);
+    if (!elliptical) {
+        if (!r.Contains(p)) return false;
+        const float radius = FittedRadius(r, cornerRadius);
+        const Vec2 k = CornerCentre(r, radius, p);
+        return (p - k).Length() <= radius || (k.x == p.x || k.y == p.y);
+    }
     if (r.width <= 0 || r.height <= 0) return false;
     const float dx = (p.x - r.Center().x) / (r.width * 0.5f), dy = (p.y - r.Center().y) / (r.height * 0.5f);
     return dx * dx + dy * dy <= 1;
@@ -293,7 +310,8 @@ void SpotlightMask::Draw(DrawList& list, float alpha) {
     const Node* hn = hole->GetNode();
     // A ring of quads between the hole's edge (an ellipse or the rectangle) and the overlay's edge, along
     // rays from the hole's centre.
-    constexpr int kSteps = 48;
+    const int kSteps = cornerRadius > 0 && !elliptical ? 144 : 48;  // rounded corners want more rays
+    const float radius = FittedRadius(hr, cornerRadius);
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;
     const Vec2 center = hn->TransformPoint({hr.Center().x, hr.Center().y, 0}).xy();
@@ -306,6 +324,16 @@ void SpotlightMask::Draw(DrawList& list, float alpha) {
         } else {
             const Vec2 f = EdgePoint(deg);
             inner = {hr.x + hr.width * f.x, hr.y + hr.height * f.y};
+            const Vec2 k = CornerCentre(hr, radius, inner);
+            if (radius > 0 && k.x != inner.x && k.y != inner.y) {
+                // In a rounded corner: where the ray from the hole's centre leaves the corner's circle.
+                const Vec2 c = hr.Center(), u = (inner - c) * (1.0f / std::max((inner - c).Length(), 1e-6f));
+                const Vec2 ck = c - k;
+                const float b = u.x * ck.x + u.y * ck.y;
+                const float t =
+                    -b + std::sqrt(std::max(0.0f, b * b - (ck.x * ck.x + ck.y * ck.y - radius * radius)));
+                inner = c + u * t;
+            }
         }
         const Vec2 innerWorld = hn->TransformPoint(Vec3(inner)).xy();
         // The outer point: the ray from the centre through the inner point, to the overlay's edge.

@@ -134,6 +134,7 @@ class SpotlightMask : public Graphic {
 public:
     Ref<Node> target;  // the hole follows this node's rectangle (its position and scale)
     bool elliptical = true;
+    float cornerRadius = 0;  // a rectangular hole's rounded corners, in the target's local units
 
     SpotlightMask() { color = Color(0, 0, 0, 0.7f); }
     void Draw(DrawList& list, float alpha) override;

@@ -1,6 +1,8 @@
 #include "game/shell/InGamePanel.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/platform/Format.h"
 #include "engine/platform/Log.h"
@@ -8,6 +10,7 @@
 #include "game/advertising/AdsManager.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
+#include "game/audio/SoundManager.h"
 #include "game/shell/IntroMenu.h"
 #include "game/shell/LoadScenceManager.h"
 #include "game/shell/MiniGamePanel.h"
@@ -20,11 +23,19 @@ std::array<InGamePanel::PanelOpener, kMiniGameCount>& Openers() {
     return openers;
 }
 
+// The music and, with `sounds`, what the screen being left plays. The button click is heard out: it is
+// the click of the tap that changes the screen, which would otherwise be cut at once.
 void StopAudio(bool sounds) {
-    if (auto* player = Veko::Audio::AudioPlayer::Instance()) {
-        player->StopMusicList();
-        if (sounds) player->StopSoundList();
+    auto* player = Veko::Audio::AudioPlayer::Instance();
+    if (player == nullptr) return;
+    player->StopMusicList();
+    if (!sounds) return;
+    const Veko::Audio::AudioClipPtr click = SoundManager::GetSound(SoundName::Button);
+    std::vector<std::string> others;
+    for (const Veko::Audio::AudioPtr& aud : player->listCurrentSound) {
+        if (aud && (click == nullptr || aud->NameClip() != click->name)) others.push_back(aud->NameClip());
     }
+    for (const std::string& name : others) player->StopSound(name);
 }
 }  // namespace
 

@@ -31,9 +31,6 @@ TEST_F(DiningMealSceneTest, TheChildTiesTheApronsFillsBothTraysAndFeedsEveryDish
     std::filesystem::create_directories(shots);
     Autoplay::Player player(world(), input(), child(), shots);
     const bool played = Content::PlayMeal(player);
-    std::filesystem::copy(
-        shots, "/tmp/dm/shots",
-        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     ASSERT_TRUE(played) << player.Failure();
     const std::vector<std::string> expected = {"aprons-on", "trays-in", "course-1", "course-2",
                                                "course-3",  "feed",     "both-full"};

@@ -6,20 +6,25 @@
 #include <set>
 #include <string>
 
+#include "content/Effects.h"
 #include "content/Laundry.h"
+#include "content/Layout.h"
 #include "engine/core/Node.h"
 #include "engine/effects/Animators.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/minigames/laundry/DryState.h"
 #include "game/minigames/laundry/RubState.h"
 #include "game/minigames/laundry/WashClothesController.h"
 #include "game/minigames/laundry/WashState.h"
+#include "game/toolkit/ParticleCall.h"
 #include "tests/support/TestWorld.h"
 
 using Engine::Node;
@@ -134,6 +139,47 @@ TEST_F(LaundryContent, EveryPictureOfTheScreensAndSkeletonsIsDrawnFromAFile) {
         ASSERT_NE(sprite, nullptr) << picture;
         EXPECT_FALSE(sprite->placeholder) << picture;
     }
+}
+
+// The stars that end a garment's scrubbing fall over the open close-up, not behind it.
+class LaundryLook : public Testing::TestWorld {};
+
+TEST_F(LaundryLook, TheScrubbingsStarsDrawAboveTheCloseUp) {
+    Content::RegisterLaundryAssets();
+    RubState* rub = nullptr;
+    {
+        Engine::BuildScope build;
+        Content::MakeParticleCall({0, 3, 0});
+        Node* panel = Content::BuildLaundryPanel(Content::Layout::ReferenceCanvas("UI"));
+        rub = panel->GetComponent<WashClothesController>()->washState->rubState.Get();
+        panel->SetActive(true);
+    }
+    ASSERT_NE(rub, nullptr);
+    rub->GetNode()->SetActive(true);
+    rub->listClothes[0]->SetActive(true);
+    Veko::Effect::ParticleObj* stars = ParticleCall::Instance()->CallNonMovingParticle(
+        ParticleAimNonMoveName::Sao, rub->clothesHolder.Get());
+    ASSERT_NE(stars, nullptr);
+    RunFor(0.5);
+
+    auto keyOf = [](const std::string& layer, int order) {
+        return Engine::SortKey{false, Engine::SortingLayers::Value(layer), order};
+    };
+    const auto* closeUp = rub->GetNode()->GetComponent<Engine::Canvas>();
+    const auto& sorting = stars->GetNode()->GetComponent<Engine::ParticleSystem>()->def.sorting;
+    const Engine::SortKey closeUpKey = keyOf(closeUp->sortingLayerName, closeUp->sortingOrder);
+    const Engine::SortKey starsKey = keyOf(sorting.layer, sorting.order);
+    Engine::DrawList list;
+    Engine::Presentation::Of(world()).BuildDrawList(list);
+    int lastCloseUp = -1, firstStar = -1;
+    const auto& commands = list.Commands();
+    for (int i = 0; i < static_cast<int>(commands.size()); ++i) {
+        if (commands[i].key == closeUpKey) lastCloseUp = i;
+        if (commands[i].key == starsKey && firstStar < 0) firstStar = i;
+    }
+    ASSERT_GE(lastCloseUp, 0);
+    ASSERT_GE(firstStar, 0);  // the stars are drawn
+    EXPECT_LT(lastCloseUp, firstStar);
 }
 
 }  // namespace

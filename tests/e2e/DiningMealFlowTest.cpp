@@ -14,7 +14,10 @@
 #include "content/DiningMealScene.h"
 #include "content/MiniGames.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
 #include "game/framework/BinaryDataManager.h"
@@ -162,6 +165,45 @@ TEST_F(DiningMealFlow, TheWholeVisitFromTheMenuToTheStickerByTheScript) {
     end[3] = "seconds";
     EXPECT_EQ(end, (std::vector<std::string>{"eat", "receive_reward", "100", "seconds", "0", "win"}));
     EXPECT_EQ(Stickers(), 1u);
+}
+
+// From 4:3 to 21:9 the grown-up's hand and the shelf wait beyond the screen's right edge, and the hand
+// held out with an apron shows its sleeve running on off that edge, not ending in the air.
+TEST_F(DiningMealFlow, TheHandAndTheShelfComeFromBeyondTheRightEdgeOfEveryShape) {
+    struct Shape {
+        int width, height;
+    };
+    struct RestoreScreen {
+        ~RestoreScreen() { Screen::SetSize(1280, 720); }
+    } restore;
+    for (const Shape shape : {Shape{1024, 768}, Shape{1280, 720}, Shape{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Screen::SetSize(shape.width, shape.height);
+        DiningGameManager* game = Open();
+        ASSERT_NE(game, nullptr);
+        FoodFeedState* meal = ToMeal(game);
+        ASSERT_NE(meal, nullptr);
+        const float edge = Camera::ScreenToWorld({static_cast<float>(shape.width), 0}).x;
+        auto rectOf = [&](const char* path) {
+            Node* n = meal->GetNode()->Find(path);
+            EXPECT_NE(n, nullptr) << path;
+            return n != nullptr ? RectTransform::Of(n)->WorldRect() : Rect{};
+        };
+        EXPECT_GT(rectOf("FoodChooseState/RightEdge/Shelf").x, edge);
+        child().Wait(1.1);  // the hand is in
+        EXPECT_LT(rectOf("HandEdge/Hand").x, edge);
+        float reach = 0;  // the right end of the arm: the hand's pictures but the aprons it holds
+        Node* hand = meal->GetNode()->Find("HandEdge/Hand");
+        for (Image* picture : hand->GetComponentsInChildren<Image>()) {
+            if (!picture->GetNode()->IsChildOf(hand->Find("ApronSeat")))
+                reach = std::max(reach, RectTransform::Of(picture->GetNode())->WorldRect().XMax());
+        }
+        EXPECT_GT(reach, edge);
+        ASSERT_TRUE(Content::PlayAprons(player)) << player.Failure();
+        EXPECT_GT(rectOf("HandEdge/Hand").x, edge);  // gone again
+        TapQuit(game);
+        ASSERT_TRUE(child().WaitUntil([&] { return Content::MenuReachable(child()); }, 10));
+    }
 }
 
 // A quit at each step of the meal: one "back" with that step's markers, then the menu.

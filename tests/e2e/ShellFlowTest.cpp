@@ -668,6 +668,27 @@ TEST_F(ShellFlow, AMiniGamesQuitButtonStillPlaysItsClickSound) {
     EXPECT_EQ(Events("level_end").size(), 1u);
 }
 
+// Play on the intro and Back on the menu change the screen, which stops the sounds of the screen left
+// behind; the click of the tap that did it is still heard.
+TEST_F(ShellFlow, PlayAndTheMenusBackStillPlayTheirClickSound) {
+    ToMenu();
+    auto* player = Veko::Audio::AudioPlayer::Instance();
+    struct Step {
+        const char* button;
+        const char* leadsTo;
+    };
+    for (const Step step : {Step{"Screens/Menu/QuitButton", "Screens/Intro"},
+                            Step{"Screens/Intro/PlayButton", "Screens/Menu"}}) {
+        SCOPED_TRACE(step.button);
+        ASSERT_TRUE(input().Tap(step.button));
+        EXPECT_TRUE(Playing(player->listCurrentSound, "Button"));
+        RunFrames(3);  // the curtain is closing over the screen left behind
+        EXPECT_NE(Curtain(), nullptr);
+        EXPECT_TRUE(Playing(player->listCurrentSound, "Button"));
+        ASSERT_TRUE(RunUntil([&] { return Shown(step.leadsTo) && Curtain() == nullptr; }));
+    }
+}
+
 TEST_F(ShellFlow, TheAdvertisingHostIsPreloadedAtStartUpUnderItsPersistentNode) {
     ToMenu();
     ASSERT_NE(OpenBath(), nullptr);

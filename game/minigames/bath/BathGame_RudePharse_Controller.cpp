@@ -383,6 +383,7 @@ void Phase::CallBubble(RudeBubbleItems* bubbleItems) {
             n->SetParent(self->character->HandHolder());
             if (auto* rect = Engine::RectTransform::Of(n)) rect->SetPivot({0.8f, 0.2f});
             n->SetLocalPosition({0, 0, 0});
+            n->SetLocalEulerAngles({0, 0, 0});  // it takes her hand's angle and turns with it
             item->SetAbleClick(true);
             item->SetPlayAble(true);
         });
@@ -447,8 +448,8 @@ void Phase::CallDuck(DuckItems* duckItems) {
         .AppendCallback([self, item] {
             if (self && item && self->moveHolder) item->GetNode()->SetParent(self->moveHolder.Get());
         })
-        // A step that only takes time: the duck keeps its rotation.
-        .Append(Engine::NodeTweens::Rotate(duck, {0, 0, 0}, 0.3f).SetRelative().SetEase(Engine::Ease::Linear))
+        // The duck turned with her hand: it turns upright again before it hops into the water.
+        .Append(Engine::NodeTweens::Rotate(duck, {0, 0, 0}, 0.3f).SetEase(Engine::Ease::Linear))
         .Append(Hop(duck, moveDuck1Holder.Get()))
         .Join(Engine::NodeTweens::Scale(duck, kDuckFloatScale, 0.3f))
         .AppendCallback([self, item] {

@@ -1,5 +1,8 @@
 #include "game/minigames/bath/RudeBathCharacter.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/core/Node.h"
 #include "engine/skeleton/SkeletonComponent.h"
 #include "engine/tween/NodeTweens.h"
@@ -34,12 +37,29 @@ void RudeBathCharacter::LateUpdate() {
     const Engine::AttachmentData* arm = slot < 0 ? nullptr : pose->ShownAttachment(slot);
     if (arm == nullptr) return;
     // The arm picture lies along its own x axis; the hand is its far end.
-    const Engine::BoneAffine armToSkeleton =
-        pose->Bones()[static_cast<size_t>(pose->Data().slots[static_cast<size_t>(slot)].bone)].world *
-        Engine::BoneAffine::Compose(arm->x, arm->y, arm->rotation, 1, 1);
+    const size_t bone = static_cast<size_t>(pose->Data().slots[static_cast<size_t>(slot)].bone);
+    const Engine::BoneAffine armLocal = Engine::BoneAffine::Compose(arm->x, arm->y, arm->rotation, 1, 1);
+    const Engine::BoneAffine armToSkeleton = pose->Bones()[bone].world * armLocal;
     const Engine::Vec2 hand = armToSkeleton.Apply({arm->width * 0.5f, 0});
     const Engine::Vec3 at = GetNode()->TransformPoint({hand.x, hand.y, 0});
     holder->SetPosition({at.x, at.y, holder->Position().z});
+    // The holder turns as her hand turns from where it is in her setup pose, so a held toy keeps its
+    // angle to her hand.
+    if (restArm_ != arm) {
+        Engine::Skeleton setup(pose->DataPtr());
+        setup.SetToSetupPose();
+        setup.UpdateWorldTransform();
+        restArm_ = arm;
+        restArmAngle_ = WorldAngle(setup.Bones()[bone].world * armLocal);
+    }
+    holder->SetEulerAngles({0, 0, WorldAngle(armToSkeleton) - restArmAngle_});
+}
+
+float RudeBathCharacter::WorldAngle(const Engine::BoneAffine& armToSkeleton) const {
+    const Engine::Vec2 from = armToSkeleton.Apply({0, 0}), to = armToSkeleton.Apply({1, 0});
+    const Engine::Vec3 a = GetNode()->TransformPoint({from.x, from.y, 0});
+    const Engine::Vec3 b = GetNode()->TransformPoint({to.x, to.y, 0});
+    return std::atan2(b.y - a.y, b.x - a.x) * 180.0f / std::numbers::pi_v<float>;
 }
 
 BathItem* RudeBathCharacter::TryGetBathItemInHand() const {

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/effects/Animators.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Canvas.h"
 #include "game/toolkit/AnimationSkeletonController.h"
 #include "game/toolkit/RectDetection.h"
@@ -87,7 +88,11 @@ protected:
 private:
     void Play(const SkeletonAnim& anim, bool loop, Engine::Action<> onComplete = nullptr);
     void OnceThenIdle(const SkeletonAnim& anim, Engine::Action<> onComplete);
+    // The direction of the arm's picture in the world, degrees counter-clockwise from +x.
+    float WorldAngle(const Engine::BoneAffine& armToSkeleton) const;
     std::vector<Engine::Ref<Engine::Node>> soapNodes_;  // the bubbles of listSoap, same order
+    const Engine::AttachmentData* restArm_ = nullptr;   // the arm picture restArmAngle_ was taken for
+    float restArmAngle_ = 0;                            // its WorldAngle in her setup pose
 };
 
 class RudeWaterAnim : public Engine::Component {

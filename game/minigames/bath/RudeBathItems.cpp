@@ -61,6 +61,7 @@ void RudeDraggedItem::BackOnShelf() {
     if (lastparent) node->SetParent(lastparent.Get());
     node->SetLocalScale({1, 1, 1});
     node->SetLocalPosition({0, 0, 0});
+    node->SetLocalEulerAngles({0, 0, 0});  // upright again, however her hand held it
 }
 
 void RudeToyItem::SetAbleClick(bool value) {

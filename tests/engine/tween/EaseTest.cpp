@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/tween/Ease.h"
+#include "engine/tween/EaseCurves.h"
 
 using namespace Engine;
 
@@ -102,6 +106,22 @@ TEST(Ease, TheTrigonometricAndExponentialEasesMatchTheirFormulas) {
         for (int i = 0; i <= 1000; ++i) {
             const float t = static_cast<float>(i) / 1000.0f;
             ASSERT_NEAR(EvaluateEase(c.ease, t), c.reference(t), 1e-6) << "t = " << t;
+        }
+    }
+}
+
+TEST(Ease, EasingManyValuesAtOnceGivesTheSameBitsAsOneByOne) {
+    // The tween update eases whole runs of tweens four at a time; 103 values also leave a remainder.
+    std::vector<float> ts(103);
+    for (size_t i = 0; i < ts.size(); ++i) ts[i] = static_cast<float>(i) / 102.0f;
+    for (int e = 0; e < kEaseCount; ++e) {
+        const auto ease = static_cast<Ease>(e);
+        SCOPED_TRACE(ToString(ease));
+        std::vector<float> batch = ts;
+        detail::ease::kCurveOver[static_cast<size_t>(e)](batch.data(), batch.size());
+        for (size_t i = 0; i < ts.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(batch[i]), std::bit_cast<uint32_t>(EvaluateEase(ease, ts[i])))
+                << "t = " << ts[i];
         }
     }
 }

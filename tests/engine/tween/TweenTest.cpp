@@ -341,3 +341,116 @@ TEST_F(TweenTest, TweensStepAfterUpdateAndBeforeLateUpdate) {
     // The tween started from the 100 that Update wrote this frame, and moved one frame's worth.
     EXPECT_NEAR(seen[0], 100 * (1 - kFrame), 1e-3);
 }
+
+TEST_F(TweenTest, OfTwoTweensWritingOneValueTheLaterMadeWinsEveryFrame) {
+    // Different eases, the earlier one's listed later among the eases: the frame still goes in the
+    // order the tweens were made.
+    Tweens::To([] { return 0.0f; }, [this](float v) { value = v; }, 10, 2).SetEase(Ease::OutElastic);
+    Tween later =
+        Tweens::To([] { return 0.0f; }, [this](float v) { value = v; }, -10, 2).SetEase(Ease::Linear);
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        ASSERT_NEAR(value, -10 * later.Elapsed() / 2, 1e-4f) << "frame " << frame;
+    }
+}
+
+TEST_F(TweenTest, ACallbackChangesALaterRunningTweenWithinTheSameFrame) {
+    float paused = 0, killed = 0, reeased = 0;
+    float seenElapsed = -1;
+    Tween pausedTween, killedTween, reeasedTween;
+    // Made first, so that in its frame it runs before the three tweens it changes.
+    Tweens::DelayedCall(0.5f, [&] {
+        pausedTween.Pause();
+        seenElapsed = pausedTween.Elapsed();
+        killedTween.Kill();
+        reeasedTween.SetEase(Ease::InQuad);
+    });
+    auto linear = [](float& v) {
+        return Tweens::To([] { return 0.0f; }, [&v](float x) { v = x; }, 1, 2).SetEase(Ease::Linear);
+    };
+    pausedTween = linear(paused);
+    killedTween = linear(killed);
+    reeasedTween = linear(reeased);
+    RunFor(0.75);
+    ASSERT_GT(seenElapsed, 0.4f);
+    // Paused before its step: it holds the last frame's time and value.
+    EXPECT_FLOAT_EQ(pausedTween.Elapsed(), seenElapsed);
+    EXPECT_NEAR(paused, seenElapsed / 2, 1e-6f);
+    EXPECT_NEAR(killed, seenElapsed / 2, 1e-6f);
+    EXPECT_FALSE(killedTween.IsActive());
+    // The new ease holds from that frame on.
+    const float t = reeasedTween.Elapsed() / 2;
+    EXPECT_NEAR(reeased, t * t, 1e-6f);
+    pausedTween.Play();
+    RunFor(0.25);
+    EXPECT_NEAR(paused, pausedTween.Elapsed() / 2, 1e-6f);
+    EXPECT_NEAR(pausedTween.Elapsed(), seenElapsed + 0.25f, 1e-4f);
+}
+
+TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedEarlierInTheFrameIsNotSetAgain) {
+    Node* node = Node::Create("node");
+    int setsAfterDestroy = 0;
+    bool destroyed = false;
+    Tweens::DelayedCall(0.5f, [&] {
+        DestroyImmediate(node);
+        destroyed = true;
+    });
+    Tween t = Tweens::To<float>(
+        node, [] { return 0.0f; }, [&](float) { setsAfterDestroy += destroyed ? 1 : 0; }, 1, 2);
+    RunFor(1);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(setsAfterDestroy, 0);
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, ASetterMayMakeManyTweensWhileTheFrameRuns) {
+    // The setter captures only pointers: the frame calls a copy of it, which must survive the lists
+    // growing under it.
+    int made = 0;
+    int* madePtr = &made;
+    float* valuePtr = &value;
+    Tweens::To([] { return 0.0f; },
+               [madePtr, valuePtr](float v) {
+                   for (int i = 0; i < 50; ++i) Tweens::DelayedCall(10, [] {});
+                   *madePtr += 50;
+                   *valuePtr = v;
+               },
+               1, 1)
+        .SetEase(Ease::Linear);
+    RunFor(0.25);
+    EXPECT_EQ(made, 50 * 15);
+    EXPECT_NEAR(value, 0.25f, 1e-3f);
+    EXPECT_EQ(Tweens::ActiveCount(), 1 + made);
+}
+
+TEST_F(TweenTest, ManyTweensOfEveryEaseKeepTheirOwnValuesThroughLoopsKillsAndPauses) {
+    constexpr int kCount = 4 * kEaseCount;
+    std::vector<float> values(kCount, 0);
+    std::vector<Tween> tweens;
+    for (int i = 0; i < kCount; ++i) {
+        float* slot = &values[static_cast<size_t>(i)];
+        tweens.push_back(Tweens::To([] { return 0.0f; }, [slot](float v) { *slot = v; },
+                                    1.0f + static_cast<float>(i), 0.2f + 0.05f * static_cast<float>(i % 7))
+                             .SetEase(static_cast<Ease>(i % kEaseCount))
+                             .SetLoops(-1)
+                             .SetUpdate(i % 5 == 0 ? UpdateType::Unscaled : UpdateType::Scaled));
+    }
+    for (int frame = 1; frame <= 240; ++frame) {
+        Step();
+        if (frame % 17 == 0) tweens[static_cast<size_t>(frame * 7 % kCount)].Kill();
+        if (frame % 23 == 0) tweens[static_cast<size_t>(frame * 11 % kCount)].TogglePause();
+        for (int i = 0; i < kCount; ++i) {
+            const Tween& t = tweens[static_cast<size_t>(i)];
+            if (!t.IsActive()) continue;
+            const float loopTime = t.Elapsed() - static_cast<float>(t.CompletedLoops()) * t.Duration();
+            // At a loop's end the tween shows its end or its start; the expo eases jump there.
+            if (loopTime < 1e-3f || loopTime > t.Duration() - 1e-3f) continue;
+            const float expected = (1.0f + static_cast<float>(i)) *
+                                   EvaluateEase(static_cast<Ease>(i % kEaseCount), loopTime / t.Duration());
+            ASSERT_NEAR(values[static_cast<size_t>(i)], expected, 2e-3f * (1.0f + static_cast<float>(i)))
+                << "tween " << i << " (" << ToString(static_cast<Ease>(i % kEaseCount)) << "), frame "
+                << frame;
+        }
+    }
+    EXPECT_EQ(Tweens::ActiveCount(), kCount - 240 / 17);
+}

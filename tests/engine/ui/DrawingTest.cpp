@@ -312,3 +312,26 @@ TEST_F(DrawingTest, AGraphicLetsGoOfADestroyedRectangleAtOnce) {
     EXPECT_EQ(image->Rect(), fresh);
     EXPECT_EQ(At(0, 0), 0xFF0000u);
 }
+
+// A rectangular spotlight hole with rounded corners: the overlay keeps the touches in the corners the
+// rounding leaves dark, the hole takes them everywhere else.
+TEST_F(DrawingTest, ASpotlightsRoundedHoleLeavesItsCornersDark) {
+    Engine::BuildScope build;
+    Node* n = Node::Create("Spot");
+    auto* mask = n->AddComponent<SpotlightMask>();
+    RectTransform::Ensure(n)->SetSizeDelta({1000, 1000});
+    Node* hole = Node::Create("Hole", n);
+    RectTransform::Ensure(hole)->SetSizeDelta({200, 200});
+    mask->target = hole;
+    mask->elliptical = false;
+    mask->cornerRadius = 50;
+    struct Case {
+        Vec3 at;
+        bool inHole;
+    };
+    for (const Case c : {Case{{0, 0, 0}, true}, Case{{95, 0, 0}, true}, Case{{0, -95, 0}, true},
+                         Case{{70, 70, 0}, true}, Case{{95, 95, 0}, false}, Case{{-95, -95, 0}, false},
+                         Case{{-92, 92, 0}, false}, Case{{105, 0, 0}, false}}) {
+        EXPECT_EQ(mask->InHole(c.at), c.inHole) << c.at.x << ", " << c.at.y;
+    }
+}

@@ -77,6 +77,8 @@ protected:
         RunFor(7);
         ASSERT_EQ(Duck()->GetNode()->GetParent(), phase->duckPlayholder.Get());
         ASSERT_FALSE(Duck()->isStop);
+        // Upright on the water, however her hand had turned it.
+        EXPECT_NEAR(std::remainder(Duck()->GetNode()->EulerAngles().z, 360.0f), 0, 0.5f);
     }
     BathGame_RudePharse_Controller* phase = nullptr;
 };
@@ -263,17 +265,20 @@ TEST_F(RudePharseTest, ANewToyPutsTheHeldOneAwayButLeavesAFloatingDuckFloating) 
     EXPECT_EQ(Duck()->GetNode()->GetParent(), phase->duckPlayholder.Get());
 }
 
-TEST_F(RudePharseTest, TheWandRisesWithHerHandWhileSheBlows) {
+TEST_F(RudePharseTest, TheWandRisesAndTurnsWithHerHandWhileSheBlows) {
     ASSERT_NE(phase, nullptr);
     ASSERT_TRUE(child().Tap("BubbleWand"));
     Node* wand = Toy(2)->GetNode();
     ASSERT_TRUE(RunUntil([&] { return wand->GetParent() == phase->character->HandHolder(); }, 2));
     Step();  // in her hand, the blow just begun
     const Vec3 low = wand->Position();
-    RunFor(0.4);  // her arm is up
+    const float lowAngle = wand->EulerAngles().z;
+    RunFor(0.4);  // her arm is up, turned 120 degrees from where it hangs
     ASSERT_EQ(Anim(), "blow");
     EXPECT_GT(wand->Position().y - low.y, 1.0f);
     EXPECT_EQ(wand->GetParent(), phase->character->HandHolder());
+    const float turned = std::remainder(wand->EulerAngles().z - lowAngle, 360.0f);
+    EXPECT_NEAR(turned, 120, 15);
 }
 
 TEST_F(RudePharseTest, AToyDroppedAnywhereHopsFromThereAndOnePutAwayInFlightGoesHome) {
@@ -445,6 +450,7 @@ TEST_F(RudePharseTest, AConfirmMidBlowLeavesNoLaughterBehind) {
     RunFor(1.5);  // the blow has ended meanwhile
     EXPECT_FALSE(BathTestKit::Playing("LaughGirls"));
     EXPECT_EQ(Toy(2)->GetNode()->GetParent()->name, "BubbleWandSlot");
+    EXPECT_NEAR(Toy(2)->GetNode()->LocalEulerAngles().z, 0, 1e-3f);  // upright on its shelf again
     phase->RemoveTaskRunning();
     RunFor(1.5);
     EXPECT_EQ(BathGameController::lastStep, "jump_for_joy");

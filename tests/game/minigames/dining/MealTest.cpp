@@ -12,7 +12,9 @@
 #include "content/DiningMealCharacters.h"
 #include "content/DiningMealScene.h"
 #include "engine/core/Node.h"
+#include "engine/skeleton/SkeletonComponent.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/autoplay/Player.h"
 #include "game/minigames/dining/DiningGameManager.h"
@@ -271,6 +273,30 @@ INSTANTIATE_TEST_SUITE_P(Meal, ChoosingDrops,
                                  [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
                              return n;
                          });
+
+// While a tray is filled in the close-up, neither face is hidden behind it.
+TEST_F(MealTest, TheTrayInTheCloseUpLeavesBothFacesInSight) {
+    ToChoosing();
+    Engine::Rect tray = Engine::RectTransform::Of(Tray("Tobbin")->Find("Picture"))->WorldRect();
+    ASSERT_EQ(Tray("Tobbin")->GetParent(), meal->foodChooseState->GetNode());
+    for (int i = 0; i < 2; ++i) {
+        const Engine::SpriteQuad* head = nullptr;
+        for (const Engine::SpriteQuad& q :
+             Character(i)->controller->GetNode()->GetComponent<Engine::UISkeleton>()->Posed()) {
+            if (q.picture.ends_with("/head")) head = &q;
+        }
+        ASSERT_NE(head, nullptr) << i;
+        float left = head->corners[0].x, right = left, bottom = head->corners[0].y;
+        for (const Engine::Vec2& c : head->corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+            bottom = std::min(bottom, c.y);
+        }
+        const bool besideIt = right < tray.x || left > tray.XMax();
+        EXPECT_TRUE(besideIt || tray.YMax() < bottom)
+            << i << ": the tray's rim " << tray.YMax() << ", the chin " << bottom;
+    }
+}
 
 // ---- feeding
 
