@@ -312,6 +312,10 @@ bool HasAvx2() {
     return has;
 }
 
+// The vector paths mix two texels as a + ((2 * (b - a)) * (w * 128) >> 16), one signed high multiply:
+// a * (256 - w) + b * w is 256 * a + (b - a) * w, so shifted down by 8 it is a plus the floor of
+// (b - a) * w / 256, which is what the high half of the product gives; 2 * (b - a) and w * 128 fit in
+// sixteen signed bits.
 #define RT_AVX2 __attribute__((target("avx2"), always_inline)) inline
 // Texels 0 and 2 (even) or 1 and 3 of each 128-bit half of a and of b.
 RT_AVX2 __m256i PickAvx2(__m256i a, __m256i b, bool even) {
@@ -325,17 +329,15 @@ RT_AVX2 __m256i PairsAvx2(const uint32_t* base, int a, int b, int c, int d) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(a), pair(b))),
                                    _mm_unpacklo_epi64(pair(c), pair(d)), 1);
 }
-// (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes.
-RT_AVX2 __m256i MixAvx2(__m256i a, __m256i b, __m256i w) {
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
-                         _mm256_mullo_epi16(b, w)),
-        8);
+// (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes, a and b 0..255, given w * 128 (see MixWeight).
+RT_AVX2 __m256i MixAvx2(__m256i a, __m256i b, __m256i w128) {
+    const __m256i d = _mm256_sub_epi16(b, a);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w128));
 }
-// Each pixel's weight (bits 8..15 of its coordinate) spread over its four channels: pixels 0, 1 of each
-// half in `lo`, 2, 3 in `hi`.
+// Each pixel's weight (bits 8..15 of its coordinate) times 128, spread over its four channels: pixels
+// 0, 1 of each half in `lo`, 2, 3 in `hi`.
 RT_AVX2 void SpreadAvx2(__m256i coordinates, __m256i& lo, __m256i& hi) {
-    __m256i w = _mm256_and_si256(_mm256_srli_epi32(coordinates, 8), _mm256_set1_epi32(0xFF));
+    __m256i w = _mm256_and_si256(_mm256_srli_epi32(coordinates, 1), _mm256_set1_epi32(0xFF << 7));
     w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
     lo = _mm256_unpacklo_epi32(w, w);
     hi = _mm256_unpackhi_epi32(w, w);
@@ -350,24 +352,38 @@ RT_AVX2 __m256i OverAvx2(__m256i src, __m256i dst) {
                  _mm256_add_epi16(_mm256_add_epi16(m, _mm256_set1_epi16(1)), _mm256_srli_epi16(m, 8)), 8));
 }
 
+// A polygon's SmoothSteps in AVX2 lanes, loaded once for all its rows.
+struct SmoothLanesAvx2 {
+    __m256i u, v, stepU, stepV, tints, pitches;
+    const uint32_t *top, *bottom;  // the prepared level, and its second row
+};
+
+RT_AVX2 SmoothLanesAvx2 LoadLanesAvx2(const SmoothSteps& steps, const Sampler& tex) {
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.u)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.v)),
+            _mm256_set1_epi32(steps.u[8]),
+            _mm256_set1_epi32(steps.v[8]),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.tintLanes)),
+            _mm256_set1_epi32(tex.pitch),
+            tex.pixels,
+            tex.pixels + tex.pitch};
+}
+
 // The vector smooth path eight pixels at a time with AVX2, for a span whose sample points all have their
-// four texels inside the prepared level (see SmoothSpan): the same arithmetic as the SSE2 groups, on
+// four texels inside the prepared level (see SmoothInside): the same arithmetic as the SSE2 groups, on
 // twice the lanes, each 128-bit half holding four pixels. Draws pixels `x` to `xe`; those of pixel `x`
-// are `fu`, `fv` (16.16).
-__attribute__((target("avx2"))) void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t fu,
-                                                      int64_t fv, const SmoothSteps& steps,
-                                                      const Sampler& tex) {
-    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fu)),
-                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.u)));
-    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fv)),
-                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.v)));
-    const __m256i stepU = _mm256_set1_epi32(steps.u[8]), stepV = _mm256_set1_epi32(steps.v[8]);
+// are `fu`, `fv` (16.16, shifted by half a texel as in SmoothSpan).
+RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t fu, int64_t fv,
+                              const SmoothLanesAvx2& k) {
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fu)), k.u);
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fv)), k.v);
+    const __m256i stepU = k.stepU, stepV = k.stepV;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i pitches = _mm256_set1_epi32(tex.pitch);
-    const __m256i tintLanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.tintLanes));
-    const uint32_t* top = tex.pixels;
-    const uint32_t* bottom = tex.pixels + tex.pitch;
+    const __m256i pitches = k.pitches;
+    const __m256i tintLanes = k.tints;
+    const uint32_t* top = k.top;
+    const uint32_t* bottom = k.bottom;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (; x < xe; x += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV)) {
         __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
@@ -423,12 +439,23 @@ __attribute__((target("avx2"))) void SmoothGroupsAvx2(uint32_t* row, int x, int 
 }
 #endif
 
+// Whether every sample point of a span of `n` pixels from (fu, fv) (shifted by half a texel) has its four
+// texels inside the prepared level `tex` (its border included), so that they are read without clamping.
+inline bool SmoothInside(int64_t fu, int64_t fv, int64_t du, int64_t dv, int n, const Sampler& tex) {
+    const int64_t lastU = tex.width - 1, lastV = tex.height - 1;
+    const int64_t endU = fu + du * (n - 1), endV = fv + dv * (n - 1);
+    return tex.pitch < 32768 && tex.height < 32767 && std::min(fu, endU) >= -65536 &&
+           std::min(fv, endV) >= -65536 && (std::max(fu, endU) >> 16) <= lastU &&
+           (std::max(fv, endV) >> 16) <= lastV;
+}
+
 // One row of a textured polygon drawn turned or resized: each pixel blends the four texels around its
 // sample point (bilinear, SmoothPixel) from the prepared level `tex`. Texels past the edge repeat the
 // edge. Four pixels at a time with SSE2 where the compiler targets it; a group whose sixteen texels are
-// all transparent is skipped. Coordinates as for TexturedSpan.
-void SmoothSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t fv, int64_t du, int64_t dv,
-                const SmoothSteps& steps, const Sampler& tex, bool vector, bool wide) {
+// all transparent is skipped. Coordinates as for TexturedSpan. (SmoothRowsAvx2 draws whole polygons eight
+// pixels at a time.)
+void SmoothSpan(uint32_t* row, int xs, int xe, int64_t fu, int64_t fv, int64_t du, int64_t dv,
+                const SmoothSteps& steps, const Sampler& tex, bool vector) {
     // Sample points sit on texel centres: shift by half a texel, then the whole part names the top left
     // texel of the four and the next eight bits its weight.
     fu -= 0x8000;
@@ -442,26 +469,12 @@ void SmoothSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t f
     const uint32_t(&tints)[4] = steps.tints;
     int x = xs;
 #if defined(__SSE2__)
-    // Whether every sample point of the span has its four texels inside the prepared level (its border
-    // included), so that they are read without clamping.
-    const int64_t endU = fu + du * (xe - xs - 1), endV = fv + dv * (xe - xs - 1);
-    const bool inside = pitch < 32768 && tex.height < 32767 && std::min(fu, endU) >= -65536 &&
-                        std::min(fv, endV) >= -65536 && (std::max(fu, endU) >> 16) <= lastU &&
-                        (std::max(fv, endV) >> 16) <= lastV;
-#if defined(RT_RASTER_AVX2)
-    if (wide && inside) {
-        SmoothGroupsAvx2(row, x, xe, rowEnd, fu, fv, steps, tex);
-        return;
-    }
-#else
-    (void)wide, (void)rowEnd;
-#endif
+    const bool inside = SmoothInside(fu, fv, du, dv, xe - xs, tex);
     if (vector && xe - x >= 4) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i one = _mm_set1_epi16(1);
         const __m128i c255 = _mm_set1_epi16(255);
-        const __m128i c256 = _mm_set1_epi16(256);
-        const __m128i byte = _mm_set1_epi32(0xFF);
+        const __m128i weightBits = _mm_set1_epi32(0xFF << 7);  // a weight times 128
         const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         const __m128i tintLanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes));
         __m128i us = _mm_add_epi32(_mm_set1_epi32(LowBits(fu)),
@@ -479,10 +492,10 @@ void SmoothSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t f
                         : _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b),
                                                           _MM_SHUFFLE(3, 1, 3, 1)));
         };
-        // (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes; w is 0..255, so the sum fits.
-        auto mix = [&](__m128i a, __m128i b, __m128i w) {
-            return _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(c256, w)), _mm_mullo_epi16(b, w)), 8);
+        // (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes, given w * 128, as for MixAvx2.
+        auto mix = [](__m128i a, __m128i b, __m128i w128) {
+            const __m128i d = _mm_sub_epi16(b, a);
+            return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(d, d), w128));
         };
         // Each of four 32-bit weights spread over its pixel's four channels: pixels 0, 1 and 2, 3.
         auto spread = [](__m128i w, __m128i& lo, __m128i& hi) {
@@ -516,8 +529,8 @@ void SmoothSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t f
             const __m128i tl = pick(top01, top23, 1), tr = pick(top01, top23, 0);
             const __m128i bl = pick(bottom01, bottom23, 1), br = pick(bottom01, bottom23, 0);
             __m128i wuLo, wuHi, wvLo, wvHi;
-            spread(_mm_and_si128(_mm_srli_epi32(us, 8), byte), wuLo, wuHi);
-            spread(_mm_and_si128(_mm_srli_epi32(vs, 8), byte), wvLo, wvHi);
+            spread(_mm_and_si128(_mm_srli_epi32(us, 1), weightBits), wuLo, wuHi);
+            spread(_mm_and_si128(_mm_srli_epi32(vs, 1), weightBits), wvLo, wvHi);
             auto sample = [&](int half, __m128i wu, __m128i wv) {
                 auto widen = [&](__m128i v) {
                     return half == 0 ? _mm_unpacklo_epi8(v, zero) : _mm_unpackhi_epi8(v, zero);
@@ -541,7 +554,7 @@ void SmoothSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t f
         }
     }
 #else
-    (void)vector, (void)wide, (void)rowEnd;
+    (void)vector;
 #endif
     for (; x < xe; ++x, fu += du, fv += dv) {
         const uint32_t* at = topLeft(fu, fv);
@@ -695,52 +708,95 @@ bool SetUp(Polygon& poly, const ClipBox& clip, const Sampler* tex, const DrawVer
     return true;
 }
 
-// Fills the rows of `poly` from `top` to `bottom` (exclusive).
-void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterPath path) {
-    const bool vector = path != RasterPath::kReference, wide = path == RasterPath::kFast;
-    auto* dstBase = static_cast<uint8_t*>(target->pixels);
-    const Sampler* tex = poly.tex.pixels ? &poly.tex : nullptr;
-    const Tint tint = poly.tint;
+// The span of row `y` of `poly` (pixels xs to xe, exclusive); false when the row has none.
+inline bool RowSpan(const Polygon& poly, int y, int& xs, int& xe) {
     // The spans' bounds are never below 0.5 here, so truncation gives their ceilings.
     auto ceilPositive = [](float v) {
         const int t = static_cast<int>(v);
         return t + (static_cast<float>(t) < v ? 1 : 0);
     };
-    const float loStart = static_cast<float>(poly.x0) + 0.5f, hiStart = static_cast<float>(poly.x1) + 0.5f;
+    const float cy = static_cast<float>(y) + 0.5f;
+    bool outside = false;
+    for (int i = 0; i < poly.flats; ++i) {
+        const float rest = poly.flatB[i] * cy + poly.flatC[i];
+        outside = outside || rest < 0 || (rest == 0 && poly.flatB[i] < 0);  // ties go to one side only
+    }
+    if (outside) return false;
+    float lo = static_cast<float>(poly.x0) + 0.5f, hi = static_cast<float>(poly.x1) + 0.5f;
+    for (int i = 0; i < poly.lefts; ++i) lo = std::max(lo, poly.left[i].At(cy));
+    for (int i = 0; i < poly.rights; ++i) hi = std::min(hi, poly.right[i].At(cy));
+    if (!(lo < hi)) return false;
+    xs = std::max(ceilPositive(lo - 0.5f), poly.x0);
+    xe = std::min(ceilPositive(hi - 0.5f), poly.x1);
+    return xs < xe;
+}
+
+// The row of the target at `y`; the next row's span starts about at xs..xe, so its pixels are asked for
+// while this one is drawn.
+inline uint32_t* RowFor(SDL_Surface* target, int y, int xs, int xe, int rowsEnd) {
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    if (y + 1 < rowsEnd) {
+        const uint8_t* next = base + (y + 1) * target->pitch;
+        for (int x = xs; x < xe; x += 16) __builtin_prefetch(next + x * 4, 1);
+    }
+    return reinterpret_cast<uint32_t*>(base + y * target->pitch);
+}
+
+// The texel coordinates of pixel (xs, y) of a textured polygon, 16.16 fixed point.
+inline void TexelsAt(const Polygon& poly, int xs, int y, int64_t& u, int64_t& v) {
+    const float cx = static_cast<float>(xs) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+    u = ToFixed(poly.pu.At(cx, cy) * poly.texW);
+    v = ToFixed(poly.pv.At(cx, cy) * poly.texH);
+}
+
+#if defined(RT_RASTER_AVX2)
+// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2 (the
+// polygon's lanes loaded once); a row reaching outside the prepared level is drawn by SmoothSpan.
+__attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const Polygon& poly, int y,
+                                                    int rowsEnd) {
+    const SmoothLanesAvx2 lanes = LoadLanesAvx2(poly.steps, poly.tex);
+    for (; y < rowsEnd; ++y) {
+        int xs, xe;
+        if (!RowSpan(poly, y, xs, xe)) continue;
+        uint32_t* row = RowFor(target, y, xs, xe, rowsEnd);
+        int64_t u, v;
+        TexelsAt(poly, xs, y, u, v);
+        // Shifted by half a texel, as SmoothSpan does.
+        if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
+            SmoothGroupsAvx2(row, xs, xe, target->w, u - 0x8000, v - 0x8000, lanes);
+        else
+            SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, poly.tex, true);
+    }
+}
+#endif
+
+// Fills the rows of `poly` from `top` to `bottom` (exclusive).
+void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterPath path) {
+    const bool vector = path != RasterPath::kReference;
+    const Sampler* tex = poly.tex.pixels ? &poly.tex : nullptr;
+    const Tint tint = poly.tint;
     const int rowsEnd = std::min(bottom, poly.y1);
+#if defined(RT_RASTER_AVX2)
+    if (poly.kind == Polygon::kSmooth && path == RasterPath::kFast) {
+        SmoothRowsAvx2(target, poly, std::max(top, poly.y0), rowsEnd);
+        return;
+    }
+#endif
     for (int y = std::max(top, poly.y0); y < rowsEnd; ++y) {
+        int xs, xe;
+        if (!RowSpan(poly, y, xs, xe)) continue;
+        uint32_t* row = RowFor(target, y, xs, xe, rowsEnd);
         const float cy = static_cast<float>(y) + 0.5f;
-        bool outside = false;
-        for (int i = 0; i < poly.flats; ++i) {
-            const float rest = poly.flatB[i] * cy + poly.flatC[i];
-            outside = outside || rest < 0 || (rest == 0 && poly.flatB[i] < 0);  // ties go to one side only
-        }
-        if (outside) continue;
-        float lo = loStart, hi = hiStart;
-        for (int i = 0; i < poly.lefts; ++i) lo = std::max(lo, poly.left[i].At(cy));
-        for (int i = 0; i < poly.rights; ++i) hi = std::min(hi, poly.right[i].At(cy));
-        if (!(lo < hi)) continue;
-        const int xs = std::max(ceilPositive(lo - 0.5f), poly.x0);
-        const int xe = std::min(ceilPositive(hi - 0.5f), poly.x1);  // exclusive
-        if (xs >= xe) continue;
-        auto* row = reinterpret_cast<uint32_t*>(dstBase + y * target->pitch);
-        // The next row's span starts about here: have its pixels on the way while this one is drawn.
-        if (y + 1 < rowsEnd) {
-            const uint8_t* next = dstBase + (y + 1) * target->pitch;
-            for (int x = xs; x < xe; x += 16) __builtin_prefetch(next + x * 4, 1);
-        }
-        const float cx = static_cast<float>(xs) + 0.5f;
         switch (poly.kind) {
             case Polygon::kCopy:
             case Polygon::kSmooth: {
                 // Texel coordinates in 16.16 fixed point, stepped along the row.
-                const int64_t u = ToFixed(poly.pu.At(cx, cy) * poly.texW);
-                const int64_t v = ToFixed(poly.pv.At(cx, cy) * poly.texH);
+                int64_t u, v;
+                TexelsAt(poly, xs, y, u, v);
                 if (poly.kind == Polygon::kCopy)
                     TexturedSpan(row, xs, xe, target->w, u, v, poly.du, poly.dv, *tex, tint, vector);
                 else
-                    SmoothSpan(row, xs, xe, target->w, u, v, poly.du, poly.dv, poly.steps, *tex, vector,
-                               wide);
+                    SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, *tex, vector);
                 break;
             }
             case Polygon::kColour:
@@ -884,6 +940,7 @@ struct Run {
     int levels;
     bool textured;
     const std::shared_ptr<Texture>* texture;  // the command's, for its prepared levels
+    const Sampler* smooth[kMaxLevels];        // its prepared levels, looked up once a frame when first read
 };
 
 // Triangles (a, b, c) and (a, c, d) fill as one quad when that gives the same pixels: one colour, and
@@ -967,8 +1024,11 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         // The list only grows, so a frame like the last writes into polygons already there.
         if (used == polygons.size()) polygons.emplace_back();
         Polygon& poly = polygons[used];
-        if (!SetUp(poly, run.clip, run.textured ? &run.samplers[level] : nullptr, p, corners,
-                   [&] { return prepared.Level(*run.texture, level); }))
+        if (!SetUp(poly, run.clip, run.textured ? &run.samplers[level] : nullptr, p, corners, [&] {
+                const Sampler*& s = runs[runIndex].smooth[level];
+                if (s == nullptr) s = prepared.Level(*run.texture, level);
+                return s;
+            }))
             return;
         ++used;
         const double box = static_cast<double>(poly.x1 - poly.x0) * (poly.y1 - poly.y0);
@@ -984,7 +1044,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                    commands[j].clip == first.clip)
                 ++j;
         }
-        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture};
+        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture, {}};
         if (first.clip >= 0) {
             const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
             run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
