@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,12 @@
 #include "engine/skeleton/SkeletonComponent.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/RectTransform.h"
-#include "game/audio/AudioPlayer.h"
 #include "game/autoplay/Player.h"
 #include "game/minigames/dining/DiningGameManager.h"
 #include "game/minigames/dining/FoodFeedState.h"
 #include "game/tutorial/TutorialManager.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/VisitWatch.h"
 
 namespace {
 
@@ -29,29 +28,6 @@ using Autoplay::InputDriver;
 using Engine::Node;
 using Engine::Vec3;
 
-// Notes, frame by frame, each sound that starts.
-class SoundProbe : public Engine::Component {
-public:
-    std::vector<std::string>* sounds = nullptr;
-
-protected:
-    void Update() override {
-        auto* player = Veko::Audio::AudioPlayer::Instance();
-        if (player == nullptr || sounds == nullptr) return;
-        std::map<const void*, std::string> now;
-        for (const auto& a : player->listCurrentSound) {
-            if (!a || !a->Source() || !a->Source()->IsPlaying()) continue;
-            now[a.get()] = a->NameClip();
-            auto it = playing_.find(a.get());
-            if (it == playing_.end() || it->second != a->NameClip()) sounds->push_back(a->NameClip());
-        }
-        playing_ = std::move(now);
-    }
-
-private:
-    std::map<const void*, std::string> playing_;
-};
-
 class MealTest : public Testing::TestWorld {
 protected:
     MealTest() {
@@ -59,7 +35,7 @@ protected:
         world().LoadScene(Content::kDiningMealScene);
         RunFrames(2);
         meal = world().FindObjectOfType<FoodFeedState>();
-        Node::Create("Probe")->AddComponent<SoundProbe>()->sounds = &sounds;
+        Node::Create("Probe")->AddComponent<Testing::SoundLog>()->sounds = &sounds;
     }
 
     FeedCharacter* Character(int i) const { return meal->feedCharacters[static_cast<size_t>(i)].Get(); }
