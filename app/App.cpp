@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "content/Content.h"
+#include "content/Layout.h"
 #include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/audio/AudioBackend.h"
@@ -416,11 +417,12 @@ int Run(const Options& input) {
         Engine::Presentation::Of(world).SetTarget(windowTarget.get());
         view = GameViewport(windowTarget->Width(), windowTarget->Height());
         // Pictures loaded before the first canvas is laid out (the loading scene's, the shell's) are
-        // painted, and uploaded ahead, at the scale the game's reference canvas (2208 x 1242 units,
-        // width and height weighed alike: Content::ReferenceCanvas) has in this window, not at one
-        // pixel a unit: a third of the pixels in a 1280 x 720 window.
-        Engine::Sprites::SetScreenScale(
-            std::sqrt(static_cast<float>(view.width) / 2208.0f * static_cast<float>(view.height) / 1242.0f));
+        // painted, and uploaded ahead, at the scale the game's reference canvas (width and height
+        // weighed alike: Content::Layout::ReferenceCanvas) has in this window, not at one pixel a unit:
+        // a third of the pixels in a 1280 x 720 window.
+        constexpr Engine::Vec2 kReference = Content::Layout::kReferenceScreen;
+        Engine::Sprites::SetScreenScale(std::sqrt(static_cast<float>(view.width) / kReference.x *
+                                                  static_cast<float>(view.height) / kReference.y));
         window->onPointer = [&](Engine::Window::PointerAction action, Engine::Vec2 output) {
             // Output points (origin bottom-left) to the game's screen points inside its viewport.
             const Engine::Vec2 screen{

@@ -38,12 +38,14 @@ inline Engine::Image* Show(Engine::Node* n, const std::string& sprite,
     return image;
 }
 
-// A root canvas scaled from the reference screen (2208 x 1242 canvas units, width and height weighed
-// alike), as every scene of the game lays out against it.
+// The reference screen every scene of the game lays out against, in canvas units.
+inline constexpr Engine::Vec2 kReferenceScreen{2208, 1242};
+
+// A root canvas scaled from the reference screen (width and height weighed alike).
 inline Engine::Node* ReferenceCanvas(const std::string& name) {
     Engine::Node* n = Engine::Node::Create(name);
     auto* scaler = n->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
+    scaler->referenceResolution = kReferenceScreen;
     scaler->matchWidthOrHeight = 0.5f;
     n->AddComponent<Engine::Canvas>();
     return n;
