@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Node.h"
 #include "engine/effects/ScratchSurface.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -164,4 +169,37 @@ TEST_F(ScratchSurfaceTest, ASurfaceOnAMovedNodeMapsWorldPointsIntoItsMask) {
     const Vec2 corner = s->ToMask({8, 4});
     EXPECT_NEAR(corner.x, 0, 1e-3);
     EXPECT_NEAR(corner.y, 0, 1e-3);
+}
+
+// A coarse mask on a large screen: the shown picture has the screen's pixels, and an erased disc's edge
+// fades over several of them instead of jumping in the mask's enlarged steps.
+TEST_F(ScratchSurfaceTest, ACoarseMaskShowsSmoothEdgesAtTheScreensOwnPixels) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Screen::SetSize(1280, 720); }
+    } restore;
+    struct Case {
+        int width, height;
+        int shownWidth;  // the 4-unit picture across a 10-unit-high view
+    };
+    for (const Case c : {Case{1280, 720, 288}, Case{2560, 1440, 576}}) {
+        SCOPED_TRACE(c.width);
+        Screen::SetSize(c.width, c.height);
+        auto* s = Node::Create("Surface")->AddComponent<ScratchSurface>();
+        s->Initialize({4, 2}, 32, 16);  // 9 or 18 screen pixels a mask pixel
+        s->Mask()->Stamp({16, 8}, 6, 6, ScratchBrushMode::Erase);
+        const Texture& shown = *s->SyncPicture()->texture;
+        EXPECT_EQ(shown.Width(), c.shownWidth);
+        EXPECT_EQ(shown.Height(), c.shownWidth / 2);
+        // Along the middle row, screen pixel by screen pixel.
+        float largestStep = 0, previous = shown.AlphaAt(0.5f / c.shownWidth, 0.5f);
+        for (int i = 1; i < c.shownWidth; ++i) {
+            const float alpha = shown.AlphaAt((static_cast<float>(i) + 0.5f) / c.shownWidth, 0.5f);
+            largestStep = std::max(largestStep, std::fabs(alpha - previous));
+            previous = alpha;
+        }
+        EXPECT_LT(largestStep, 0.2f);
+        EXPECT_EQ(shown.AlphaAt(0.02f, 0.5f), 1);  // untouched at the left
+        EXPECT_EQ(shown.AlphaAt(0.5f, 0.5f), 0);   // erased in the middle
+        Destroy(s->GetNode());
+    }
 }
