@@ -179,7 +179,7 @@ WashHandDirectState* BuildCloseUp(Node* parent) {
 
 WashHandState* BuildDiningSink(Node* sink) {
     auto* phase = sink->AddComponent<WashHandState>();
-    Show(Box(sink, "Wall", {0, 0}, {2900, 1300}), "Dining/Sink/wall");
+    Show(Box(sink, "Wall", {0, 0}, {2900, 1700}), "Dining/Sink/wall");
     phase->moveIn = Box(sink, "MoveIn", {kSinkX, 0}, {10, 10});
     phase->moveOut = Box(sink, "MoveOut", {kHalfWidth + 500, 0}, {10, 10});
     Node* characters = Fill(sink, "Characters");
