@@ -31,13 +31,13 @@ using Engine::RectTransform;
 using Engine::Vec2;
 
 // Canvas units per world unit on the reference screen: skeletons and effects under the canvas.
-constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
+using Layout::kCanvasPerWorld;
 
 // The reference screen's half width, and where the zoom holds still: the bathroom's pivot (0.4, 0.7)
 // while zooming, in canvas units from the centre. A template is built under a node without a rectangle,
 // so its pieces are placed from the centre, never from an edge.
-constexpr float kHalfWidth = 2208.0f / 2;
-constexpr Vec2 kZoomCentre{-0.1f * 2208, 0.2f * 1242};
+using Layout::kHalfWidth;
+constexpr Vec2 kZoomCentre{-0.1f * Layout::kReferenceScreen.x, 0.2f * Layout::kReferenceScreen.y};
 
 using Layout::Box;
 using Layout::Fill;

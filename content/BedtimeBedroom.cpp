@@ -111,8 +111,8 @@ std::shared_ptr<Engine::SkeletonData> BuildHand(Color colour) {
 
 // ---- the scene
 
-constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
-constexpr float kHalfWidth = 2208.0f / 2;
+using Layout::kCanvasPerWorld;
+using Layout::kHalfWidth;
 
 using Layout::Box;
 using Layout::Fill;

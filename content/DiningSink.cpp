@@ -35,7 +35,8 @@ using Layout::Fill;
 using Layout::Show;
 using Veko::Animation::AnimationSkeletonController;
 
-constexpr float kHalfWidth = 2208.0f / 2;
+using Layout::kCanvasPerWorld;
+using Layout::kHalfWidth;
 constexpr float kSinkX = -200;  // the basin's middle, where a character stops
 constexpr float kRimY = -330;   // the top of the basin's front
 constexpr float kHandsX = kSinkX + 50;
@@ -92,7 +93,6 @@ WashHand_HandCharacter* BuildHands(Node* parent, const Who& who) {
 
 // The water from the tap's spout, in world-sized units, not playing.
 Engine::ParticleSystem* Stream(Node* parent, Vec2 spout) {
-    constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
     Node* n = Box(parent, "Water", spout, {10, 10});
     n->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
     auto* system = n->AddComponent<Engine::ParticleSystem>();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/Palette.h"
 #include "content/SkeletonBuilder.h"
 #include "engine/core/Node.h"
@@ -394,7 +395,7 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
     RectTransform* rt = RectTransform::Ensure(n);
     rt->SetAnchors({1, 0}, {1, 1});
     rt->SetPivot({0, 0.5f});
-    rt->SetSizeDelta({2208, 0});
+    rt->SetSizeDelta({Layout::kReferenceScreen.x, 0});
     rt->SetAnchoredPosition({0, 0});
     auto* dry = n->AddComponent<DryState>();
     // A garment the child carries is a child of the screen itself: over the basket and the line.
@@ -517,7 +518,7 @@ void RegisterLaundryAssets() {
 Node* BuildLaundryPanel(Node* holder) {
     // The reference screen's size: the screens lay out against it as they are built (the holder has no
     // rectangle of its own), and the backgrounds overflow it for wider or taller screens.
-    Node* n = Place(holder, "WashClothesController", {{0, 0}, {2208, 1242}});
+    Node* n = Place(holder, "WashClothesController", {{0, 0}, Layout::kReferenceScreen});
     Engine::SortingLayers::Define(kGarments, 2);
     Engine::SortingLayers::Define(kFront, 3);
     Engine::SortingLayers::Define(kCarried, 4);
