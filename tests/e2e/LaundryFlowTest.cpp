@@ -12,6 +12,7 @@
 #include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
 #include "game/framework/BinaryDataManager.h"
@@ -139,6 +140,17 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
     EXPECT_EQ(player.Shots(), (std::vector<std::string>{"open", "half-soaped", "wash", "change-water",
                                                         "wringing", "sun", "reward", "menu"}));
     EXPECT_EQ(delays, (std::vector<float>{0.5f, 3, 3}));
+}
+
+// On a 4:3 tablet the hand's circle on the tap, and everything after it, plays as on a wide screen.
+TEST_F(LaundryFlow, OnA4By3ScreenTheLaundryPlaysToItsSticker) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
+    } restore;
+    Engine::Screen::SetSize(1024, 768);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Play()) << player.Failure();
+    EXPECT_EQ(WashClothesController::lastStep + "/" + WashClothesController::progress, "receive_reward/100");
 }
 
 // A child who owns the whole album still finishes the laundry: the win goes straight back to the menu.
