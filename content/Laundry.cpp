@@ -353,7 +353,8 @@ WashState* WashingScreen(Node* panel) {
     auto* wash = n->AddComponent<WashState>();
     // It overflows to the left only: its right edge meets the drying screen.
     Picture(n, "Wall", "Laundry/Wash/wall", {{-173, 0}, {2554, 1700}});
-    Picture(n, "Floor", "Laundry/Wash/floor", {{-246, 0}, {2700, 360}, {0.5f, 0}, {0.5f, 0}});
+    // Floor and grass reach below the reference screen's bottom, for screens taller than 16:9.
+    Picture(n, "Floor", "Laundry/Wash/floor", {{-246, -400}, {2700, 760}, {0.5f, 0}, {0.5f, 0}});
     Node* outside = Stretched(n, "Outside");
     wash->outsideHolder = outside;
     Picture(outside, "Stool", "Laundry/Wash/stool", {{-800, -360}, {320, 280}});
@@ -414,7 +415,7 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
     sunAnim->idle = {"idle", {}};
     dry->sunAnim = sunAnim;
     dry->sunMoveIn = Place(n, "SunRest", {{-540, 440}, {20, 20}});
-    Picture(n, "Grass", "Laundry/Dry/grass", {{246, 0}, {2700, 330}, {0.5f, 0}, {0.5f, 0}});
+    Picture(n, "Grass", "Laundry/Dry/grass", {{246, -400}, {2700, 730}, {0.5f, 0}, {0.5f, 0}});
     Picture(n, "PoleLeft", "Laundry/Dry/pole", {{-880, -80}, {90, 780}});
     Picture(n, "PoleRight", "Laundry/Dry/pole", {{880, -80}, {90, 780}});
     Picture(n, "Rope", "Laundry/Dry/rope", {{0, 250}, {1820, 80}});

@@ -13,6 +13,7 @@
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
 #include "game/framework/BinaryDataManager.h"
@@ -142,13 +143,21 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
     EXPECT_EQ(delays, (std::vector<float>{0.5f, 3, 3}));
 }
 
-// On a 4:3 tablet the hand's circle on the tap, and everything after it, plays as on a wide screen.
-TEST_F(LaundryFlow, OnA4By3ScreenTheLaundryPlaysToItsSticker) {
+// On a 4:3 tablet the floor and the grass reach the screen's bottom, and the hand's circle on the tap,
+// and everything after it, plays as on a wide screen.
+TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToItsSticker) {
     struct RestoreScreen {
         ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
     } restore;
     Engine::Screen::SetSize(1024, 768);
-    ASSERT_NE(Open(), nullptr);
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    const float bottom = Engine::Camera::ScreenToWorld({0, 0}).y;
+    for (const char* ground : {"WashScreen/Floor", "DryScreen/Grass"}) {
+        Node* n = panel->GetNode()->Find(ground);
+        ASSERT_NE(n, nullptr) << ground;
+        EXPECT_LE(Engine::RectTransform::Of(n)->WorldRect().y, bottom) << ground;
+    }
     ASSERT_TRUE(Play()) << player.Failure();
     EXPECT_EQ(WashClothesController::lastStep + "/" + WashClothesController::progress, "receive_reward/100");
 }
