@@ -2,12 +2,18 @@
 // and the demo scene's pieces are laid out so that a child's finger can do each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "content/BathTobbin.h"
 #include "content/Content.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/minigames/bath/BellyPharse.h"
 #include "game/minigames/bath/ShowerAction.h"
 #include "game/minigames/bath/SmokeSteam.h"
@@ -45,6 +51,33 @@ protected:
         RunFrames(2);
     }
 };
+
+// The belly close-up's skin, drawn in its own shape within its rectangle, hides the bath behind it on every
+// tablet shape from 4:3 to 21:9.
+TEST_F(BathTobbinTubTest, TheBellyCloseUpFillsEveryShapeOfScreen) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
+    } restore;
+    Engine::Node* skin = child().Find("BathTobbin/Top/Belly/Skin");
+    ASSERT_NE(skin, nullptr);
+    const auto* picture = skin->GetComponent<Engine::Image>();
+    ASSERT_TRUE(picture != nullptr && picture->sprite && picture->sprite->vector);
+    const Engine::Vec2 shape = picture->sprite->vector->size;
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Engine::Screen::SetSize(width, height);
+        RunFrames(2);
+        const Engine::Rect box = Engine::RectTransform::Of(skin)->WorldRect();
+        const float fit = std::min(box.width / shape.x, box.height / shape.y);
+        const Engine::Vec3 low = Engine::Camera::ScreenToWorld({0, 0});
+        const Engine::Vec3 high =
+            Engine::Camera::ScreenToWorld({static_cast<float>(width), static_cast<float>(height)});
+        EXPECT_LE(box.Center().x - shape.x * fit / 2, low.x);
+        EXPECT_LE(box.Center().y - shape.y * fit / 2, low.y);
+        EXPECT_GE(box.Center().x + shape.x * fit / 2, high.x);
+        EXPECT_GE(box.Center().y + shape.y * fit / 2, high.y);
+    }
+}
 
 TEST_F(BathTobbinTubTest, TheGermTemplateIsAGermWithItsSmokeHidden) {
     Engine::Node* n = Engine::Resources::Instantiate(Content::kGermTemplate, child().Find("BathTobbin"));
