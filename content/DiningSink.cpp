@@ -125,7 +125,7 @@ WashHandDirectState* BuildCloseUp(Node* parent) {
     auto* closeUp = n->AddComponent<WashHandDirectState>();
     Node* holder = Fill(n, "Holder");
     closeUp->holder = holder;
-    Show(Box(holder, "Dim", {0, 0}, {3000, 1400}), "", Color(0.1f, 0.08f, 0.16f, 0.55f));
+    Show(Box(holder, "Dim", {0, 0}, {3000, 1800}), "", Color(0.1f, 0.08f, 0.16f, 0.55f));
     Show(Box(holder, "Card", {0, -10}, {1560, 1000}), "Dining/CloseUp/card");
     closeUp->tbHand = Box(holder, "TobbinHands", {0, -40}, {1300, 800});
     Show(closeUp->tbHand.Get(), "Dining/CloseUp/tobbin_hands");

@@ -174,16 +174,18 @@ TEST_F(Dining, TheScriptWashesBothPairsOfHandsThenFeedsTheMealToTheSticker) {
     EXPECT_EQ(end, (std::vector<std::string>{"eat", "receive_reward", "100", "d", "0", "win"}));
 }
 
-// The sink's wall reaches past every edge of every tablet shape from 4:3 to 21:9, so no screen shows
-// the bare background around it.
-TEST_F(Dining, TheSinksWallFillsEveryShapeOfScreen) {
+// The sink's wall, and the close-up's dimming over it, reach past every edge of every tablet shape from
+// 4:3 to 21:9, so no screen shows the bare background around the wall or a bright strip by the close-up.
+TEST_F(Dining, TheSinksWallAndTheCloseUpsDimmingFillEveryShapeOfScreen) {
     struct RestoreScreen {
         ~RestoreScreen() { Screen::SetSize(1280, 720); }
     } restore;
     DiningGameManager* game = Open();
     ASSERT_NE(game, nullptr);
     Node* wall = game->washState->GetNode()->Find("Wall");
+    Node* dim = game->washState->GetNode()->Find("CloseUp/Holder/Dim");
     ASSERT_NE(wall, nullptr);
+    ASSERT_NE(dim, nullptr);
     struct Shape {
         int width, height;
     };
@@ -200,6 +202,11 @@ TEST_F(Dining, TheSinksWallFillsEveryShapeOfScreen) {
         EXPECT_LE(shown.y, low.y);
         EXPECT_GE(shown.XMax(), high.x);
         EXPECT_GE(shown.YMax(), high.y);
+        // The dimming, centred like the wall, at the size the close-up shows it (its holder at scale 1).
+        const float unit = shown.width / RectTransform::Of(wall)->LocalRect().width;
+        const Vec2 dimmed = RectTransform::Of(dim)->LocalRect().Size() * unit;
+        EXPECT_GE(dimmed.x, high.x - low.x);
+        EXPECT_GE(dimmed.y, high.y - low.y);
     }
 }
 
