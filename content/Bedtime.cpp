@@ -203,7 +203,7 @@ Node* BuildBedtimePanel(Node* holder) {
     Node* bathroomNode = Fill(n, "Bathroom");
     auto* bathroom = bathroomNode->AddComponent<Sleep_WashFaceState>();
     Node* inside = Fill(bathroomNode, "InsideHolder");
-    Show(Box(inside, "Room", {0, 0}, {2900, 1300}), "Bedtime/bathroom");
+    Show(Box(inside, "Room", {0, 0}, {2900, 1700}), "Bedtime/bathroom");
     bathroom->moveIn = Box(inside, "MoveIn", kZoomCentre, {10, 10});
     bathroom->moveOut = Box(inside, "MoveOut", {kHalfWidth + 500, kZoomCentre.y}, {10, 10});
     bathroom->characterCleans.emplace_back(BuildCharacter(inside, kTobbin));

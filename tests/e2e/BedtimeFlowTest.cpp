@@ -17,8 +17,10 @@
 #include "content/Content.h"
 #include "content/MiniGames.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/autoplay/Player.h"
@@ -252,6 +254,35 @@ struct QuitCase {
     const char* marker;
     double wait;  // seconds after the marker before the quit
 };
+
+// The evening's rooms (the bathroom, the bedroom and its two tidy-up corners) are wider and taller than
+// every tablet shape from 4:3 to 21:9 shows, in the panel's canvas units, so no shape shows bars.
+TEST_F(Bedtime, EveryRoomOfTheEveningFillsEveryShapeOfScreen) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Screen::SetSize(1280, 720); }
+    } restore;
+    SleepGameManager* game = Open();
+    ASSERT_NE(game, nullptr);
+    for (const auto& [width, height] :
+         {std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1280, 720}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        RunFrames(2);
+        // The screen in the panel's canvas units.
+        const float unit = game->GetNode()->LossyScale().x;
+        const Vec3 low = Camera::ScreenToWorld({0, 0});
+        const Vec3 high = Camera::ScreenToWorld({static_cast<float>(width), static_cast<float>(height)});
+        const Vec2 screen{(high.x - low.x) / unit, (high.y - low.y) / unit};
+        for (const char* room : {"Bathroom/InsideHolder/Room", "Bedroom/Bedroom/Room/Wall",
+                                 "Bedroom/Bedroom/TidyTobbin/Room", "Bedroom/Bedroom/TidyRude/Room"}) {
+            Node* n = Under(game, room);
+            ASSERT_NE(n, nullptr) << room;
+            const Vec2 size = RectTransform::Of(n)->LocalRect().Size();
+            EXPECT_GE(size.x, screen.x) << room;
+            EXPECT_GE(size.y, screen.y) << room;
+        }
+    }
+}
 
 TEST_F(Bedtime, AQuitAtEachStepSendsOneBackWithItsMarkersAndTheBedroomNeverComes) {
     const QuitCase cases[] = {
