@@ -437,7 +437,7 @@ SmokeSteam* BuildSteam(Node* parent) {
 BellyPharse* BuildBellyCloseUp(Node* parent) {
     Node* n = Place(parent, "Belly", {0, 0}, Layout::kReferenceScreen);
     // Swallows touches: nothing of the bath below is picked up while the close-up shows.
-    Picture(n, "Skin", "Bath/Belly/belly", {0, 0}, {2600, 1700}, true);
+    Picture(n, "Skin", "Bath/Belly/belly", {0, 0}, {2900, 1700}, true);
     auto* belly = n->AddComponent<BellyPharse>();
     Node* clean = Place(n, "CleanHolder", {0, 0}, {10, 10});
     belly->cleanHolder = clean;

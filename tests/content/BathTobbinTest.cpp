@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 
+#include "content/BathRudePhase.h"
 #include "content/BathTobbin.h"
 #include "content/Content.h"
+#include "content/Layout.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -52,32 +55,50 @@ protected:
     }
 };
 
-// The belly close-up's skin, drawn in its own shape within its rectangle, hides the bath behind it on every
-// tablet shape from 4:3 to 21:9.
-TEST_F(BathTobbinTubTest, TheBellyCloseUpFillsEveryShapeOfScreen) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
-    } restore;
-    Engine::Node* skin = child().Find("BathTobbin/Top/Belly/Skin");
+// The bath's close-ups: the scene that shows one, and the close-up's node, whose child "Skin" is its
+// picture.
+struct CloseUp {
+    const char* scene;
+    const char* node;
+};
+void PrintTo(const CloseUp& c, std::ostream* out) {
+    *out << c.node;
+}
+
+class BathCloseUpTest : public Testing::TestWorld, public ::testing::WithParamInterface<CloseUp> {};
+
+// Each close-up's skin, drawn in its own shape within its rectangle, hides the bath behind it on every
+// tablet shape from 4:3 to 21:9. The bath's panel shows on the shell's canvas, which grows from the
+// reference screen along the screen's longer side.
+TEST_P(BathCloseUpTest, ItsSkinFillsEveryShapeOfScreen) {
+    Content::RegisterAll(world());
+    world().LoadScene(GetParam().scene);
+    RunFrames(2);
+    Engine::Node* skin = nullptr;
+    for (const auto* image : world().FindObjectsOfType<Engine::Image>(true)) {
+        Engine::Node* n = image->GetNode();
+        if (n->name == "Skin" && n->GetParent() != nullptr && n->GetParent()->name == GetParam().node) skin = n;
+    }
     ASSERT_NE(skin, nullptr);
     const auto* picture = skin->GetComponent<Engine::Image>();
-    ASSERT_TRUE(picture != nullptr && picture->sprite && picture->sprite->vector);
+    ASSERT_TRUE(picture->sprite && picture->sprite->vector);
     const Engine::Vec2 shape = picture->sprite->vector->size;
-    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{2520, 1080}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        Engine::Screen::SetSize(width, height);
-        RunFrames(2);
-        const Engine::Rect box = Engine::RectTransform::Of(skin)->WorldRect();
-        const float fit = std::min(box.width / shape.x, box.height / shape.y);
-        const Engine::Vec3 low = Engine::Camera::ScreenToWorld({0, 0});
-        const Engine::Vec3 high =
-            Engine::Camera::ScreenToWorld({static_cast<float>(width), static_cast<float>(height)});
-        EXPECT_LE(box.Center().x - shape.x * fit / 2, low.x);
-        EXPECT_LE(box.Center().y - shape.y * fit / 2, low.y);
-        EXPECT_GE(box.Center().x + shape.x * fit / 2, high.x);
-        EXPECT_GE(box.Center().y + shape.y * fit / 2, high.y);
+    const Engine::Vec2 box = Engine::RectTransform::Of(skin)->LocalRect().Size();
+    const float fit = std::min(box.x / shape.x, box.y / shape.y);
+    const Engine::Vec2 reference = Content::Layout::kReferenceScreen;
+    for (const auto& [width, height] :
+         {std::pair{1024.0f, 768.0f}, std::pair{1280.0f, 720.0f}, std::pair{2520.0f, 1080.0f}}) {
+        SCOPED_TRACE(width / height);
+        const float scale = std::min(width / reference.x, height / reference.y);
+        EXPECT_GE(shape.x * fit, width / scale);
+        EXPECT_GE(shape.y * fit, height / scale);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bath, BathCloseUpTest,
+                         ::testing::Values(CloseUp{Content::kBathTobbinTubScene, "Belly"},
+                                           CloseUp{Content::kRudeBathScene, "Legs"}),
+                         [](const auto& info) { return std::string(info.param.node); });
 
 TEST_F(BathTobbinTubTest, TheGermTemplateIsAGermWithItsSmokeHidden) {
     Engine::Node* n = Engine::Resources::Instantiate(Content::kGermTemplate, child().Find("BathTobbin"));
