@@ -3,6 +3,7 @@
 // would see it: the markers at every change, the events, the saved sticker; and the ways out of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "content/Shell.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
@@ -160,6 +162,22 @@ TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToIt
     }
     ASSERT_TRUE(Play()) << player.Failure();
     EXPECT_EQ(WashClothesController::lastStep + "/" + WashClothesController::progress, "receive_reward/100");
+}
+
+// Once the water has run, the tap goes away past the left edge, on a 21:9 screen too, rather than hang
+// over the quit button.
+TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
+    } restore;
+    Engine::Screen::SetSize(2520, 1080);
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Node* tap = panel->GetNode()->Find("WashScreen/Tap");
+    ASSERT_NE(tap, nullptr);
+    ASSERT_TRUE(child().FollowHint(15)) << child().LastHint();
+    ASSERT_TRUE(child().WaitUntil([] { return WashClothesController::lastStep == "put_in_basin"; }, 15));
+    EXPECT_LT(Engine::RectTransform::Of(tap)->WorldRect().XMax(), Engine::Camera::ScreenToWorld({0, 0}).x);
 }
 
 // A child who owns the whole album still finishes the laundry: the win goes straight back to the menu.
