@@ -180,6 +180,42 @@ TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
     EXPECT_LT(Engine::RectTransform::Of(tap)->WorldRect().XMax(), Engine::Camera::ScreenToWorld({0, 0}).x);
 }
 
+// On a 21:9 screen each screen shows nothing of what waits beside it: at the washing, neither the
+// drying screen, the drying basket nor the grown-up's hands; once the drying screen has slid in, nothing of
+// the washing screen (its basket draws above the drying screen).
+TEST_F(LaundryFlow, OnA21By9ScreenNeitherScreenShowsWhatWaitsBesideIt) {
+    struct RestoreScreen {
+        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
+    } restore;
+    Engine::Screen::SetSize(2520, 1080);
+    WashClothesController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    const float left = Engine::Camera::ScreenToWorld({0, 0}).x;
+    const float right = Engine::Camera::ScreenToWorld({2520, 0}).x;
+    auto leftmost = [](Node* n) {
+        float x = 1e9f;
+        for (Engine::Image* image : n->GetComponentsInChildren<Engine::Image>(true))
+            x = std::min(x, Engine::RectTransform::Of(image->GetNode())->WorldRect().x);
+        return x;
+    };
+    for (const char* beside :
+         {"DryScreen", "WashScreen/Basket", "WashScreen/Outside/Hand", "WashScreen/Outside/CloseUp/Hand"}) {
+        Node* n = panel->GetNode()->Find(beside);
+        ASSERT_NE(n, nullptr) << beside;
+        EXPECT_GT(leftmost(n), right) << beside;
+    }
+    Node* basket = panel->GetNode()->Find("WashScreen/Basket");
+    ASSERT_NE(basket, nullptr);
+    float basketRight = -1e9f;
+    watch->eachFrame = [&] {
+        if (WashClothesController::lastStep == "air-dry")
+            basketRight = Engine::RectTransform::Of(basket)->WorldRect().XMax();
+    };
+    ASSERT_TRUE(Play()) << player.Failure();
+    ASSERT_GT(basketRight, -1e9f);  // the drying was reached and seen
+    EXPECT_LT(basketRight, left);
+}
+
 // A child who owns the whole album still finishes the laundry: the win goes straight back to the menu.
 TEST_F(LaundryFlow, WithEveryStickerOwnedTheWinShowsNoStickerAndReturnsToTheMenu) {
     auto* store = Veko::BinaryData::MyLocalData::Instance();
