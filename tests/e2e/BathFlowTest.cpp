@@ -345,9 +345,7 @@ TEST_F(BathFlow, LeavingAPhaseShowsTheChoiceOfTheSamePlayAndTheOtherCharacterSta
 // The bathroom's picture, drawn in its own shape within its rectangle, reaches past every edge of every
 // tablet shape from 4:3 to 21:9.
 TEST_F(BathFlow, TheBathroomFillsEveryShapeOfScreen) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     ToChoice();
     Node* room = child().Find(BathPath() + "/ChoosePanel/Backdrop/Room");
     ASSERT_NE(room, nullptr);
@@ -363,12 +361,8 @@ TEST_F(BathFlow, TheBathroomFillsEveryShapeOfScreen) {
         const Rect box = RectTransform::Of(room)->WorldRect();
         const float fit = std::min(box.width / shape.x, box.height / shape.y);
         const Vec2 drawn{shape.x * fit, shape.y * fit};
-        const Vec3 low = Camera::ScreenToWorld({0, 0});
-        const Vec3 high = Camera::ScreenToWorld({static_cast<float>(width), static_cast<float>(height)});
-        EXPECT_LE(box.Center().x - drawn.x / 2, low.x);
-        EXPECT_LE(box.Center().y - drawn.y / 2, low.y);
-        EXPECT_GE(box.Center().x + drawn.x / 2, high.x);
-        EXPECT_GE(box.Center().y + drawn.y / 2, high.y);
+        const Rect picture{box.Center().x - drawn.x / 2, box.Center().y - drawn.y / 2, drawn.x, drawn.y};
+        EXPECT_TRUE(Testing::Covers(picture, Testing::ScreenInWorld()));
     }
 }
 

@@ -258,9 +258,7 @@ struct QuitCase {
 // The evening's rooms (the bathroom, the bedroom and its two tidy-up corners) are wider and taller than
 // every tablet shape from 4:3 to 21:9 shows, in the panel's canvas units, so no shape shows bars.
 TEST_F(Bedtime, EveryRoomOfTheEveningFillsEveryShapeOfScreen) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     SleepGameManager* game = Open();
     ASSERT_NE(game, nullptr);
     for (const auto& [width, height] :
@@ -270,9 +268,8 @@ TEST_F(Bedtime, EveryRoomOfTheEveningFillsEveryShapeOfScreen) {
         RunFrames(2);
         // The screen in the panel's canvas units.
         const float unit = game->GetNode()->LossyScale().x;
-        const Vec3 low = Camera::ScreenToWorld({0, 0});
-        const Vec3 high = Camera::ScreenToWorld({static_cast<float>(width), static_cast<float>(height)});
-        const Vec2 screen{(high.x - low.x) / unit, (high.y - low.y) / unit};
+        const Rect world = Testing::ScreenInWorld();
+        const Vec2 screen{world.width / unit, world.height / unit};
         for (const char* room : {"Bathroom/InsideHolder/Room", "Bedroom/Bedroom/Room/Wall",
                                  "Bedroom/Bedroom/TidyTobbin/Room", "Bedroom/Bedroom/TidyRude/Room"}) {
             Node* n = Under(game, room);

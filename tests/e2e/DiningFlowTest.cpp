@@ -177,9 +177,7 @@ TEST_F(Dining, TheScriptWashesBothPairsOfHandsThenFeedsTheMealToTheSticker) {
 // The sink's wall, and the close-up's dimming over it, reach past every edge of every tablet shape from
 // 4:3 to 21:9, so no screen shows the bare background around the wall or a bright strip by the close-up.
 TEST_F(Dining, TheSinksWallAndTheCloseUpsDimmingFillEveryShapeOfScreen) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     DiningGameManager* game = Open();
     ASSERT_NE(game, nullptr);
     Node* wall = game->washState->GetNode()->Find("Wall");
@@ -195,18 +193,13 @@ TEST_F(Dining, TheSinksWallAndTheCloseUpsDimmingFillEveryShapeOfScreen) {
         Screen::SetSize(shape.width, shape.height);
         RunFrames(2);
         const Rect shown = RectTransform::Of(wall)->WorldRect();
-        const Vec3 low = Camera::ScreenToWorld({0, 0});
-        const Vec3 high =
-            Camera::ScreenToWorld({static_cast<float>(shape.width), static_cast<float>(shape.height)});
-        EXPECT_LE(shown.x, low.x);
-        EXPECT_LE(shown.y, low.y);
-        EXPECT_GE(shown.XMax(), high.x);
-        EXPECT_GE(shown.YMax(), high.y);
+        const Rect screen = Testing::ScreenInWorld();
+        EXPECT_TRUE(Testing::Covers(shown, screen));
         // The dimming, centred like the wall, at the size the close-up shows it (its holder at scale 1).
         const float unit = shown.width / RectTransform::Of(wall)->LocalRect().width;
         const Vec2 dimmed = RectTransform::Of(dim)->LocalRect().Size() * unit;
-        EXPECT_GE(dimmed.x, high.x - low.x);
-        EXPECT_GE(dimmed.y, high.y - low.y);
+        EXPECT_GE(dimmed.x, screen.width);
+        EXPECT_GE(dimmed.y, screen.height);
     }
 }
 

@@ -148,9 +148,7 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
 // On a 4:3 tablet the floor and the grass reach the screen's bottom, and the hand's circle on the tap,
 // and everything after it, plays as on a wide screen.
 TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToItsSticker) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     Engine::Screen::SetSize(1024, 768);
     WashClothesController* panel = Open();
     ASSERT_NE(panel, nullptr);
@@ -167,9 +165,7 @@ TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToIt
 // Once the water has run, the tap goes away past the left edge, on a 21:9 screen too, rather than hang
 // over the quit button.
 TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     Engine::Screen::SetSize(2520, 1080);
     WashClothesController* panel = Open();
     ASSERT_NE(panel, nullptr);
@@ -184,9 +180,7 @@ TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
 // drying screen, the drying basket nor the grown-up's hands; once the drying screen has slid in, nothing of
 // the washing screen (its basket draws above the drying screen).
 TEST_F(LaundryFlow, OnA21By9ScreenNeitherScreenShowsWhatWaitsBesideIt) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Engine::Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     Engine::Screen::SetSize(2520, 1080);
     WashClothesController* panel = Open();
     ASSERT_NE(panel, nullptr);

@@ -174,9 +174,7 @@ TEST_F(ScratchSurfaceTest, ASurfaceOnAMovedNodeMapsWorldPointsIntoItsMask) {
 // A coarse mask on a large screen: the shown picture has the screen's pixels, and an erased disc's edge
 // fades over several of them instead of jumping in the mask's enlarged steps.
 TEST_F(ScratchSurfaceTest, ACoarseMaskShowsSmoothEdgesAtTheScreensOwnPixels) {
-    struct RestoreScreen {
-        ~RestoreScreen() { Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     struct Case {
         int width, height;
         int shownWidth;  // the 4-unit picture across a 10-unit-high view
