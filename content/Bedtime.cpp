@@ -114,9 +114,10 @@ Sleep_CharacterClean* BuildCharacter(Node* parent, const Who& who) {
 // The grown-up's hand, off the right edge until it brings something; the towel, the brush and the cup
 // sit in it, hidden until their step.
 Node* BuildHand(Node* parent, Sleep_WashFaceState* bathroom, Sleep_TeethCleanState* teeth) {
-    // The hand's x counts from the right edge: its holder sits there.
+    // The hand's x counts from the right edge: its holder sits there. It waits past the right edge of a
+    // 21:9 screen, which shows about 345 canvas units more on each side than the reference screen.
     Node* edge = Box(parent, "RightEdge", {kHalfWidth, 0}, {0, 0});
-    Node* hand = Box(edge, "Hand", {420, -120}, {440, 320});
+    Node* hand = Box(edge, "Hand", {800, -120}, {440, 320});
     Show(hand, "Bedtime/hand");
 
     Node* towelNode = Box(hand, "Towel", {0, 0}, {300, 230});

@@ -281,6 +281,18 @@ TEST_F(Bedtime, EveryRoomOfTheEveningFillsEveryShapeOfScreen) {
     }
 }
 
+// On a 21:9 screen the grown-up's hand waits out of sight until it brings the towel.
+TEST_F(Bedtime, OnA21By9ScreenTheGrownUpsHandWaitsOutOfSight) {
+    Testing::ScreenRestorer restore;
+    Screen::SetSize(2520, 1080);
+    SleepGameManager* game = Open();
+    ASSERT_NE(game, nullptr);
+    RunFrames(2);
+    Node* hand = Under(game, "Bathroom/RightEdge/Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_GT(RectTransform::Of(hand)->WorldRect().x, Testing::ScreenInWorld().XMax());
+}
+
 TEST_F(Bedtime, AQuitAtEachStepSendsOneBackWithItsMarkersAndTheBedroomNeverComes) {
     const QuitCase cases[] = {
         {"wiping", {}, "wash_face/0", 4},
