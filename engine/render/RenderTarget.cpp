@@ -157,13 +157,35 @@ SDL_Texture* RenderTarget::Upload(const TexturePtr& texture) {
     lastDraw_.painting += t1 - t0;
     if (surface == nullptr) return nullptr;
     Uploaded& u = uploads_[texture->Serial()];
-    // A picture going up in bands is finished; a changed one is copied again whole, in place.
-    const int from = u.texture != nullptr && u.version == texture->Version() ? u.rows : 0;
-    if (!UploadRows(u, texture, surface, from, surface->h)) return nullptr;
+    int64_t pixels = 0;
+    if (u.texture != nullptr && u.rows >= u.height && u.width == surface->w && u.height == surface->h) {
+        // A whole copy of an earlier version: what changed since goes up, in place.
+        const PixelRect changed = texture->ChangedSince(u.version);
+        if (!UploadRegion(u, surface, changed)) return nullptr;
+        u.version = texture->Version();
+        pixels = changed.Area();
+    } else {
+        // A picture going up in bands is finished; anything else is copied whole.
+        const int from = u.texture != nullptr && u.version == texture->Version() ? u.rows : 0;
+        if (!UploadRows(u, texture, surface, from, surface->h)) return nullptr;
+        pixels = static_cast<int64_t>(surface->w) * (surface->h - from);
+    }
     lastDraw_.uploading += Seconds() - t1;
     ++lastDraw_.uploads;
-    lastDraw_.uploadedPixels += static_cast<int64_t>(surface->w) * (surface->h - from);
+    lastDraw_.uploadedPixels += pixels;
     return u.texture;
+}
+
+bool RenderTarget::UploadRegion(Uploaded& u, SDL_Surface* surface, const PixelRect& r) {
+    if (r.Empty()) return true;
+    const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    if (SDL_UpdateTexture(u.texture, &rect,
+                          static_cast<const uint8_t*>(surface->pixels) + r.y0 * surface->pitch + r.x0 * 4,
+                          surface->pitch) != 0) {
+        u.rows = 0;
+        return false;
+    }
+    return true;
 }
 
 int64_t RenderTarget::UploadAhead(int64_t pixels) {

@@ -86,6 +86,8 @@ private:
     // Uploads rows [from, to) of `surface`, `texture`'s pixels, into `u`'s copy, made (again) when it is
     // missing or of another size. False (the copy unusable) when the renderer refuses.
     bool UploadRows(Uploaded& u, const TexturePtr& texture, SDL_Surface* surface, int from, int to);
+    // Uploads the pixels of `r` into `u`'s whole copy (of the same size). False as above.
+    bool UploadRegion(Uploaded& u, SDL_Surface* surface, const PixelRect& r);
     bool Complete(const Uploaded& u, const Texture& texture) const;
     void DrawUnseen(SDL_Texture* texture);  // a transparent one-pixel triangle, blended
     SDL_Renderer* renderer_ = nullptr;
