@@ -154,3 +154,47 @@ TEST(WindowUploads, OnlyTheChangedRegionGoesUpAgainAndDrawsAsAWholeUpload) {
         EXPECT_EQ(w.target->LastDraw().uploads, 0);
     }
 }
+
+// Copies made ahead and not drawn yet hold at most the ahead budget: a picture drawn or dropped gives
+// its room to the next one waiting, and one larger than the whole budget waits for its first draw.
+TEST(WindowUploads, PicturesUploadedAheadAndNotDrawnYetStayWithinTheBudget) {
+    constexpr int64_t kBytes = int64_t{kW} * kH * 4;
+    constexpr int64_t kCounted = 2 * kW * kH;  // a new copy counts its size, then its rows
+    Window w;
+    w.target->SetAheadBudget(2 * kBytes);
+    std::vector<TexturePtr> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back(DeferredPattern(i));
+        pictures.back()->Prepare();
+    }
+    // Calls until nothing more goes up; the pixels uploaded.
+    const auto ahead = [&w] {
+        int64_t all = 0;
+        for (int64_t n = 0; (n = w.target->UploadAhead(1 << 20)) > 0;) all += n;
+        return all;
+    };
+    EXPECT_EQ(ahead(), 2 * kCounted) << "two fit";
+    EXPECT_EQ(w.target->AheadBytes(), 2 * kBytes);
+    w.Draw(pictures[0]);
+    EXPECT_EQ(w.target->LastDraw().uploads, 0) << "drawn from the copy made ahead";
+    EXPECT_EQ(w.target->AheadBytes(), kBytes);
+    EXPECT_EQ(ahead(), kCounted) << "the drawn picture's room goes to the third";
+    pictures[1].reset();
+    EXPECT_EQ(ahead(), kCounted) << "the dropped picture's room goes to the fourth";
+    EXPECT_EQ(w.target->AheadBytes(), 2 * kBytes);
+    for (int i : {2, 3}) {
+        SDL_Surface* expected = Pattern(i);
+        Window whole;
+        const std::vector<uint32_t> reference = whole.Draw(Texture::FromSurface(expected, "pattern"));
+        EXPECT_EQ(w.Draw(pictures[static_cast<size_t>(i)]), reference);
+        EXPECT_EQ(w.target->LastDraw().uploads, 0) << i;
+    }
+    EXPECT_EQ(w.target->AheadBytes(), 0);
+
+    w.target->SetAheadBudget(kBytes - 1);
+    const TexturePtr big = DeferredPattern(5);
+    big->Prepare();
+    EXPECT_EQ(ahead(), 0) << "larger than the whole budget";
+    w.Draw(big);
+    EXPECT_EQ(w.target->LastDraw().uploads, 1) << "uploaded at its first draw";
+}
