@@ -204,7 +204,8 @@ const SpritePtr& ScratchSurface::SyncPicture() {
             p[3] = static_cast<uint8_t>(std::lround(static_cast<float>(q ? q[3] : 255) * shown));
         }
     }
-    shown_->texture->MarkChanged();
+    // Only the shown pixels redone; `region` runs bottom up, the texture's rows top down.
+    shown_->texture->MarkChanged({region.x0, oh - region.y1, region.x1, oh - region.y0});
     return shown_;
 }
 

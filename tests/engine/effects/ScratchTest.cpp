@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/effects/ScratchSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "tests/support/SoftwareWindow.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -200,4 +202,37 @@ TEST_F(ScratchSurfaceTest, ACoarseMaskShowsSmoothEdgesAtTheScreensOwnPixels) {
         EXPECT_EQ(shown.AlphaAt(0.5f, 0.5f), 0);   // erased in the middle
         Destroy(s->GetNode());
     }
+}
+
+// A stroke changes a small part of the mask: the window uploads that part of the picture again, not the
+// whole, and shows what a whole upload of the scratched picture shows.
+TEST_F(ScratchSurfaceTest, AStrokeUploadsOnlyItsRectangleToTheWindow) {
+    auto* s = Make();
+    Testing::SoftwareWindow window(200, 100);
+    const TexturePtr texture = s->SyncPicture()->texture;
+    window.Draw(texture);
+    const std::vector<uint8_t> before = s->Mask()->Pixels();
+    s->ScratchLine({-1, 0.5f}, {0.5f, 0.5f});
+    Step();
+    // The box round the pixels the stroke changed, in texture rows (top down) and in the texture's own
+    // pixels, which are the screen's (`k` of them a mask pixel); a shown pixel mixes its nearest mask
+    // pixels, so the box may grow by a mask pixel and two shown pixels of rounding.
+    PixelRect changed;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (s->Mask()->At(x, y) != before[static_cast<size_t>(y) * 200 + x])
+                changed.Include({x, 99 - y, x + 1, 100 - y});
+    ASSERT_FALSE(changed.Empty());
+    const float k = static_cast<float>(texture->Width()) / 200;
+    auto scaled = [k](int v) { return static_cast<int>(std::lround(static_cast<float>(v) * k)); };
+    const PixelRect shown{scaled(changed.x0), scaled(changed.y0), scaled(changed.x1), scaled(changed.y1)};
+    const std::vector<uint32_t> drawn = window.Draw(texture);
+    const int64_t uploaded = window.target->LastDraw().uploadedPixels;
+    EXPECT_GE(uploaded, shown.Area());
+    const PixelRect grown{scaled(changed.x0 - 1) - 2, scaled(changed.y0 - 1) - 2, scaled(changed.x1 + 1) + 2,
+                          scaled(changed.y1 + 1) + 2};
+    EXPECT_LE(uploaded, grown.Area());
+    EXPECT_LT(uploaded, texture->Width() * texture->Height() / 4);
+    Testing::SoftwareWindow whole(200, 100);
+    EXPECT_EQ(drawn, whole.Draw(texture));
 }
