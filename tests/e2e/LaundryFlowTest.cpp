@@ -79,6 +79,11 @@ protected:
         watch = Node::Create("MarkerWatch")->AddComponent<MarkerWatch>();
         return panel;
     }
+    // The same on a screen of `width` x `height` pixels (the fixture gives the default size back).
+    WashClothesController* OpenAt(int width, int height) {
+        Engine::Screen::SetSize(width, height);
+        return Open();
+    }
     bool Play() { return Autoplay::PlayScripts::Of(MiniGameName::WashingMiniGame)(player); }
 
     std::vector<std::string> Names() const { return analytics->Names(); }
@@ -106,6 +111,7 @@ protected:
     std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
     Autoplay::Player player{world(), input(), child()};
     MarkerWatch* watch = nullptr;
+    Testing::ScreenRestorer restoreScreen;
 };
 
 TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker) {
@@ -148,9 +154,7 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
 // On a 4:3 tablet the floor and the grass reach the screen's bottom, and the hand's circle on the tap,
 // and everything after it, plays as on a wide screen.
 TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToItsSticker) {
-    Testing::ScreenRestorer restore;
-    Engine::Screen::SetSize(1024, 768);
-    WashClothesController* panel = Open();
+    WashClothesController* panel = OpenAt(1024, 768);
     ASSERT_NE(panel, nullptr);
     const float bottom = Engine::Camera::ScreenToWorld({0, 0}).y;
     for (const char* ground : {"WashScreen/Floor", "DryScreen/Grass"}) {
@@ -165,9 +169,7 @@ TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToIt
 // Once the water has run, the tap goes away past the left edge, on a 21:9 screen too, rather than hang
 // over the quit button.
 TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
-    Testing::ScreenRestorer restore;
-    Engine::Screen::SetSize(2520, 1080);
-    WashClothesController* panel = Open();
+    WashClothesController* panel = OpenAt(2520, 1080);
     ASSERT_NE(panel, nullptr);
     Node* tap = panel->GetNode()->Find("WashScreen/Tap");
     ASSERT_NE(tap, nullptr);
@@ -180,9 +182,7 @@ TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
 // drying screen, the drying basket nor the grown-up's hands; once the drying screen has slid in, nothing of
 // the washing screen (its basket draws above the drying screen).
 TEST_F(LaundryFlow, OnA21By9ScreenNeitherScreenShowsWhatWaitsBesideIt) {
-    Testing::ScreenRestorer restore;
-    Engine::Screen::SetSize(2520, 1080);
-    WashClothesController* panel = Open();
+    WashClothesController* panel = OpenAt(2520, 1080);
     ASSERT_NE(panel, nullptr);
     const float left = Engine::Camera::ScreenToWorld({0, 0}).x;
     const float right = Engine::Camera::ScreenToWorld({2520, 0}).x;
