@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/render/DrawList.h"
@@ -361,8 +362,8 @@ TEST(SoftwareRaster, ATurnedPictureHasSmoothEdgesThatATransparentMarginNeverTint
     }
 }
 
-// The vector spans (SSE2, and AVX2 where the processor has it) and the pixel-by-pixel reference give
-// exactly the same picture: pictures turned,
+// The vector spans (SSE2, and AVX2 and AVX-512 where the processor has them; a path it lacks falls back
+// to the next one down) and the pixel-by-pixel reference give exactly the same picture: pictures turned,
 // enlarged, shrunk (a smaller level), copied one to one, mirrored, cut from an atlas, tinted,
 // half-transparent, hanging over the target's edges and a clip, and flat colours, drawn in many sizes
 // and positions (spans of every length and phase) over a patterned background.
@@ -429,9 +430,12 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
             }
             if (i % 10 == 9) list.PopClip();
         }
-        const RasterPath paths[3] = {RasterPath::kReference, RasterPath::kSse2, RasterPath::kFast};
-        std::vector<uint32_t> pictures[3];
-        for (int k = 0; k < 3; ++k) {
+        const RasterPath paths[] = {RasterPath::kReference, RasterPath::kSse2, RasterPath::kAvx2,
+                                    RasterPath::kAvx512, RasterPath::kFast};
+        const char* const pathNames[] = {"reference", "SSE2", "AVX2", "AVX-512", "fastest"};
+        constexpr int kPaths = std::size(paths);
+        std::vector<uint32_t> pictures[kPaths];
+        for (int k = 0; k < kPaths; ++k) {
             SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
             ASSERT_NE(target, nullptr);
             for (int y = 0; y < kH; ++y)
@@ -445,10 +449,10 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
         int drawn = 0;
         for (size_t i = 0; i < pictures[0].size(); ++i)
             drawn += pictures[0][i] != Backdrop(static_cast<int>(i) % kW, static_cast<int>(i) / kW);
-        for (int k = 1; k < 3; ++k) {
+        for (int k = 1; k < kPaths; ++k) {
             int differing = 0;
             for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[k][i] != pictures[0][i];
-            EXPECT_EQ(differing, 0) << c.name << (k == 1 ? ", SSE2" : ", fastest");
+            EXPECT_EQ(differing, 0) << c.name << ", " << pathNames[k];
         }
         EXPECT_GT(drawn, kW * kH / 8) << c.name;  // the scene really drew
     }
