@@ -190,6 +190,55 @@ TEST(SoftwareRaster, ParallelQuadsMatchTheSameTrianglesDrawnOneByOne) {
     EXPECT_GT(changed, kW * kH / 2);
 }
 
+// The rasteriser's clear waits for the next draw, which clears each row as it draws it, or for the next
+// look at the pixels; either way the pixels are those of clearing there and then.
+TEST(SoftwareRaster, AClearWaitsForTheNextDrawOrLookAtThePixels) {
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    DrawList square;
+    const Vec2 corners[4] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    square.AddQuad(nullptr, corners, Color(0, 1, 0, 0.5f));
+    const DrawList nothing;
+    auto expected = RenderTarget::Offscreen(9, 9);
+    ASSERT_TRUE(expected);
+    expected->Draw(square, true, red);
+    const std::vector<uint32_t> squareOnRed = Pixels(expected->Surface());
+    expected->Draw(nothing, true, blue);
+    const std::vector<uint32_t> allBlue = Pixels(expected->Surface());
+    ASSERT_NE(squareOnRed, allBlue);
+    struct Case {
+        const char* name;
+        void (*steps)(RenderTarget&, const DrawList& square);
+        const std::vector<uint32_t>& pixels;
+    };
+    const Case cases[] = {
+        {"clear then draw", [](RenderTarget& t, const DrawList& q) { t.Clear(Color(1, 0, 0, 1)), t.Draw(q); },
+         squareOnRed},
+        {"clear then look", [](RenderTarget& t, const DrawList& q) { t.Draw(q), t.Clear(Color(0, 0, 1, 1)); },
+         allBlue},
+        {"the last of two clears",
+         [](RenderTarget& t, const DrawList&) { t.Clear(Color(1, 0, 0, 1)), t.Clear(Color(0, 0, 1, 1)); },
+         allBlue},
+        {"clear, look, then draw over it",
+         [](RenderTarget& t, const DrawList& q) {
+             t.Clear(Color(1, 0, 0, 1));
+             ASSERT_EQ(PixelAt(t.Surface(), 0, 0), 0xFF0000u);
+             t.Draw(q);
+         },
+         squareOnRed},
+        {"a clear given to the draw wins",
+         [](RenderTarget& t, const DrawList& q) {
+             t.Clear(Color(0, 0, 1, 1)), t.Draw(q, true, Color(1, 0, 0, 1));
+         },
+         squareOnRed},
+    };
+    for (const Case& c : cases) {
+        auto target = RenderTarget::Offscreen(9, 9);
+        ASSERT_TRUE(target);
+        c.steps(*target, square);
+        EXPECT_EQ(Pixels(target->Surface()), c.pixels) << c.name;
+    }
+}
+
 // Short spans are drawn four pixels at a time with the lanes past the span left alone; at the right
 // edge of the target the last pixels are drawn one by one. Spans of every short width, in the middle and
 // against the edge, cover exactly their pixels.
