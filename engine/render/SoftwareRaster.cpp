@@ -473,15 +473,14 @@ RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (byte and word lanes, byte
-// permutes), asked once; the check includes the system's saving of the wide registers.
+// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (the foundation, and byte and
+// word lanes), asked once; the check includes the system's saving of the wide registers.
 bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
 
-#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw")))
 #define RT_AVX512 RT_AVX512_TARGET __attribute__((always_inline)) inline
 
 // A polygon's SmoothSteps in AVX-512 lanes, and the loop's constant lanes, made once for all its rows.
@@ -491,21 +490,17 @@ bool HasAvx512() {
 // 3 the others: the order in which unpacking the target's bytes gives them.
 struct SmoothLanesAvx512 {
     __m512i u, v, stepU, stepV, tints, pitchesAndTwo;
-    __m512i spread[4];      // register k's weights across: each 128-bit lane's pixel over its eight words
-    __m512i spreadDown[2];  // the weights down for pixels 0, 1, 4, 5, ... and 2, 3, 6, 7, ...
-    __m512i alphaWords;     // each pixel's opacity over its channels
+    __m512i weightWords;  // picks a lane's weight (bits 8 to 15) as the high byte of both its words
+    __m512i alphaWords;   // each pixel's opacity over its channels
     const uint32_t* pairs;
 };
 
 RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Sampler& tex) {
-    alignas(64) int16_t spread[4][32], spreadDown[2][32];
-    alignas(64) int8_t alphaWords[64];
+    alignas(64) int8_t weightWords[64], alphaWords[64];
     for (int j = 0; j < 32; ++j) {
-        // Word j is in 128-bit lane j / 8; a pixel's weight is the low word of its 32-bit lane.
-        const int lane = j / 8;
-        for (int k = 0; k < 4; ++k) spread[k][j] = static_cast<int16_t>(2 * (4 * lane + k));
-        for (int h = 0; h < 2; ++h)
-            spreadDown[h][j] = static_cast<int16_t>(2 * (4 * lane + 2 * h + j % 8 / 4));
+        // Word j's low byte zero (an index with the top bit set), its high byte the lane's second byte.
+        weightWords[2 * j] = -128;
+        weightWords[2 * j + 1] = static_cast<int8_t>(j % 8 / 2 * 4 + 1);
         // Within each 128-bit lane, the opacity is the fourth word of each pixel.
         alphaWords[2 * j] = static_cast<int8_t>(j % 8 / 4 * 8 + 6);
         alphaWords[2 * j + 1] = static_cast<int8_t>(j % 8 / 4 * 8 + 7);
@@ -518,8 +513,7 @@ RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Samp
     k.stepV = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.v[1]) << 4));
     k.tints = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes)));
     k.pitchesAndTwo = _mm512_set1_epi32((2 << 16) | (2 * tex.pitch));
-    for (int i = 0; i < 4; ++i) k.spread[i] = _mm512_load_si512(spread[i]);
-    for (int h = 0; h < 2; ++h) k.spreadDown[h] = _mm512_load_si512(spreadDown[h]);
+    k.weightWords = _mm512_load_si512(weightWords);
     k.alphaWords = _mm512_load_si512(alphaWords);
     k.pairs = tex.rowPairs;
     return k;
@@ -549,7 +543,6 @@ RT_AVX512 void SmoothGroupsAvx512(uint32_t* row, int x, int xe, int64_t fu, int6
     const __m512i zero = _mm512_setzero_si512();
     const __m512i alphas = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m512i highHalves = _mm512_set1_epi32(static_cast<int>(0xFFFF0000u));
-    const __m512i weightBits = _mm512_set1_epi32(0xFF << 7);  // a weight times 128
     const uint32_t* pairs = k.pairs;
     alignas(64) int at[16];
     for (; x < xe; x += 16, us = _mm512_add_epi32(us, k.stepU), vs = _mm512_add_epi32(vs, k.stepV)) {
@@ -579,19 +572,25 @@ RT_AVX512 void SmoothGroupsAvx512(uint32_t* row, int x, int xe, int64_t fu, int6
         const __m512i any =
             _mm512_or_si512(_mm512_ternarylogic_epi32(texels[0], texels[1], texels[2], 0xFE), texels[3]);
         if (_mm512_test_epi32_mask(any, alphas) == 0) continue;
-        // Mixed across: each 128-bit lane holds its pixel's top (four words) and bottom.
-        const __m512i wu = _mm512_and_si512(_mm512_srli_epi32(us, 1), weightBits);
+        // Each pixel's weights in both words of its lane, then spread within the 128-bit lanes: across,
+        // register i's pixel (lane i of four) over all eight words; down, pixels 2h and 2h + 1 over four
+        // words each. Mixed across, each 128-bit lane holds its pixel's top (four words) and bottom.
+        const __m512i wu = _mm512_srli_epi16(_mm512_shuffle_epi8(us, k.weightWords), 1);
+        const __m512i wv = _mm512_srli_epi16(_mm512_shuffle_epi8(vs, k.weightWords), 1);
+        const __m512i wuSpread[4] = {
+            _mm512_shuffle_epi32(wu, _MM_PERM_AAAA), _mm512_shuffle_epi32(wu, _MM_PERM_BBBB),
+            _mm512_shuffle_epi32(wu, _MM_PERM_CCCC), _mm512_shuffle_epi32(wu, _MM_PERM_DDDD)};
+        const __m512i wvSpread[2] = {_mm512_shuffle_epi32(wv, _MM_PERM_BBAA),
+                                     _mm512_shuffle_epi32(wv, _MM_PERM_DDCC)};
         __m512i across[4];
         for (int i = 0; i < 4; ++i)
-            across[i] =
-                MixAvx512(_mm512_unpacklo_epi8(texels[i], zero), _mm512_unpackhi_epi8(texels[i], zero),
-                          _mm512_permutexvar_epi16(k.spread[i], wu));
-        const __m512i wv = _mm512_and_si512(_mm512_srli_epi32(vs, 1), weightBits);
+            across[i] = MixAvx512(_mm512_unpacklo_epi8(texels[i], zero),
+                                  _mm512_unpackhi_epi8(texels[i], zero), wuSpread[i]);
         __m512i src[2];
         for (int h = 0; h < 2; ++h) {
             const __m512i a = across[2 * h], b = across[2 * h + 1];
-            const __m512i down = MixAvx512(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b),
-                                           _mm512_permutexvar_epi16(k.spreadDown[h], wv));
+            const __m512i down =
+                MixAvx512(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b), wvSpread[h]);
             src[h] = _mm512_srli_epi16(_mm512_mullo_epi16(down, k.tints), 8);
         }
         uint32_t* out = row + x;
