@@ -496,15 +496,6 @@ struct SmoothLanesAvx512 {
 };
 
 RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Sampler& tex) {
-    alignas(64) int8_t weightWords[64], alphaWords[64];
-    for (int j = 0; j < 32; ++j) {
-        // Word j's low byte zero (an index with the top bit set), its high byte the lane's second byte.
-        weightWords[2 * j] = -128;
-        weightWords[2 * j + 1] = static_cast<int8_t>(j % 8 / 2 * 4 + 1);
-        // Within each 128-bit lane, the opacity is the fourth word of each pixel.
-        alphaWords[2 * j] = static_cast<int8_t>(j % 8 / 4 * 8 + 6);
-        alphaWords[2 * j + 1] = static_cast<int8_t>(j % 8 / 4 * 8 + 7);
-    }
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     SmoothLanesAvx512 k;
     k.u = _mm512_mullo_epi32(_mm512_set1_epi32(steps.u[1]), lanes);
@@ -513,8 +504,12 @@ RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Samp
     k.stepV = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.v[1]) << 4));
     k.tints = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes)));
     k.pitchesAndTwo = _mm512_set1_epi32((2 << 16) | (2 * tex.pitch));
-    k.weightWords = _mm512_load_si512(weightWords);
-    k.alphaWords = _mm512_load_si512(alphaWords);
+    // The same in every 128-bit lane. Weights: each word's low byte zero (an index with the top bit set),
+    // its high byte the second byte of its 32-bit lane. Opacities: the fourth word of each pixel.
+    constexpr int8_t z = -128;
+    k.weightWords = _mm512_broadcast_i32x4(_mm_setr_epi8(z, 1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13));
+    k.alphaWords =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
     k.pairs = tex.rowPairs;
     return k;
 }
