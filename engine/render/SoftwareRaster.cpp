@@ -621,13 +621,9 @@ struct Polygon {
     SmoothSteps steps;  // kSmooth
 };
 
-// Sets up the polygon `p[0..n)` clipped to `clip` with texture level `tex` (null: untextured); false
-// when it covers no pixel. Pixel-centre coverage, with a fill rule that gives a pixel on an edge shared
-// by two polygons to exactly one of them. `smooth` gives the prepared level for a picture drawn turned
-// or resized.
-template <class SmoothLevel>
-bool SetUp(Polygon& poly, const ClipBox& clip, const Sampler* tex, const DrawVertex* const* p, int n,
-           SmoothLevel smooth) {
+// The rows and columns of the target that the polygon `p[0..n)` may cover within `clip` (a box a pixel
+// wider than its corners' on the right and below), into `poly`; false when none.
+bool BoxOf(Polygon& poly, const ClipBox& clip, const DrawVertex* const* p, int n) {
     float minX = p[0]->position.x, maxX = minX, minY = p[0]->position.y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, p[i]->position.x), maxX = std::max(maxX, p[i]->position.x);
@@ -638,7 +634,15 @@ bool SetUp(Polygon& poly, const ClipBox& clip, const Sampler* tex, const DrawVer
     poly.y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
     poly.x0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
     poly.x1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
-    if (poly.y0 >= poly.y1 || poly.x0 >= poly.x1) return false;
+    return poly.y0 < poly.y1 && poly.x0 < poly.x1;
+}
+
+// Sets up the polygon `p[0..n)`, whose box BoxOf has given, with texture level `tex` (null:
+// untextured); false when it covers no pixel. Pixel-centre coverage, with a fill rule that gives a pixel
+// on an edge shared by two polygons to exactly one of them. `smooth` gives the prepared level for a
+// picture drawn turned or resized.
+template <class SmoothLevel>
+bool SetUp(Polygon& poly, const Sampler* tex, const DrawVertex* const* p, int n, SmoothLevel smooth) {
     const DrawVertex* P[4] = {p[0], p[1], p[2], n > 3 ? p[3] : nullptr};
     const Vec2 a0 = P[0]->position, a1 = P[1]->position, a2 = P[2]->position;
     float area = (a1.x - a0.x) * (a2.y - a0.y) - (a2.x - a0.x) * (a1.y - a0.y);
@@ -776,6 +780,7 @@ void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterP
     const Sampler* tex = poly.tex.pixels ? &poly.tex : nullptr;
     const Tint tint = poly.tint;
     const int rowsEnd = std::min(bottom, poly.y1);
+    if (std::max(top, poly.y0) >= rowsEnd) return;
 #if defined(RT_RASTER_AVX2)
     if (poly.kind == Polygon::kSmooth && path == RasterPath::kFast) {
         SmoothRowsAvx2(target, poly, std::max(top, poly.y0), rowsEnd);
@@ -964,11 +969,30 @@ constexpr double kWorkPerThread = 400000;
 constexpr double kClearWeight = 0.1;
 constexpr double kPolygonWeight = 48;
 
+// A polygon found in the list, to be set up: its corners (into the list's vertices), its run and the
+// level of the run's texture that it reads. Its box is already in its Polygon.
+struct Piece {
+    uint32_t v[4];
+    uint32_t run;
+    uint8_t corners, level;
+};
+
+// Polygons are set up this many at a time, by whichever thread takes them.
+constexpr uint32_t kSetUpChunk = 128;
+
 struct Scratch {
     std::vector<Run> runs;
     std::vector<Polygon> polygons;
+    std::vector<Piece> pieces;
     std::vector<uint32_t> bandStart, binned, fill;
 };
+
+// A short wait in a spin loop.
+inline void Pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
 
 }  // namespace
 
@@ -989,22 +1013,37 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     static thread_local Scratch scratch;
     std::vector<Run>& runs = scratch.runs;
     std::vector<Polygon>& polygons = scratch.polygons;
+    std::vector<Piece>& pieces = scratch.pieces;
     std::vector<uint32_t>& bandStart = scratch.bandStart;
     std::vector<uint32_t>& binned = scratch.binned;
     PreparedTextures& prepared = PreparedTextures::ThisThread();
     prepared.Prune();
     runs.clear();
-    size_t used = 0;  // polygons set up this frame: the first of `polygons`
+    uint32_t used = 0;  // polygons found this frame: the first of `polygons` and `pieces`
     // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
     // and the clear. It decides how many threads draw.
     double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
 
+    // First each polygon's box and level, on this thread: enough to share out the work. The polygons
+    // are set up afterwards, by the threads that draw.
     auto addPolygon = [&](uint32_t runIndex, int corners, const uint32_t* v) {
         const Run& run = runs[runIndex];
+        const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]], &d = vertices[v[3]];
+        // A polygon of one colour too transparent to show draws nothing (as SetUp finds).
+        if (static_cast<int>(Clamp01(a.color.a) * 256) == 0 && a.color == b.color && a.color == c.color &&
+            (corners == 3 || a.color == d.color))
+            return;
+        const DrawVertex* p[4] = {&a, &b, &c, &d};
+        // The list only grows, so a frame like the last writes into polygons already there.
+        if (used == polygons.size()) {
+            polygons.emplace_back();
+            pieces.emplace_back();
+        }
+        Polygon& poly = polygons[used];
+        if (!BoxOf(poly, run.clip, p, corners)) return;
         // A picture drawn at half its size or less reads a smaller level: about one texel a pixel, so
         // the reads stay in cache and the picture does not sparkle.
         int level = 0;
-        const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]];
         const float cross = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
                                       (c.position.x - a.position.x) * (b.position.y - a.position.y));
         if (run.textured && run.levels > 1) {
@@ -1020,16 +1059,8 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                 level = std::clamp(l, 0, run.levels - 1);
             }
         }
-        const DrawVertex* p[4] = {&a, &b, &c, &vertices[v[3]]};
-        // The list only grows, so a frame like the last writes into polygons already there.
-        if (used == polygons.size()) polygons.emplace_back();
-        Polygon& poly = polygons[used];
-        if (!SetUp(poly, run.clip, run.textured ? &run.samplers[level] : nullptr, p, corners, [&] {
-                const Sampler*& s = runs[runIndex].smooth[level];
-                if (s == nullptr) s = prepared.Level(*run.texture, level);
-                return s;
-            }))
-            return;
+        pieces[used] = {
+            {v[0], v[1], v[2], v[3]}, runIndex, static_cast<uint8_t>(corners), static_cast<uint8_t>(level)};
         ++used;
         const double box = static_cast<double>(poly.x1 - poly.x0) * (poly.y1 - poly.y0);
         work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
@@ -1112,6 +1143,37 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         }
     }
 
+    // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
+    // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
+    std::mutex preparing;
+    auto smoothLevel = [&](uint32_t runIndex, int level) {
+        std::atomic_ref<const Sampler*> slot(runs[runIndex].smooth[level]);
+        const Sampler* s = slot.load(std::memory_order_acquire);
+        if (s != nullptr) return s;
+        std::lock_guard lock(preparing);
+        s = slot.load(std::memory_order_relaxed);
+        if (s == nullptr) {
+            s = prepared.Level(*runs[runIndex].texture, level);
+            slot.store(s, std::memory_order_release);
+        }
+        return s;
+    };
+    // Sets up the polygons of one chunk; one that covers no pixel is left with no rows.
+    auto setUpChunk = [&](uint32_t chunk) {
+        const uint32_t end = std::min(used, (chunk + 1) * kSetUpChunk);
+        for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
+            const Piece& piece = pieces[k];
+            const Run& run = runs[piece.run];
+            const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
+                                      &vertices[piece.v[3]]};
+            Polygon& poly = polygons[k];
+            if (!SetUp(poly, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
+                       [&] { return smoothLevel(piece.run, piece.level); }))
+                poly.y1 = poly.y0;
+        }
+    };
+    const uint32_t chunks = (used + kSetUpChunk - 1) / kSetUpChunk;
+
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
     // result is the same as drawing in one pass.
@@ -1135,10 +1197,28 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         }
     };
     if (threads <= 1 || bandCount < 2) {
+        for (uint32_t c = 0; c < chunks; ++c) setUpChunk(c);
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
+        // One job for the pool: the chunks to set up, then the bands. The chunks are handed out first,
+        // so a thread that takes a band waits only for chunks already being set up.
+        std::atomic<uint32_t> chunksLeft{chunks};
+        const std::function<void(int)> job = [&](int index) {
+            if (static_cast<uint32_t>(index) < chunks) {
+                setUpChunk(static_cast<uint32_t>(index));
+                chunksLeft.fetch_sub(1, std::memory_order_release);
+                return;
+            }
+            for (int spins = 0; chunksLeft.load(std::memory_order_acquire) != 0; ++spins) {
+                if (spins < 1000)
+                    Pause();
+                else
+                    std::this_thread::yield();
+            }
+            drawBand(index - static_cast<int>(chunks));
+        };
         const int helpers = std::min(threads - 1, BandPool::Get().Workers());
-        BandPool::Get().Run(bandCount, drawBand, helpers);
+        BandPool::Get().Run(static_cast<int>(chunks) + bandCount, job, helpers);
         stats.threads = 1 + helpers;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

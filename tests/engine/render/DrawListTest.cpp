@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
@@ -273,6 +274,95 @@ TEST(SoftwareRaster, ThreadsFollowTheFrameWorkAndNeverChangeThePicture) {
     EXPECT_NE(corner, 0u);
     EXPECT_EQ(PixelAt(target->Surface(), 1279, 719), corner);
     EXPECT_EQ(PixelAt(target->Surface(), 640, 360), corner);
+}
+
+// A frame with the work for several threads has its polygons set up and drawn by all of them; confined
+// to one processor, the same frame is set up and drawn by this thread alone. Both give the same pixels:
+// no band draws a polygon before it is set up, and the levels the threads prepare as they first need them
+// (each picture here is new to the frame) are the ones a single thread prepares.
+TEST(SoftwareRaster, AFrameSetUpAndDrawnByManyThreadsMatchesOneThread) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "needs two processors";
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    struct Case {
+        const char* name;
+        int count;
+        float size;    // pixels, before a random scale of 0.5 to 1.5
+        int pictures;  // distinct pictures, each used by every so many polygons
+        bool mixed;    // also flat colours, separate triangles, clipped and off-screen ones
+    };
+    const Case cases[] = {
+        {"thousands of small turned pictures fading out", 20000, 14, 3, false},
+        {"pictures, colours, triangles and clips together", 1500, 30, 5, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<TexturePtr> pictures;
+        for (int k = 0; k < c.pictures; ++k) {
+            const int side = 16 << k;  // read at different levels
+            TexturePtr t = Texture::Create(side, side, "picture " + std::to_string(k));
+            ASSERT_TRUE(t);
+            SDL_Surface* s = t->Surface();
+            for (int y = 0; y < side; ++y) {
+                auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+                for (int x = 0; x < side; ++x) {
+                    const uint8_t rgba[4] = {static_cast<uint8_t>(x * 7 + k * 40),
+                                             static_cast<uint8_t>(y * 5), static_cast<uint8_t>((x ^ y) * 3),
+                                             static_cast<uint8_t>(x < 2 || y < 2 ? 0 : 60 + (x * y) % 196)};
+                    std::copy(rgba, rgba + 4, row + x * 4);
+                }
+            }
+            t->MarkChanged();
+            pictures.push_back(t);
+        }
+        DrawList list;
+        Lcg rng;
+        for (int i = 0; i < c.count; ++i) {
+            const Vec2 centre{rng.Next() * 1400 - 60, rng.Next() * 840 - 60};
+            const float side = c.size * (0.5f + rng.Next());
+            // Some fully transparent, as a particle at the end of its life.
+            const Color tint(rng.Next(), rng.Next(), 1, i % 17 == 0 ? 0.0f : rng.Next());
+            const TexturePtr& picture = pictures[static_cast<size_t>(i / 50 % c.pictures)];
+            if (c.mixed && i % 10 == 3) list.PushClip({100.5f, 80.25f, 700, 400});
+            if (c.mixed && i % 7 == 0) {
+                list.AddSprite(nullptr, centre, {side, side * 0.6f}, rng.Next() * 360, tint);
+            } else if (c.mixed && i % 7 == 1) {
+                const DrawVertex v[3] = {
+                    {centre, tint, {0, 0}},
+                    {centre + Vec2{side, side * 0.3f}, tint, {1, 0.2f}},
+                    {centre + Vec2{side * 0.2f, side}, Color(1, 0.5f, 0, 0.7f), {0.3f, 1}}};
+                const uint32_t idx[3] = {0, 1, 2};
+                list.AddTriangles(picture, v, idx);
+            } else {
+                list.AddSprite(picture, centre, {side, side}, rng.Next() * 360, tint);
+            }
+            if (c.mixed && i % 10 == 3) list.PopClip();
+        }
+        const Color background(0.1f, 0.2f, 0.3f, 1);
+        auto many = RenderTarget::Offscreen(1280, 720);
+        auto single = RenderTarget::Offscreen(1280, 720);
+        auto blank = RenderTarget::Offscreen(1, 1);
+        ASSERT_TRUE(many && single && blank);
+        blank->Clear(background);
+        const RenderStats manyStats = many->Draw(list, true, background);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        const RenderStats singleStats = single->Draw(list, true, background);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+        EXPECT_GE(manyStats.threads, 2) << c.name;
+        EXPECT_EQ(singleStats.threads, 1) << c.name;
+        const std::vector<uint32_t> a = Pixels(many->Surface()), b = Pixels(single->Surface());
+        int differing = 0, drawn = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            differing += a[i] != b[i];
+            drawn += a[i] != PixelAt(blank->Surface(), 0, 0);
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(drawn, 1280 * 720 / 4) << c.name;  // the frame really drew
+    }
 }
 
 // A picture drawn at a fraction of its size reads a smaller level whose colours are averaged by
