@@ -754,22 +754,102 @@ inline void TexelsAt(const Polygon& poly, int xs, int y, int64_t& u, int64_t& v)
 }
 
 #if defined(RT_RASTER_AVX2)
+// The whole part of v, rounded up, for v that the eight lanes hold within ints (the spans' bounds).
+RT_AVX2 __m256i CeilAvx2(__m256 v) {
+    const __m256i t = _mm256_cvttps_epi32(v);
+    // Truncation rounds up negative values already; the compare adds one where it rounded down.
+    return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), v, _CMP_LT_OQ)));
+}
+
+// ToFixed on eight lanes, where each result fits an int; `fits` marks the lanes where it does.
+RT_AVX2 __m256i ToFixedAvx2(__m256 texels, __m256& fits) {
+    const __m256 number = _mm256_cmp_ps(texels, texels, _CMP_ORD_Q);
+    const __m256 held =
+        _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(texels, _mm256_set1_ps(-1e9f)), _mm256_set1_ps(1e9f)),
+                      _mm256_set1_ps(65536.0f));
+    const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), held);
+    fits = _mm256_or_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(2147483648.0f), _CMP_LT_OQ),
+                        _mm256_cmp_ps(number, number, _CMP_NEQ_UQ));
+    return _mm256_and_si256(_mm256_cvttps_epi32(held), _mm256_castps_si256(number));  // NaN reads 0
+}
+
+// slope * y + offset on eight lanes of y, as Polygon::Bound::At.
+RT_AVX2 __m256 AlongAvx2(float slope, float offset, __m256 y) {
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(slope), y), _mm256_set1_ps(offset));
+}
+// p.At(x, y) * size on eight lanes, as TexelsAt computes it.
+RT_AVX2 __m256 PlaneAvx2(const Plane& p, float size, __m256 x, __m256 y) {
+    const __m256 at =
+        _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(p.base), _mm256_mul_ps(_mm256_set1_ps(p.dx), x)),
+                      _mm256_mul_ps(_mm256_set1_ps(p.dy), y));
+    return _mm256_mul_ps(at, _mm256_set1_ps(size));
+}
+
+// The spans of eight rows of a polygon from `y` and their first pixels' texel coordinates: RowSpan and
+// TexelsAt on eight lanes, the same float operations in the same order, so the very same results.
+struct RowBlock {
+    alignas(32) int xs[8], xe[8], u[8], v[8];
+    uint32_t rows;   // bit k: row y + k has a span
+    uint32_t exact;  // bit k: its coordinates fit the lanes (else TexelsAt gives them)
+};
+
+RT_AVX2 void RowBlockAvx2(const Polygon& poly, int y, RowBlock& out) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 cy = _mm256_add_ps(
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+        half);
+    __m256 outside = _mm256_setzero_ps();
+    for (int i = 0; i < poly.flats; ++i) {
+        const __m256 rest = AlongAvx2(poly.flatB[i], poly.flatC[i], cy);
+        outside = _mm256_or_ps(outside, _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_LT_OQ));
+        if (poly.flatB[i] < 0)
+            outside = _mm256_or_ps(outside, _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_EQ_OQ));
+    }
+    // As std::max(lo, bound) and std::min(hi, bound): a NaN bound leaves the span as it was.
+    __m256 lo = _mm256_set1_ps(static_cast<float>(poly.x0) + 0.5f);
+    __m256 hi = _mm256_set1_ps(static_cast<float>(poly.x1) + 0.5f);
+    for (int i = 0; i < poly.lefts; ++i)
+        lo = _mm256_max_ps(AlongAvx2(poly.left[i].slope, poly.left[i].offset, cy), lo);
+    for (int i = 0; i < poly.rights; ++i)
+        hi = _mm256_min_ps(AlongAvx2(poly.right[i].slope, poly.right[i].offset, cy), hi);
+    const __m256 some = _mm256_andnot_ps(outside, _mm256_cmp_ps(lo, hi, _CMP_LT_OQ));
+    const __m256i xs = _mm256_max_epi32(CeilAvx2(_mm256_sub_ps(lo, half)), _mm256_set1_epi32(poly.x0));
+    const __m256i xe = _mm256_min_epi32(CeilAvx2(_mm256_sub_ps(hi, half)), _mm256_set1_epi32(poly.x1));
+    const __m256i rows = _mm256_and_si256(_mm256_castps_si256(some), _mm256_cmpgt_epi32(xe, xs));
+    const __m256 cx = _mm256_add_ps(_mm256_cvtepi32_ps(xs), half);
+    __m256 fitsU, fitsV;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.u),
+                       ToFixedAvx2(PlaneAvx2(poly.pu, poly.texW, cx, cy), fitsU));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.v),
+                       ToFixedAvx2(PlaneAvx2(poly.pv, poly.texH, cx, cy), fitsV));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.xs), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.xe), xe);
+    out.rows = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(rows)));
+    out.exact = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(fitsU, fitsV)));
+}
+
 // The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2 (the
-// polygon's lanes loaded once); a row reaching outside the prepared level is drawn by SmoothSpan.
+// polygon's lanes loaded once, its rows' spans found eight rows at a time); a row reaching outside the
+// prepared level is drawn by SmoothSpan.
 __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const Polygon& poly, int y,
                                                     int rowsEnd) {
     const SmoothLanesAvx2 lanes = LoadLanesAvx2(poly.steps, poly.tex);
-    for (; y < rowsEnd; ++y) {
-        int xs, xe;
-        if (!RowSpan(poly, y, xs, xe)) continue;
-        uint32_t* row = RowFor(target, y, xs, xe, rowsEnd);
-        int64_t u, v;
-        TexelsAt(poly, xs, y, u, v);
-        // Shifted by half a texel, as SmoothSpan does.
-        if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
-            SmoothGroupsAvx2(row, xs, xe, target->w, u - 0x8000, v - 0x8000, lanes);
-        else
-            SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, poly.tex, true);
+    RowBlock block;
+    for (; y < rowsEnd; y += 8) {
+        RowBlockAvx2(poly, y, block);
+        uint32_t rows = block.rows & ((rowsEnd - y >= 8 ? 0xFFu : (1u << (rowsEnd - y)) - 1));
+        for (; rows != 0; rows &= rows - 1) {
+            const int k = __builtin_ctz(rows);
+            const int xs = block.xs[k], xe = block.xe[k];
+            uint32_t* row = RowFor(target, y + k, xs, xe, rowsEnd);
+            int64_t u = block.u[k], v = block.v[k];
+            if ((block.exact >> k & 1) == 0) TexelsAt(poly, xs, y + k, u, v);
+            // Shifted by half a texel, as SmoothSpan does.
+            if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
+                SmoothGroupsAvx2(row, xs, xe, target->w, u - 0x8000, v - 0x8000, lanes);
+            else
+                SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, poly.tex, true);
+        }
     }
 }
 #endif
