@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -142,6 +143,81 @@ std::vector<uint32_t> Pixels(SDL_Surface* s) {
     return out;
 }
 }  // namespace
+
+// Joined quads share the last command only while nothing else was added since and the texture, key and
+// clip are the same; a command of many joined quads draws the pixels of the same quads added one by one.
+TEST(DrawList, JoinedQuadsShareACommandAndDrawAsSeparateQuads) {
+    TexturePtr a = Texture::Create(4, 4, "a"), b = Texture::Create(4, 4, "b");
+    ASSERT_TRUE(a && b);
+    for (const TexturePtr& t : {a, b}) {
+        auto* p = static_cast<uint8_t*>(t->Surface()->pixels);
+        for (int i = 0; i < 16; ++i)
+            p[i * 4] = static_cast<uint8_t>(i * 16), p[i * 4 + 2] = 200, p[i * 4 + 3] = 180;
+        t->MarkChanged();
+    }
+    DrawList joined, separate;
+    auto both = [&](auto add) {
+        add(joined, true);
+        add(separate, false);
+    };
+    auto quad = [](float x, float y, float turn) {
+        return [=](DrawList& list, bool join, const TexturePtr& t) {
+            const float c = std::cos(turn) * 9, s = std::sin(turn) * 9;
+            const Vec2 corners[4] = {{x - c + s, y - s - c},
+                                     {x + c + s, y + s - c},
+                                     {x + c - s, y + s + c},
+                                     {x - c - s, y - s + c}};
+            if (join)
+                list.AddJoinedQuad(t, corners, Color(1, 1, 1, 0.7f));
+            else
+                list.AddQuad(t, corners, Color(1, 1, 1, 0.7f));
+        };
+    };
+    // The commands after each step: the quad joined to the last one, or a new one.
+    auto step = [&](const char* what, size_t commands, auto add) {
+        both(add);
+        EXPECT_EQ(joined.Commands().size(), commands) << what;
+    };
+    step("the first quad", 1, [&](DrawList& l, bool j) { quad(10, 10, 0.3f)(l, j, a); });
+    step("the same texture", 1, [&](DrawList& l, bool j) { quad(16, 12, 0.9f)(l, j, a); });
+    step("and again", 1, [&](DrawList& l, bool j) { quad(20, 18, 2.0f)(l, j, a); });
+    step("another texture", 2, [&](DrawList& l, bool j) { quad(14, 16, 1.1f)(l, j, b); });
+    step("back to the first", 3, [&](DrawList& l, bool j) { quad(18, 10, 0.5f)(l, j, a); });
+    step("another sort key", 4, [&](DrawList& l, bool j) {
+        l.SetSortKey({false, 0, 1});
+        quad(12, 20, 0.2f)(l, j, a);
+    });
+    step("inside a clip", 5, [&](DrawList& l, bool j) {
+        l.PushClip({5, 5, 20, 14});
+        quad(15, 15, 0.7f)(l, j, a);
+    });
+    step("after the clip", 6, [&](DrawList& l, bool j) {
+        l.PopClip();
+        quad(22, 22, 1.7f)(l, j, a);
+    });
+    step("after other geometry", 8, [&](DrawList& l, bool j) {
+        l.AddSprite(nullptr, {8, 24}, {6, 4}, 10, Color(0, 1, 0, 0.5f));
+        quad(24, 8, 2.5f)(l, j, a);
+    });
+    size_t quads = 0;
+    for (const auto& c : joined.Commands()) quads += c.indexCount / 6;
+    EXPECT_EQ(quads, separate.Commands().size());
+    joined.Sort();
+    separate.Sort();
+    const Color background(0.1f, 0.1f, 0.3f, 1);
+    auto one = RenderTarget::Offscreen(33, 31), other = RenderTarget::Offscreen(33, 31);
+    auto blank = RenderTarget::Offscreen(1, 1);
+    ASSERT_TRUE(one && other && blank);
+    one->Draw(joined, false, background);
+    other->Draw(separate, false, background);
+    blank->Clear(background);
+    const std::vector<uint32_t> x = Pixels(one->Surface()), y = Pixels(other->Surface());
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+        differing += x[i] != y[i], drawn += x[i] != PixelAt(blank->Surface(), 0, 0);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 200);
+}
 
 // Hundreds of overlapping, turned, half-transparent quads in one list are filled as whole quads by the
 // band threads; the same shapes given as separate triangles, a few at a time (each call small enough to
