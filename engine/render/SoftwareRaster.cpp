@@ -622,27 +622,29 @@ struct Polygon {
 };
 
 // The rows and columns of the target that the polygon `p[0..n)` may cover within `clip` (a box a pixel
-// wider than its corners' on the right and below), into `poly`; false when none.
-bool BoxOf(Polygon& poly, const ClipBox& clip, const DrawVertex* const* p, int n) {
+// wider than its corners' on the right and below), into `box`; false when none.
+bool BoxOf(ClipBox& box, const ClipBox& clip, const DrawVertex* const* p, int n) {
     float minX = p[0]->position.x, maxX = minX, minY = p[0]->position.y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, p[i]->position.x), maxX = std::max(maxX, p[i]->position.x);
         minY = std::min(minY, p[i]->position.y), maxY = std::max(maxY, p[i]->position.y);
     }
     if (!std::isfinite(minX + maxX + minY + maxY)) return false;
-    poly.y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
-    poly.y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
-    poly.x0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
-    poly.x1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
-    return poly.y0 < poly.y1 && poly.x0 < poly.x1;
+    box.y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
+    box.y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
+    box.x0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
+    box.x1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
+    return box.y0 < box.y1 && box.x0 < box.x1;
 }
 
-// Sets up the polygon `p[0..n)`, whose box BoxOf has given, with texture level `tex` (null:
+// Sets up the polygon `p[0..n)` within its `box` (from BoxOf) with texture level `tex` (null:
 // untextured); false when it covers no pixel. Pixel-centre coverage, with a fill rule that gives a pixel
 // on an edge shared by two polygons to exactly one of them. `smooth` gives the prepared level for a
 // picture drawn turned or resized.
 template <class SmoothLevel>
-bool SetUp(Polygon& poly, const Sampler* tex, const DrawVertex* const* p, int n, SmoothLevel smooth) {
+bool SetUp(Polygon& poly, const ClipBox& box, const Sampler* tex, const DrawVertex* const* p, int n,
+           SmoothLevel smooth) {
+    poly.x0 = box.x0, poly.y0 = box.y0, poly.x1 = box.x1, poly.y1 = box.y1;
     const DrawVertex* P[4] = {p[0], p[1], p[2], n > 3 ? p[3] : nullptr};
     const Vec2 a0 = P[0]->position, a1 = P[1]->position, a2 = P[2]->position;
     float area = (a1.x - a0.x) * (a2.y - a0.y) - (a2.x - a0.x) * (a1.y - a0.y);
@@ -1049,10 +1051,11 @@ constexpr double kWorkPerThread = 400000;
 constexpr double kClearWeight = 0.1;
 constexpr double kPolygonWeight = 48;
 
-// A polygon found in the list, to be set up: its corners (into the list's vertices), its run and the
-// level of the run's texture that it reads. Its box is already in its Polygon.
+// A polygon found in the list, to be set up: its corners (into the list's vertices), its box, its run and
+// the level of the run's texture that it reads.
 struct Piece {
     uint32_t v[4];
+    ClipBox box;
     uint32_t run;
     uint8_t corners, level;
 };
@@ -1114,13 +1117,10 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             (corners == 3 || a.color == d.color))
             return;
         const DrawVertex* p[4] = {&a, &b, &c, &d};
-        // The list only grows, so a frame like the last writes into polygons already there.
-        if (used == polygons.size()) {
-            polygons.emplace_back();
-            pieces.emplace_back();
-        }
-        Polygon& poly = polygons[used];
-        if (!BoxOf(poly, run.clip, p, corners)) return;
+        // The list only grows, so a frame like the last writes into pieces already there.
+        if (used == pieces.size()) pieces.emplace_back();
+        Piece& piece = pieces[used];
+        if (!BoxOf(piece.box, run.clip, p, corners)) return;
         // A picture drawn at half its size or less reads a smaller level: about one texel a pixel, so
         // the reads stay in cache and the picture does not sparkle.
         int level = 0;
@@ -1139,10 +1139,13 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                 level = std::clamp(l, 0, run.levels - 1);
             }
         }
-        pieces[used] = {
-            {v[0], v[1], v[2], v[3]}, runIndex, static_cast<uint8_t>(corners), static_cast<uint8_t>(level)};
+        std::copy(v, v + 4, piece.v);
+        piece.run = runIndex;
+        piece.corners = static_cast<uint8_t>(corners);
+        piece.level = static_cast<uint8_t>(level);
         ++used;
-        const double box = static_cast<double>(poly.x1 - poly.x0) * (poly.y1 - poly.y0);
+        const ClipBox& bounds = piece.box;
+        const double box = static_cast<double>(bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0);
         work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
     };
 
@@ -1208,7 +1211,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // Each band's polygons, in drawing order.
     bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
     for (uint32_t p = 0; p < used; ++p) {
-        for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
+        for (int b = pieces[p].box.y0 / bandRows; b <= (pieces[p].box.y1 - 1) / bandRows; ++b)
             ++bandStart[static_cast<size_t>(b) + 1];
     }
     for (int b = 0; b < bandCount; ++b)
@@ -1218,10 +1221,12 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         std::vector<uint32_t>& fill = scratch.fill;
         fill.assign(bandStart.begin(), bandStart.end() - 1);
         for (uint32_t p = 0; p < used; ++p) {
-            for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
+            for (int b = pieces[p].box.y0 / bandRows; b <= (pieces[p].box.y1 - 1) / bandRows; ++b)
                 binned[fill[static_cast<size_t>(b)]++] = p;
         }
     }
+    // As the pieces, the polygons only grow.
+    if (polygons.size() < used) polygons.resize(used);
 
     // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
     // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
@@ -1247,7 +1252,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
                                       &vertices[piece.v[3]]};
             Polygon& poly = polygons[k];
-            if (!SetUp(poly, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
+            if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
                        [&] { return smoothLevel(piece.run, piece.level); }))
                 poly.y1 = poly.y0;
         }
