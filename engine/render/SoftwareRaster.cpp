@@ -791,9 +791,25 @@ RT_AVX2 __m256 PlaneAvx2(const Plane& p, float size, __m256 x, __m256 y) {
 // TexelsAt on eight lanes, the same float operations in the same order, so the very same results.
 struct RowBlock {
     alignas(32) int xs[8], xe[8], u[8], v[8];
-    uint32_t rows;   // bit k: row y + k has a span
-    uint32_t exact;  // bit k: its coordinates fit the lanes (else TexelsAt gives them)
+    uint32_t rows;    // bit k: row y + k has a span
+    uint32_t exact;   // bit k: its coordinates fit the lanes (else TexelsAt gives them)
+    uint32_t inside;  // bit k: SmoothInside holds for its span, found with a margin (else ask it)
 };
+
+// Whether the spans of eight rows, from the coordinates `at` (16.16, not yet shifted by half a texel)
+// stepping `step` for `steps` more pixels, keep their sample points' texels within a prepared level of
+// `size` texels along this coordinate and its border, with a margin of a sixteenth of a texel: far more
+// than the floats' error on coordinates within a level, so a row found within here is within.
+RT_AVX2 __m256 WithinAvx2(const int* at, int64_t step, int size, __m256 steps) {
+    const __m256 first =
+        _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(at))),
+                      _mm256_set1_ps(32768.0f));
+    const __m256 last = _mm256_add_ps(first, _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(step)), steps));
+    const __m256 low = _mm256_set1_ps(-65536.0f + 4096.0f);
+    const __m256 high = _mm256_set1_ps(static_cast<float>(size) * 65536.0f - 4096.0f);
+    return _mm256_and_ps(_mm256_cmp_ps(_mm256_min_ps(first, last), low, _CMP_GE_OQ),
+                         _mm256_cmp_ps(_mm256_max_ps(first, last), high, _CMP_LT_OQ));
+}
 
 RT_AVX2 void RowBlockAvx2(const Polygon& poly, int y, RowBlock& out) {
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -828,6 +844,15 @@ RT_AVX2 void RowBlockAvx2(const Polygon& poly, int y, RowBlock& out) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.xe), xe);
     out.rows = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(rows)));
     out.exact = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(fitsU, fitsV)));
+    out.inside = 0;
+    if (poly.tex.pitch < 32768 && poly.tex.height < 32767) {
+        // SmoothInside in floats, with a margin; a row near an edge is asked exactly.
+        const __m256 steps =
+            _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_sub_epi32(xe, xs), _mm256_set1_epi32(1)));
+        const __m256 both = _mm256_and_ps(WithinAvx2(out.u, poly.du, poly.tex.width, steps),
+                                          WithinAvx2(out.v, poly.dv, poly.tex.height, steps));
+        out.inside = static_cast<uint32_t>(_mm256_movemask_ps(both)) & out.exact;
+    }
 }
 
 // The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2 (the
@@ -843,11 +868,13 @@ __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const P
         for (; rows != 0; rows &= rows - 1) {
             const int k = __builtin_ctz(rows);
             const int xs = block.xs[k], xe = block.xe[k];
-            uint32_t* row = RowFor(target, y + k, xs, xe, rowsEnd);
+            uint32_t* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (y + k) * target->pitch);
             int64_t u = block.u[k], v = block.v[k];
             if ((block.exact >> k & 1) == 0) TexelsAt(poly, xs, y + k, u, v);
             // Shifted by half a texel, as SmoothSpan does.
-            if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
+            if ((block.inside >> k & 1) != 0 ||
+                SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
                 SmoothGroupsAvx2(row, xs, xe, target->w, u - 0x8000, v - 0x8000, lanes);
             else
                 SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, poly.tex, true);
