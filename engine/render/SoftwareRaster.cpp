@@ -1259,20 +1259,18 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
     std::mutex preparing;
     auto smoothLevel = [&](uint32_t runIndex, int level) {
-        std::atomic_ref<const Sampler*> slot(runs[runIndex].smooth[level]);
-        const Sampler* s = slot.load(std::memory_order_acquire);
-        if (s != nullptr) return s;
         std::lock_guard lock(preparing);
-        s = slot.load(std::memory_order_relaxed);
-        if (s == nullptr) {
-            s = prepared.Level(*runs[runIndex].texture, level);
-            slot.store(s, std::memory_order_release);
-        }
+        const Sampler*& s = runs[runIndex].smooth[level];
+        if (s == nullptr) s = prepared.Level(*runs[runIndex].texture, level);
         return s;
     };
-    // Sets up the polygons of one chunk; one that covers no pixel is left with no rows.
+    // Sets up the polygons of one chunk; one that covers no pixel is left with no rows. Neighbours mostly
+    // read the same level of the same run, so the lookup is repeated only when that changes.
     auto setUpChunk = [&](uint32_t chunk) {
         const uint32_t end = std::min(used, (chunk + 1) * kSetUpChunk);
+        uint32_t levelRun = 0;
+        int levelAt = -1;
+        const Sampler* level = nullptr;
         for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
             const Piece& piece = pieces[k];
             const Run& run = runs[piece.run];
@@ -1280,7 +1278,13 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                                       &vertices[piece.v[3]]};
             Polygon& poly = polygons[k];
             if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
-                       [&] { return smoothLevel(piece.run, piece.level); }))
+                       [&] {
+                           if (levelAt != piece.level || levelRun != piece.run) {
+                               level = smoothLevel(piece.run, piece.level);
+                               levelRun = piece.run, levelAt = piece.level;
+                           }
+                           return level;
+                       }))
                 poly.y1 = poly.y0;
         }
     };
