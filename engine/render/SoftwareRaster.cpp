@@ -1085,6 +1085,7 @@ struct Piece {
     ClipBox box;
     uint32_t run;
     uint8_t corners, level;
+    int firstBand, lastBand;  // the bands its rows reach
 };
 
 // Polygons are set up this many at a time, by whichever thread takes them.
@@ -1238,8 +1239,10 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // Each band's polygons, in drawing order.
     bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
     for (uint32_t p = 0; p < used; ++p) {
-        for (int b = pieces[p].box.y0 / bandRows; b <= (pieces[p].box.y1 - 1) / bandRows; ++b)
-            ++bandStart[static_cast<size_t>(b) + 1];
+        Piece& piece = pieces[p];
+        piece.firstBand = piece.box.y0 / bandRows;
+        piece.lastBand = (piece.box.y1 - 1) / bandRows;
+        for (int b = piece.firstBand; b <= piece.lastBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
     }
     for (int b = 0; b < bandCount; ++b)
         bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
@@ -1248,7 +1251,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         std::vector<uint32_t>& fill = scratch.fill;
         fill.assign(bandStart.begin(), bandStart.end() - 1);
         for (uint32_t p = 0; p < used; ++p) {
-            for (int b = pieces[p].box.y0 / bandRows; b <= (pieces[p].box.y1 - 1) / bandRows; ++b)
+            for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
                 binned[fill[static_cast<size_t>(b)]++] = p;
         }
     }
