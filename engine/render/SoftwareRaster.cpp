@@ -369,6 +369,76 @@ RT_AVX2 SmoothLanesAvx2 LoadLanesAvx2(const SmoothSteps& steps, const Sampler& t
             tex.pixels + tex.pitch};
 }
 
+// The last one to four pixels of a span (`n` of them, from `x`) as one group of four lanes: the
+// arithmetic of SmoothGroupsAvx2 on one 128-bit half, for half the work of a group of eight. `us`, `vs`
+// hold the coordinates of those pixels in their lower four lanes.
+RT_AVX2 void SmoothTailAvx2(uint32_t* row, int x, int n, int rowEnd, __m128i us, __m128i vs,
+                            const SmoothLanesAvx2& k) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i active = _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i offsets = _mm_add_epi32(
+        _mm_mullo_epi32(_mm_srai_epi32(vs, 16), _mm256_castsi256_si128(k.pitches)), _mm_srai_epi32(us, 16));
+    offsets = _mm_blendv_epi8(_mm_shuffle_epi32(offsets, 0), offsets, active);
+    const int at[4] = {_mm_cvtsi128_si32(offsets), _mm_extract_epi32(offsets, 1),
+                       _mm_extract_epi32(offsets, 2), _mm_extract_epi32(offsets, 3)};
+    const auto pairs = [](const uint32_t* base, int a, int b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + b)));
+    };
+    const __m128i topA = pairs(k.top, at[0], at[1]), topB = pairs(k.top, at[2], at[3]);
+    const __m128i bottomA = pairs(k.bottom, at[0], at[1]), bottomB = pairs(k.bottom, at[2], at[3]);
+    const __m128i any = _mm_or_si128(_mm_or_si128(topA, topB), _mm_or_si128(bottomA, bottomB));
+    if (_mm_testz_si128(any, alphas)) return;
+    const auto pick = [](__m128i a, __m128i b, bool even) {
+        const __m128 x = _mm_castsi128_ps(a), y = _mm_castsi128_ps(b);
+        return _mm_castps_si128(even ? _mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0))
+                                     : _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    const __m128i tl = pick(topA, topB, true), tr = pick(topA, topB, false);
+    const __m128i bl = pick(bottomA, bottomB, true), br = pick(bottomA, bottomB, false);
+    const auto spread = [](__m128i coordinates, __m128i& lo, __m128i& hi) {
+        __m128i w = _mm_and_si128(_mm_srli_epi32(coordinates, 1), _mm_set1_epi32(0xFF << 7));
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        lo = _mm_unpacklo_epi32(w, w);
+        hi = _mm_unpackhi_epi32(w, w);
+    };
+    __m128i wuLo, wuHi, wvLo, wvHi;
+    spread(us, wuLo, wuHi);
+    spread(vs, wvLo, wvHi);
+    const auto mix = [](__m128i a, __m128i b, __m128i w128) {
+        const __m128i d = _mm_sub_epi16(b, a);
+        return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(d, d), w128));
+    };
+    const __m128i tints = _mm256_castsi256_si128(k.tints);
+    const __m128i upperLo = mix(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(tr, zero), wuLo);
+    const __m128i lowerLo = mix(_mm_unpacklo_epi8(bl, zero), _mm_unpacklo_epi8(br, zero), wuLo);
+    const __m128i upperHi = mix(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(tr, zero), wuHi);
+    const __m128i lowerHi = mix(_mm_unpackhi_epi8(bl, zero), _mm_unpackhi_epi8(br, zero), wuHi);
+    const __m128i srcLo = _mm_srli_epi16(_mm_mullo_epi16(mix(upperLo, lowerLo, wvLo), tints), 8);
+    const __m128i srcHi = _mm_srli_epi16(_mm_mullo_epi16(mix(upperHi, lowerHi, wvHi), tints), 8);
+    const auto over = [](__m128i src, __m128i dst) {
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i m = _mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), a));
+        return _mm_add_epi16(
+            src, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_set1_epi16(1)), _mm_srli_epi16(m, 8)), 8));
+    };
+    // Within the row all four pixels are read and written, those past the span unchanged; at the row's
+    // end only its own.
+    auto* out = reinterpret_cast<int*>(row + x);
+    const bool masked = x + 4 > rowEnd;
+    const __m128i dst =
+        masked ? _mm_maskload_epi32(out, active) : _mm_loadu_si128(reinterpret_cast<__m128i*>(out));
+    const __m128i lo = over(srcLo, _mm_unpacklo_epi8(dst, zero));
+    const __m128i hi = over(srcHi, _mm_unpackhi_epi8(dst, zero));
+    const __m128i result = _mm_or_si128(_mm_packus_epi16(lo, hi), alphas);
+    if (masked)
+        _mm_maskstore_epi32(out, active, result);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_blendv_epi8(dst, result, active));
+}
+
 // The vector smooth path eight pixels at a time with AVX2, for a span whose sample points all have their
 // four texels inside the prepared level (see SmoothInside): the same arithmetic as the SSE2 groups, on
 // twice the lanes, each 128-bit half holding four pixels. Draws pixels `x` to `xe`; those of pixel `x`
@@ -386,6 +456,10 @@ RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t 
     const uint32_t* bottom = k.bottom;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (; x < xe; x += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV)) {
+        if (xe - x <= 4) {
+            SmoothTailAvx2(row, x, xe - x, rowEnd, _mm256_castsi256_si128(us), _mm256_castsi256_si128(vs), k);
+            return;
+        }
         __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
                                            _mm256_srai_epi32(us, 16));
         // The last group may be short: its lanes past the span read the first lane's texels and are not
