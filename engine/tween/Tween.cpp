@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -1000,6 +1001,15 @@ int Tweens::ActiveCount() {
 
 namespace {
 
+// Every lane of `mask` is set (all bits: a comparison that holds).
+inline bool AllSet(detail::ease::Mask4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(mask)) == 0xF;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
 // Steps group `g`, whose ease is E (as a number), by `dt`: moves each clock on where it stays inside its
 // loop, keeping the previous loop time, and leaves the tween's value in `value` at its list index. A
 // tween whose loop ends this frame keeps its clock and goes to `leaving`. Four tweens at a time, with
@@ -1032,7 +1042,7 @@ void StepGroup(EaseGroup& g, float dt, float* value, std::vector<uint32_t>& leav
         const Float4 eased = detail::ease::CurveAt<E>(kept * load(invDuration + k));  // t in [0, 1)
         const Float4 v = load(start + k) + load(change + k) * eased;
         for (size_t j = 0; j < 4; ++j) value[index[k + j]] = v[j];
-        if ((inside[0] & inside[1] & inside[2] & inside[3]) == 0) {
+        if (!AllSet(inside)) {
             for (size_t j = 0; j < 4; ++j) {
                 if (inside[j] == 0) leaving.push_back(index[k + j]);
             }

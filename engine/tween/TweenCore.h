@@ -145,6 +145,8 @@ struct LaneEntry {
     Run run = nullptr;  // null while the tween is outside the lane
     alignas(void*) unsigned char payload[8];
 };
+static_assert(sizeof(LaneEntry) == sizeof(void*) + 8,
+              "the second pass reads one entry per tween: keep it small");
 
 // Sets a stretch of tweens whose setters are all a copy of one small trivially copyable callable
 // `Stored`, kept in the entries' payload: the call is inline, no tween is touched.

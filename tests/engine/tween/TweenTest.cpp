@@ -423,46 +423,51 @@ TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedEarlierInTheFrameIsNotSetAgain) {
     }
 }
 
+namespace {
+struct MadeCounts {
+    int made = 0;
+    float value = 0;
+};
+void MakeFiftyDelayedCalls(MadeCounts* counts) {
+    for (int i = 0; i < 50; ++i) Tweens::DelayedCall(10, [] {});
+    counts->made += 50;
+}
+}  // namespace
+
 TEST_F(TweenTest, ASetterMayMakeManyTweensWhileTheFrameRuns) {
     // The setter captures only pointers: the frame calls a copy of it (one pointer), or the setter kept
     // in the tween (two), which must survive the lists growing under it; the tween after it is still set.
-    struct Counts {
-        int made = 0;
-        float value = 0;
-    };
     for (const bool onePointer : {true, false}) {
         SCOPED_TRACE(onePointer ? "one pointer" : "two pointers");
-        Counts counts;
-        Counts* countsPtr = &counts;
+        MadeCounts counts;
+        MadeCounts* countsPtr = &counts;
         float* valuePtr = &counts.value;
-        auto makeFifty = [](Counts* c) {
-            for (int i = 0; i < 50; ++i) Tweens::DelayedCall(10, [] {});
-            c->made += 50;
-        };
         if (onePointer) {
             Tweens::To([] { return 0.0f; },
-                       [countsPtr, makeFifty](float v) {
-                           makeFifty(countsPtr);
+                       [countsPtr](float v) {
+                           MakeFiftyDelayedCalls(countsPtr);
                            countsPtr->value = v;
                        },
                        1, 1)
                 .SetEase(Ease::Linear);
         } else {
             Tweens::To([] { return 0.0f; },
-                       [countsPtr, valuePtr, makeFifty](float v) {
-                           makeFifty(countsPtr);
+                       [countsPtr, valuePtr](float v) {
+                           MakeFiftyDelayedCalls(countsPtr);
                            *valuePtr = v;
                        },
                        1, 1)
                 .SetEase(Ease::Linear);
         }
-        float after = 0;
-        float* afterPtr = &after;
-        Tweens::To([] { return 0.0f; }, [afterPtr](float v) { *afterPtr = v; }, 2, 1).SetEase(Ease::Linear);
+        // The same kind of setter as the first: set in the same stretch, unless the stretch ends.
+        MadeCounts after;
+        MadeCounts* afterPtr = &after;
+        Tweens::To([] { return 0.0f; }, [afterPtr](float v) { afterPtr->value = v; }, 2, 1)
+            .SetEase(Ease::Linear);
         RunFor(0.25);
         EXPECT_EQ(counts.made, 50 * 15);
         EXPECT_NEAR(counts.value, 0.25f, 1e-3f);
-        EXPECT_NEAR(after, 0.5f, 1e-3f);
+        EXPECT_NEAR(after.value, 0.5f, 1e-3f);
         EXPECT_EQ(Tweens::ActiveCount(), 2 + counts.made);
         Tweens::KillAll();
         Step();
