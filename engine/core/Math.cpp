@@ -1,5 +1,7 @@
 #include "engine/core/Math.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
@@ -108,6 +110,18 @@ float DeltaAngle(float fromDegrees, float toDegrees) {
     float d = Repeat(toDegrees - fromDegrees, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     return d;
+}
+
+void PixelRect::Include(const PixelRect& o) {
+    if (o.Empty()) return;
+    if (Empty()) {
+        *this = o;
+        return;
+    }
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
 }
 
 }  // namespace Engine

@@ -139,4 +139,13 @@ constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// A rectangle of whole pixels, half-open: [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t Area() const { return Empty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
+    void Include(const PixelRect& o);  // grows to hold `o` too
+    bool operator==(const PixelRect&) const = default;
+};
+
 }  // namespace Engine

@@ -363,6 +363,9 @@ std::unique_ptr<Node> World::Detach(Node& node) {
     node.parent_ = nullptr;
     node.scene_ = nullptr;
     TouchStructure();
+    // Without its parent the node's world is its local transform: its kept maps, and its subtree's,
+    // no longer hold (a destroyed node is read until the end of the frame).
+    node.TouchTransform();
     return owned;
 }
 

@@ -5,18 +5,6 @@
 
 namespace Engine {
 
-void PixelRect::Include(const PixelRect& o) {
-    if (o.Empty()) return;
-    if (Empty()) {
-        *this = o;
-        return;
-    }
-    x0 = std::min(x0, o.x0);
-    y0 = std::min(y0, o.y0);
-    x1 = std::max(x1, o.x1);
-    y1 = std::max(y1, o.y1);
-}
-
 ScratchMask::ScratchMask(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),

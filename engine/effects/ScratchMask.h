@@ -11,12 +11,6 @@
 
 namespace Engine {
 
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open: [x0, x1) x [y0, y1)
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    void Include(const PixelRect& o);
-};
-
 enum class ScratchBrushMode { Erase, Restore };
 
 class ScratchMask {

@@ -143,7 +143,8 @@ const SpritePtr& ScratchSurface::SyncPicture() {
             p[3] = static_cast<uint8_t>((q ? q[3] : 255) * shown / 255);
         }
     }
-    shown_->texture->MarkChanged();
+    // Mask rows run bottom up, the texture's top down.
+    shown_->texture->MarkChanged({dirty.x0, mask.Height() - dirty.y1, dirty.x1, mask.Height() - dirty.y0});
     return shown_;
 }
 

@@ -149,27 +149,53 @@ bool RenderTarget::UploadRows(Uploaded& u, const TexturePtr& texture, SDL_Surfac
 SDL_Texture* RenderTarget::Upload(const TexturePtr& texture) {
     if (!texture) return nullptr;
     if (auto found = uploads_.find(texture->Serial());
-        found != uploads_.end() && Complete(found->second, *texture))
+        found != uploads_.end() && Complete(found->second, *texture)) {
+        if (found->second.aheadBytes != 0) ReleaseAhead(found->second);
         return found->second.texture;
+    }
     const double t0 = Seconds();
     SDL_Surface* surface = texture->Surface();  // waits for a picture still being painted
     const double t1 = Seconds();
     lastDraw_.painting += t1 - t0;
     if (surface == nullptr) return nullptr;
     Uploaded& u = uploads_[texture->Serial()];
-    // A picture going up in bands is finished; a changed one is copied again whole, in place.
-    const int from = u.texture != nullptr && u.version == texture->Version() ? u.rows : 0;
-    if (!UploadRows(u, texture, surface, from, surface->h)) return nullptr;
+    ReleaseAhead(u);
+    int64_t pixels = 0;
+    if (u.texture != nullptr && u.rows >= u.height && u.width == surface->w && u.height == surface->h) {
+        // A whole copy of an earlier version: what changed since goes up, in place.
+        const PixelRect changed = texture->ChangedSince(u.version);
+        if (!UploadRegion(u, surface, changed)) return nullptr;
+        u.version = texture->Version();
+        pixels = changed.Area();
+    } else {
+        // A picture going up in bands is finished; anything else is copied whole.
+        const int from = u.texture != nullptr && u.version == texture->Version() ? u.rows : 0;
+        if (!UploadRows(u, texture, surface, from, surface->h)) return nullptr;
+        pixels = static_cast<int64_t>(surface->w) * (surface->h - from);
+    }
     lastDraw_.uploading += Seconds() - t1;
     ++lastDraw_.uploads;
-    lastDraw_.uploadedPixels += static_cast<int64_t>(surface->w) * (surface->h - from);
+    lastDraw_.uploadedPixels += pixels;
     return u.texture;
+}
+
+bool RenderTarget::UploadRegion(Uploaded& u, SDL_Surface* surface, const PixelRect& r) {
+    if (r.Empty()) return true;
+    const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    if (SDL_UpdateTexture(u.texture, &rect,
+                          static_cast<const uint8_t*>(surface->pixels) + r.y0 * surface->pitch + r.x0 * 4,
+                          surface->pitch) != 0) {
+        u.rows = 0;
+        return false;
+    }
+    return true;
 }
 
 int64_t RenderTarget::UploadAhead(int64_t pixels) {
     if (renderer_ == nullptr) return 0;
     for (std::weak_ptr<Texture>& t : Texture::TakeDeferred()) ahead_.push_back(std::move(t));
     int64_t spent = 0;
+    bool swept = false;
     std::vector<std::weak_ptr<Texture>> waiting;
     for (std::weak_ptr<Texture>& entry : ahead_) {
         TexturePtr t = entry.lock();
@@ -180,16 +206,36 @@ int64_t RenderTarget::UploadAhead(int64_t pixels) {
         }
         SDL_Surface* surface = t->Surface();  // painted: no wait
         if (surface == nullptr || surface->w <= 0) continue;
-        Uploaded& u = uploads_[t->Serial()];
-        if (Complete(u, *t)) continue;  // drawn, so uploaded, already
-        const int from = u.texture != nullptr && u.version == t->Version() ? u.rows : 0;
+        const auto found = uploads_.find(t->Serial());
+        const Uploaded* copy = found != uploads_.end() ? &found->second : nullptr;
+        if (copy != nullptr && Complete(*copy, *t)) continue;  // drawn, so uploaded, already
         // Making the copy costs about as much as filling it (the driver clears its memory), so a new
         // copy counts its whole size.
-        const bool making = u.texture == nullptr || u.width != surface->w || u.height != surface->h;
-        if (making) spent += static_cast<int64_t>(surface->w) * surface->h;
+        const bool making = copy == nullptr || copy->texture == nullptr || copy->width != surface->w ||
+                            copy->height != surface->h;
+        const int64_t bytes = static_cast<int64_t>(surface->w) * surface->h * 4;
+        if (making) {
+            if (bytes > aheadBudget_) continue;  // never fits: left to its first draw
+            if (aheadBytes_ + bytes > aheadBudget_ && !swept) {
+                DropUnheld();  // copies made ahead of pictures dropped since give their room back
+                swept = true;
+            }
+            if (aheadBytes_ + bytes > aheadBudget_) {
+                waiting.push_back(std::move(entry));
+                continue;
+            }
+            spent += static_cast<int64_t>(surface->w) * surface->h;
+        }
+        Uploaded& u = uploads_[t->Serial()];  // looked up again: the sweep may have freed entries
+        if (making) ReleaseAhead(u);
+        const int from = u.texture != nullptr && u.version == t->Version() ? u.rows : 0;
         const int rows = static_cast<int>(
             std::clamp<int64_t>((pixels - spent) / surface->w, 1, static_cast<int64_t>(surface->h - from)));
         if (!UploadRows(u, t, surface, from, from + rows)) continue;
+        if (making) {
+            u.aheadBytes = bytes;
+            aheadBytes_ += bytes;
+        }
         spent += static_cast<int64_t>(rows) * surface->w;
         if (from + rows < surface->h) {
             waiting.push_back(std::move(entry));
@@ -199,6 +245,16 @@ int64_t RenderTarget::UploadAhead(int64_t pixels) {
     }
     ahead_ = std::move(waiting);
     return spent;
+}
+
+void RenderTarget::DropUnheld() {
+    std::erase_if(uploads_, [this](const auto& entry) {
+        if (!entry.second.source.expired()) return false;
+        aheadBytes_ -= entry.second.aheadBytes;
+        if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+    uploadsAtLastPrune_ = uploads_.size();
 }
 
 void RenderTarget::DrawUnseen(SDL_Texture* texture) {
@@ -235,14 +291,7 @@ RenderStats RenderTarget::Draw(const DrawList& list, bool batched, std::optional
     if (clearFirst) Clear(*clearFirst);
     RenderStats stats;
     // Textures nobody holds any more are dropped once the cache has doubled since the last look.
-    if (uploads_.size() > 2 * uploadsAtLastPrune_ + 16) {
-        std::erase_if(uploads_, [](auto& entry) {
-            if (!entry.second.source.expired()) return false;
-            if (entry.second.texture != nullptr) SDL_DestroyTexture(entry.second.texture);
-            return true;
-        });
-        uploadsAtLastPrune_ = uploads_.size();
-    }
+    if (uploads_.size() > 2 * uploadsAtLastPrune_ + 16) DropUnheld();
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     const auto& commands = list.Commands();

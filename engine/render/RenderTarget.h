@@ -65,7 +65,15 @@ public:
     // which a window's target turns on) once they are painted, ahead of their first draw, at most about
     // `pixels` pixels a call; a larger picture goes up in bands of rows over several calls, and is
     // finished at once if it is drawn first. Returns the pixels counted against the budget.
+    // The copies made ahead and not drawn yet hold at most the ahead budget (bytes, 4 a pixel): past
+    // it, listed pictures wait until one of those is drawn or dropped, and one larger than the whole
+    // budget is left to its first draw. So a device is not filled with pictures that may never show.
     int64_t UploadAhead(int64_t pixels);
+    // A few full-screen backgrounds of a phone; unbounded, a mini-game opened in a 1280 x 720 window
+    // holds about 95 MB ahead while it loads, and a phone's screen has two or three times the pixels.
+    static constexpr int64_t kDefaultAheadBytes = int64_t{64} << 20;
+    void SetAheadBudget(int64_t bytes) { aheadBudget_ = bytes; }
+    int64_t AheadBytes() const { return aheadBytes_; }  // held by copies made ahead, not drawn yet
     // Through a renderer: draws, invisibly, one more of the states the game draws with (textured and
     // untextured triangles, each with and without a clip, blended), so that a driver compiling its
     // shaders at first use does it now rather than in a busy frame. False once every state is drawn.
@@ -81,12 +89,21 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
         int width = 0, height = 0;
-        int rows = 0;  // rows of `version` uploaded so far; all `height` once complete
+        int rows = 0;            // rows of `version` uploaded so far; all `height` once complete
+        int64_t aheadBytes = 0;  // the copy's bytes while it was made ahead and is not drawn yet
     };
     // Uploads rows [from, to) of `surface`, `texture`'s pixels, into `u`'s copy, made (again) when it is
     // missing or of another size. False (the copy unusable) when the renderer refuses.
     bool UploadRows(Uploaded& u, const TexturePtr& texture, SDL_Surface* surface, int from, int to);
+    // Uploads the pixels of `r` into `u`'s whole copy (of the same size). False as above.
+    bool UploadRegion(Uploaded& u, SDL_Surface* surface, const PixelRect& r);
     bool Complete(const Uploaded& u, const Texture& texture) const;
+    // A copy is used (drawn) or replaced: it no longer counts against the ahead budget.
+    void ReleaseAhead(Uploaded& u) {
+        aheadBytes_ -= u.aheadBytes;
+        u.aheadBytes = 0;
+    }
+    void DropUnheld();                      // frees the copies of textures nobody holds any more
     void DrawUnseen(SDL_Texture* texture);  // a transparent one-pixel triangle, blended
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned when offscreen
@@ -97,6 +114,8 @@ private:
     DrawCost lastDraw_;
     bool listsDeferred_ = false;                 // this target turned Texture::ListDeferred on
     std::vector<std::weak_ptr<Texture>> ahead_;  // pictures to upload ahead, oldest first
+    int64_t aheadBudget_ = kDefaultAheadBytes;
+    int64_t aheadBytes_ = 0;
     TexturePtr warmTexture_;
     int warmed_ = 0;  // states WarmUpNext has drawn
 };

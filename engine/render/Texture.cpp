@@ -177,6 +177,22 @@ Texture::~Texture() {
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 
+void Texture::MarkChanged(const PixelRect& region) {
+    ++version_;
+    PixelRect& r = changes_[version_ % kChangesKept];
+    r = {std::max(region.x0, 0), std::max(region.y0, 0), std::min(region.x1, width_),
+         std::min(region.y1, height_)};
+    if (r.Empty()) r = {};
+}
+
+PixelRect Texture::ChangedSince(uint64_t version) const {
+    if (version >= version_) return {};
+    if (version_ - version > kChangesKept) return {0, 0, width_, height_};
+    PixelRect all;
+    for (uint64_t v = version + 1; v <= version_; ++v) all.Include(changes_[v % kChangesKept]);
+    return all;
+}
+
 int Texture::LevelCount() const {
     if (Surface() == nullptr) return 0;
     BuildLevels();

@@ -3,6 +3,7 @@
 // alpha hit tests and for the software path.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -53,9 +54,14 @@ public:
     bool Ready() const { return ready_.load(std::memory_order_acquire); }
     // A number no other texture of this process has had; render targets key their copies by it.
     uint64_t Serial() const { return serial_; }
-    // Bumped by MarkChanged after the pixels were edited, so targets upload again.
+    // Bumped by MarkChanged after the pixels were edited, so targets upload again: all of them, or only
+    // `region` (pixels, rows top down; clipped to the picture) when nothing else changed.
     uint64_t Version() const { return version_; }
-    void MarkChanged() { ++version_; }
+    void MarkChanged() { MarkChanged({0, 0, width_, height_}); }
+    void MarkChanged(const PixelRect& region);
+    // What changed after `version` (the union of the regions marked since); all of the picture when that
+    // goes back further than the last few changes; nothing from the current version on.
+    PixelRect ChangedSince(uint64_t version) const;
 
     // The opacity (0..1) at texture coordinates (u, v), v down; 0 outside.
     float AlphaAt(float u, float v) const;
@@ -86,6 +92,8 @@ private:
     int width_ = 0, height_ = 0;
     uint64_t serial_ = 0;
     uint64_t version_ = 0;
+    static constexpr uint64_t kChangesKept = 8;
+    std::array<PixelRect, kChangesKept> changes_{};  // the region of version v at v % kChangesKept
 };
 
 }  // namespace Engine

@@ -53,12 +53,19 @@ void Canvas::FitToScreen() {
         const float worldPerPixel = 2 * (cam ? cam->orthographicSize : 5.0f) / static_cast<float>(h);
         rootScale = scaleFactor_ * worldPerPixel;
         const Vec2 c = cam ? cam->GetNode()->Position().xy() : Vec2{};
-        center = {c.x, c.y, n->LocalPosition().z};
+        center = {c.x, c.y, n->Position().z};  // the canvas keeps its depth
     }
     if (rt->Pivot() != Vec2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->SetSizeDelta(size);
-    if (n->Position() != center) n->SetPosition(center);
+    // Under a holder the position set is a local one worked out through the holder's way back, and the
+    // world point read again need not be the same to the last bit: a canvas that close is in place, or it
+    // would be placed (and its subtree marked moved) every frame. The tolerance is far below a pixel.
+    const Vec3 off = n->Position() - center;
+    const float slack =
+        1e-5f * std::max({1.0f, std::fabs(center.x), std::fabs(center.y), std::fabs(center.z)});
+    if (std::fabs(off.x) > slack || std::fabs(off.y) > slack || std::fabs(off.z) > slack)
+        n->SetPosition(center);
     // The root scale is a world scale; a canvas under a scaled holder divides that scale out.
     const Vec3 parentScale = n->GetParent() ? n->GetParent()->LossyScale() : Vec3::One();
     const Vec3 s{parentScale.x != 0 ? rootScale / parentScale.x : rootScale,

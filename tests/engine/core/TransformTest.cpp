@@ -97,6 +97,8 @@ TEST_F(TransformTest, KeptWorldMapsFollowEveryChangeAboveThem) {
     Node* a = Node::Create("a");
     Node* b = Node::Create("b", a);
     Node* c = Node::Create("c", b);
+    Node* d = Node::Create("d", c);
+    d->SetLocalPosition({0, 2, 0});
     Node* other = Node::Create("other");
     other->SetLocalPosition({-3, 2, 0});
     other->SetLocalScale({0.5f, 2, 1});
@@ -142,7 +144,9 @@ TEST_F(TransformTest, KeptWorldMapsFollowEveryChangeAboveThem) {
              b->SetPosition({-2, 5, 0});
          },
          {b, c}},
-        {"the middle becomes a root keeping its place", [&] { b->SetParent(nullptr); }, {a, b, c, other}},
+        {"the middle becomes a root keeping its place", [&] { b->SetParent(nullptr); }, {a, b, c, d, other}},
+        // Destroyed at once, a node leaves its parent but is still read until the end of the frame.
+        {"the leaf is destroyed at once", [&] { DestroyImmediate(c); }, {c, d}},
     };
     const Vec3 probe{1.5f, -0.5f, 0};
     for (const Step& s : steps) {

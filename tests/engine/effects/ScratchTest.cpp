@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Node.h"
 #include "engine/effects/ScratchSurface.h"
+#include "engine/render/Texture.h"
+#include "tests/support/SoftwareWindow.h"
 #include "tests/support/TestWorld.h"
 
 using namespace Engine;
@@ -164,4 +169,31 @@ TEST_F(ScratchSurfaceTest, ASurfaceOnAMovedNodeMapsWorldPointsIntoItsMask) {
     const Vec2 corner = s->ToMask({8, 4});
     EXPECT_NEAR(corner.x, 0, 1e-3);
     EXPECT_NEAR(corner.y, 0, 1e-3);
+}
+
+// A stroke changes a small part of the mask: the window uploads that part of the picture again, not the
+// whole, and shows what a whole upload of the scratched picture shows.
+TEST_F(ScratchSurfaceTest, AStrokeUploadsOnlyItsRectangleToTheWindow) {
+    auto* s = Make();
+    Testing::SoftwareWindow window(200, 100);
+    const TexturePtr texture = s->SyncPicture()->texture;
+    window.Draw(texture);
+    const std::vector<uint8_t> before = s->Mask()->Pixels();
+    s->ScratchLine({-1, 0.5f}, {0.5f, 0.5f});
+    Step();
+    // The box round the pixels the stroke changed, in texture rows (top down).
+    PixelRect changed;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (s->Mask()->At(x, y) != before[static_cast<size_t>(y) * 200 + x])
+                changed.Include({x, 99 - y, x + 1, 100 - y});
+    ASSERT_FALSE(changed.Empty());
+    const std::vector<uint32_t> drawn = window.Draw(texture);
+    const int64_t uploaded = window.target->LastDraw().uploadedPixels;
+    EXPECT_GE(uploaded, changed.Area());
+    const PixelRect grown{changed.x0 - 1, changed.y0 - 1, changed.x1 + 1, changed.y1 + 1};
+    EXPECT_LE(uploaded, grown.Area());
+    EXPECT_LT(uploaded, 200 * 100 / 4);
+    Testing::SoftwareWindow whole(200, 100);
+    EXPECT_EQ(drawn, whole.Draw(texture));
 }

@@ -12,6 +12,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
+#include "tests/support/SoftwareWindow.h"
 
 using namespace Engine;
 
@@ -34,31 +35,8 @@ SDL_Surface* Pattern(int seed) {
 }
 
 // A renderer on a surface of the picture's size, drawn through as the window's target is.
-struct Window {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<RenderTarget> target = RenderTarget::ForRenderer(renderer);
-    ~Window() {
-        target.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    // `texture` over the whole surface, pixel for pixel; the pixels drawn.
-    std::vector<uint32_t> Draw(const TexturePtr& texture) {
-        DrawList list;
-        const Vec2 corners[4] = {{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
-        list.AddQuad(texture, corners, Color::White());
-        target->Draw(list, true, Color::Black());
-        return Pixels();
-    }
-    std::vector<uint32_t> Pixels() {
-        target->Flush();
-        std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
-        for (int y = 0; y < kH; ++y)
-            std::memcpy(&out[static_cast<size_t>(y) * kW],
-                        static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, kW * 4);
-        return out;
-    }
+struct Window : Testing::SoftwareWindow {
+    Window() : SoftwareWindow(kW, kH) {}
 };
 
 TexturePtr DeferredPattern(int seed) {
@@ -135,4 +113,88 @@ TEST(WindowUploads, WarmUpLeavesThePictureAsItWasAndEnds) {
     EXPECT_EQ(states, 4);
     EXPECT_FALSE(w.target->WarmUpNext());
     EXPECT_EQ(w.Pixels(), drawn);
+}
+
+// A picture edited in places goes up again only where it was marked changed (the regions since the copy
+// was made, joined), and draws the same pixels as the edited picture uploaded whole.
+TEST(WindowUploads, OnlyTheChangedRegionGoesUpAgainAndDrawsAsAWholeUpload) {
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> changes;  // edited and marked one after another between two draws
+        int64_t uploaded;                // pixels uploaded by the second draw
+    };
+    const std::vector<PixelRect> nine(9, PixelRect{5, 5, 6, 6});
+    const Case cases[] = {
+        {"one region", {{3, 4, 13, 9}}, 10 * 5},
+        {"two regions go up as the box round both", {{3, 4, 13, 9}, {20, 15, 25, 28}}, 22 * 24},
+        {"a region over the edge is cut to the picture", {{30, -5, 60, 2}}, 10 * 2},
+        {"a region outside the picture changes nothing", {{50, 50, 60, 60}}, 0},
+        {"more changes than are kept: all of it", nine, kW * kH},
+        {"the whole picture", {{0, 0, kW, kH}}, kW * kH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        const TexturePtr t = Texture::FromSurface(Pattern(1), "pattern");
+        w.Draw(t);
+        SDL_Surface* edit = Pattern(0);
+        for (const PixelRect& r : c.changes) {
+            SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_Rect to = rect;
+            SDL_BlitSurface(edit, &rect, t->Surface(), &to);
+            t->MarkChanged(r);
+        }
+        SDL_FreeSurface(edit);
+        const std::vector<uint32_t> drawn = w.Draw(t);
+        EXPECT_EQ(w.target->LastDraw().uploadedPixels, c.uploaded);
+        EXPECT_EQ(w.target->LastDraw().uploads, 1);
+        Window whole;
+        EXPECT_EQ(drawn, whole.Draw(t));
+        EXPECT_EQ(w.Draw(t), drawn) << "drawn again from the copy";
+        EXPECT_EQ(w.target->LastDraw().uploads, 0);
+    }
+}
+
+// Copies made ahead and not drawn yet hold at most the ahead budget: a picture drawn or dropped gives
+// its room to the next one waiting, and one larger than the whole budget waits for its first draw.
+TEST(WindowUploads, PicturesUploadedAheadAndNotDrawnYetStayWithinTheBudget) {
+    constexpr int64_t kBytes = int64_t{kW} * kH * 4;
+    constexpr int64_t kCounted = 2 * kW * kH;  // a new copy counts its size, then its rows
+    Window w;
+    w.target->SetAheadBudget(2 * kBytes);
+    std::vector<TexturePtr> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back(DeferredPattern(i));
+        pictures.back()->Prepare();
+    }
+    // Calls until nothing more goes up; the pixels uploaded.
+    const auto ahead = [&w] {
+        int64_t all = 0;
+        for (int64_t n = 0; (n = w.target->UploadAhead(1 << 20)) > 0;) all += n;
+        return all;
+    };
+    EXPECT_EQ(ahead(), 2 * kCounted) << "two fit";
+    EXPECT_EQ(w.target->AheadBytes(), 2 * kBytes);
+    w.Draw(pictures[0]);
+    EXPECT_EQ(w.target->LastDraw().uploads, 0) << "drawn from the copy made ahead";
+    EXPECT_EQ(w.target->AheadBytes(), kBytes);
+    EXPECT_EQ(ahead(), kCounted) << "the drawn picture's room goes to the third";
+    pictures[1].reset();
+    EXPECT_EQ(ahead(), kCounted) << "the dropped picture's room goes to the fourth";
+    EXPECT_EQ(w.target->AheadBytes(), 2 * kBytes);
+    for (int i : {2, 3}) {
+        SDL_Surface* expected = Pattern(i);
+        Window whole;
+        const std::vector<uint32_t> reference = whole.Draw(Texture::FromSurface(expected, "pattern"));
+        EXPECT_EQ(w.Draw(pictures[static_cast<size_t>(i)]), reference);
+        EXPECT_EQ(w.target->LastDraw().uploads, 0) << i;
+    }
+    EXPECT_EQ(w.target->AheadBytes(), 0);
+
+    w.target->SetAheadBudget(kBytes - 1);
+    const TexturePtr big = DeferredPattern(5);
+    big->Prepare();
+    EXPECT_EQ(ahead(), 0) << "larger than the whole budget";
+    w.Draw(big);
+    EXPECT_EQ(w.target->LastDraw().uploads, 1) << "uploaded at its first draw";
 }

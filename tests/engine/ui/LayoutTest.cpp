@@ -131,6 +131,57 @@ TEST_F(LayoutTest, NestedScalesAndRotationMultiplyIntoTheWorldRectangle) {
     EXPECT_NEAR(deep->GetNode()->Position().x, (200 + 2 * 5) * s, kEps);
 }
 
+// A screen canvas under a holder that is not a canvas is placed from the screen through the holder's
+// transform, whose way back does not give the same world point to the last bit. Once placed it must be
+// left alone, or every frame would mark its whole subtree moved.
+TEST_F(LayoutTest, ACanvasUnderAHolderIsPlacedOnceThenLeftAlone) {
+    struct Case {
+        const char* holder;
+        Vec3 position, scale, euler;
+        RenderMode mode;
+    };
+    const Case cases[] = {
+        {"moved and scaled", {0.37f, -1.13f, 0}, {1.7f, 0.3f, 1}, {}, RenderMode::ScreenSpaceCamera},
+        {"turned, off the plane",
+         {-2.9f, 0.61f, 0.45f},
+         {0.7f, 1.3f, 2},
+         {0, 0, 33},
+         RenderMode::ScreenSpaceCamera},
+        {"an overlay's, moved and scaled",
+         {13.3f, 7.1f, 0},
+         {0.3f, 1.7f, 1},
+         {0, 0, 0},
+         RenderMode::ScreenSpaceOverlay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        Node* holder = Node::Create("Holder");
+        holder->SetLocalPosition(c.position);
+        holder->SetLocalScale(c.scale);
+        holder->SetLocalEulerAngles(c.euler);
+        Node* ui = Node::Create("UI", holder);
+        ui->AddComponent<CanvasScaler>()->referenceResolution = {2208, 1242};
+        ui->AddComponent<Canvas>()->renderMode = c.mode;
+        RectTransform* box = Box(ui, "Box", {300, 200}, {100, 50});
+        Step();
+        const Vec3 centre = c.mode == RenderMode::ScreenSpaceOverlay ? Vec3{640, 360, 0} : Vec3{0, 0, 0};
+        EXPECT_NEAR(ui->Position().x, centre.x, kEps);
+        EXPECT_NEAR(ui->Position().y, centre.y, kEps);
+        const Vec3 z = ui->Position();
+        const uint64_t moved = box->GetNode()->TransformVersion();
+        const uint64_t structure = world().StructureVersion();
+        RunFrames(3);
+        EXPECT_EQ(box->GetNode()->TransformVersion(), moved) << "placed again";
+        EXPECT_EQ(world().StructureVersion(), structure);
+        EXPECT_NEAR(ui->Position().z, z.z, kEps) << "the canvas keeps its depth";
+        holder->SetLocalPosition(c.position + Vec3{1, 0, 0});
+        Step();
+        EXPECT_NEAR(ui->Position().x, centre.x, kEps) << "a moved holder places it again";
+        Destroy(holder);
+        Step();
+    }
+}
+
 TEST_F(LayoutTest, PivotCanMoveTheRectangleOrStayPut) {
     Node* ui = MakeCanvas();
     RectTransform* box = Box(ui, "Box", {200, 100}, {0, 0});
