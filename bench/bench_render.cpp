@@ -1,7 +1,8 @@
 // One frame of 500 rotated, alpha-blended 64x64 sprites at 1280x720 through the offscreen software
 // target, batched by texture and with batching switched off, in one run. Prints ms_per_frame for both,
-// and the threads that drew. The batched run also draws every frame with the pixel-by-pixel reference
-// spans (the same pixels) and prints that figure and the ratio of the two, measured side by side.
+// its parts (build_ms, clear_ms, draw_ms) and the threads that drew. The batched run also draws every frame
+// with the pixel-by-pixel reference spans (the same pixels) and prints that figure and the ratio of the two,
+// measured side by side.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -54,27 +55,39 @@ void RunFrames(benchmark::State& state, bool batched, bool sdlSoftware, bool wit
     }
     Engine::TexturePtr texture = MakeSpriteTexture();
     Engine::DrawList list;
-    double ms = 0, referenceMs = 0;
+    double ms = 0, referenceMs = 0, buildMs = 0, clearMs = 0, drawMs = 0;
     Engine::RenderStats stats;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        const auto since = [](Clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        };
         auto t0 = Clock::now();
         BuildFrame(list, texture);
+        buildMs += since(t0);
+        auto t1 = Clock::now();
         target->Clear(Engine::Color::Hex(0x336699));
+        clearMs += since(t1);
+        t1 = Clock::now();
         stats = target->Draw(list, batched);
         target->Flush();
-        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        drawMs += since(t1);
+        ms += since(t0);
         if (withReference) {
             t0 = Clock::now();
             BuildFrame(list, texture);
             target->Clear(Engine::Color::Hex(0x336699));
             Engine::RasterizeDrawList(target->Surface(), list, batched, std::nullopt,
                                       Engine::RasterPath::kReference);
-            referenceMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            referenceMs += since(t0);
         }
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["ms_per_frame"] = ms / n;
+    // Where a frame's time goes: making the list, clearing the target, drawing the list.
+    state.counters["build_ms"] = buildMs / n;
+    state.counters["clear_ms"] = clearMs / n;
+    state.counters["draw_ms"] = drawMs / n;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["threads"] = stats.threads;
     if (withReference) {

@@ -100,13 +100,21 @@ void RenderTarget::Flush() {
     if (renderer_ != nullptr) SDL_RenderFlush(renderer_);
 }
 
+SDL_Surface* RenderTarget::Surface() const {
+    if (pendingClear_) {
+        SDL_FillRect(surface_, nullptr, *pendingClear_);
+        pendingClear_.reset();
+    }
+    return surface_;
+}
+
 uint32_t RenderTarget::ClearPixel(Color c) const {
     return SDL_MapRGBA(surface_->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
 }
 
 void RenderTarget::Clear(Color c) {
     if (raster_) {
-        SDL_FillRect(surface_, nullptr, ClearPixel(c));
+        pendingClear_ = ClearPixel(c);
         return;
     }
     SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
@@ -282,7 +290,8 @@ bool RenderTarget::WarmUpNext() {
 
 RenderStats RenderTarget::Draw(const DrawList& list, bool batched, std::optional<Color> clearFirst) {
     if (raster_) {
-        std::optional<uint32_t> clearTo;
+        std::optional<uint32_t> clearTo = pendingClear_;
+        pendingClear_.reset();
         if (clearFirst) clearTo = ClearPixel(*clearFirst);
         return RasterizeDrawList(surface_, list, batched, clearTo);
     }
@@ -340,7 +349,7 @@ bool RenderTarget::SavePng(const std::filesystem::path& path) {
     Flush();
     SDL_Surface* shot = nullptr;
     if (surface_ != nullptr) {
-        shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+        shot = SDL_ConvertSurfaceFormat(Surface(), SDL_PIXELFORMAT_RGBA32, 0);
     } else {
         const int w = Width(), h = Height();
         shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

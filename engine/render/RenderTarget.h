@@ -38,6 +38,8 @@ public:
 
     int Width() const;  // pixels
     int Height() const;
+    // Offscreen through the rasteriser, the clear waits for the next Draw, which clears each row just
+    // before drawing it, in parallel (as `clearFirst` does), or for the next look at the pixels.
     void Clear(Color color);
     // Draws the commands in list order. Batched: consecutive commands that share a texture and a clip go
     // in one call; otherwise one call per command (the benchmark's comparison). With `clearFirst`, the
@@ -46,8 +48,8 @@ public:
                      std::optional<Color> clearFirst = std::nullopt);
     // Writes what the target shows as a PNG. False (logged) on failure.
     bool SavePng(const std::filesystem::path& path);
-    // The offscreen surface (nullptr for a window target).
-    SDL_Surface* Surface() const { return surface_; }
+    // The offscreen surface (nullptr for a window target), a clear still waiting done first.
+    SDL_Surface* Surface() const;
     SDL_Renderer* Renderer() const { return renderer_; }  // nullptr for the rasteriser
     // Waits until everything drawn so far is in the pixels (SDL renderers queue their work).
     void Flush();
@@ -109,6 +111,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // owned when offscreen
     bool ownsRenderer_ = false;
     bool raster_ = false;                             // drawn by RasterizeDrawList, no SDL renderer
+    mutable std::optional<uint32_t> pendingClear_;    // the rasteriser's: the pixel a Clear asked for
     std::unordered_map<uint64_t, Uploaded> uploads_;  // by texture serial
     size_t uploadsAtLastPrune_ = 0;
     DrawCost lastDraw_;

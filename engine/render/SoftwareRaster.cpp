@@ -35,6 +35,8 @@ struct Sampler {
     const uint32_t* pixels = nullptr;      // a texture level: RGBA32 in memory order R, G, B, A; prepared
                                            // (see Prepared): the target's order, premultiplied
     int width = 0, height = 0, pitch = 0;  // pitch in pixels
+    const uint32_t* rowPairs = nullptr;    // a prepared level's texels paired with those below them (see
+                                           // PairRows), at texel (0, 0); null where not made
 };
 
 struct ClipBox {
@@ -202,7 +204,8 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t
 // as clamping to the picture would.
 struct PreparedLevel {
     std::vector<uint32_t> texels;
-    Sampler sampler;  // pixels at texel (0, 0), inside the border
+    std::vector<uint32_t> rowPairs;  // see PairRows; empty until asked for
+    Sampler sampler;                 // pixels at texel (0, 0), inside the border
 };
 
 PreparedLevel Prepare(const Texture::Level& level) {
@@ -223,6 +226,26 @@ PreparedLevel Prepare(const Texture::Level& level) {
     return out;
 }
 
+// Levels up to this many texels also get their rows paired for the sixteen-pixel path; larger ones are
+// drawn eight pixels at a time, which needs no second copy.
+constexpr int kMaxPairedTexels = 1 << 20;
+constexpr int kMaxPairedPitch = 1 << 14;  // twice the pitch fits a sixteen-bit signed multiplier
+
+// The prepared texels of `l` again, each followed by the one below it: entry (x, y), at 2 * (y * pitch +
+// x) from texel (0, 0), holds texels (x, y) and (x, y + 1), so the four texels around a sample point whose
+// top-left texel is (x, y) are the sixteen bytes there: top left, bottom left, top right, bottom right. Rows
+// -1 to height - 1 are paired (the last with the bottom border), the border columns included.
+void PairRows(PreparedLevel& l) {
+    const int pitch = l.sampler.pitch, rows = l.sampler.height + 1;
+    l.rowPairs.resize(2 * static_cast<size_t>(pitch) * rows);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* upper = l.texels.data() + static_cast<ptrdiff_t>(y) * pitch;
+        uint32_t* to = l.rowPairs.data() + 2 * static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < pitch; ++x) to[2 * x] = upper[x], to[2 * x + 1] = upper[x + pitch];
+    }
+    l.sampler.rowPairs = l.rowPairs.data() + 2 * (pitch + 1);
+}
+
 // The prepared levels of the textures this thread has drawn smoothly, by serial. Entries whose texture
 // is gone are dropped once the table has doubled since the last look.
 class PreparedTextures {
@@ -232,7 +255,8 @@ public:
         return table;
     }
 
-    const Sampler* Level(const std::shared_ptr<Texture>& texture, int level) {
+    // With `pairRows`, a level small enough also gets its rows paired (PairRows).
+    const Sampler* Level(const std::shared_ptr<Texture>& texture, int level, bool pairRows) {
         Entry& e = entries_[texture->Serial()];
         if (e.source.expired() || e.version != texture->Version()) {
             e.source = texture;
@@ -241,6 +265,9 @@ public:
         }
         PreparedLevel& l = e.levels[static_cast<size_t>(level)];
         if (l.texels.empty()) l = Prepare(texture->LevelAt(level));
+        if (pairRows && l.rowPairs.empty() && l.sampler.pitch < kMaxPairedPitch &&
+            static_cast<int64_t>(l.sampler.width) * l.sampler.height <= kMaxPairedTexels)
+            PairRows(l);
         return &l.sampler;
     }
 
@@ -437,6 +464,145 @@ RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t 
                                 whole ? result : _mm256_blendv_epi8(dst, result, active));
     }
 }
+
+// GCC's AVX-512 intrinsics start their results from a deliberately undefined register, which its
+// uninitialised-use warnings take for a fault once inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (the foundation, and byte and
+// word lanes), asked once; the check includes the system's saving of the wide registers.
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw")))
+#define RT_AVX512 RT_AVX512_TARGET __attribute__((always_inline)) inline
+
+// A polygon's SmoothSteps in AVX-512 lanes, and the loop's constant lanes, made once for all its rows.
+// A group of sixteen pixels fetches each pixel's four texels as one sixteen-byte load from the level's
+// paired rows (PairRows); four such loads, for pixels k, k + 4, k + 8 and k + 12, make one register.
+// Widened and mixed across, registers k = 0 and 1 give pixels 0, 1, 4, 5, 8, 9, 12, 13 and registers 2 and
+// 3 the others: the order in which unpacking the target's bytes gives them.
+struct SmoothLanesAvx512 {
+    __m512i u, v, stepU, stepV, tints, pitchesAndTwo;
+    __m512i weightWords;  // picks a lane's weight (bits 8 to 15) as the high byte of both its words
+    __m512i alphaWords;   // each pixel's opacity over its channels
+    const uint32_t* pairs;
+};
+
+RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Sampler& tex) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    SmoothLanesAvx512 k;
+    k.u = _mm512_mullo_epi32(_mm512_set1_epi32(steps.u[1]), lanes);
+    k.v = _mm512_mullo_epi32(_mm512_set1_epi32(steps.v[1]), lanes);
+    k.stepU = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.u[1]) << 4));
+    k.stepV = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.v[1]) << 4));
+    k.tints = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes)));
+    k.pitchesAndTwo = _mm512_set1_epi32((2 << 16) | (2 * tex.pitch));
+    // The same in every 128-bit lane. Weights: each word's low byte zero (an index with the top bit set),
+    // its high byte the second byte of its 32-bit lane. Opacities: the fourth word of each pixel.
+    constexpr int8_t z = -128;
+    k.weightWords = _mm512_broadcast_i32x4(_mm_setr_epi8(z, 1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13));
+    k.alphaWords =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    k.pairs = tex.rowPairs;
+    return k;
+}
+
+// (a * (256 - w) + b * w) >> 8 on sixteen-bit lanes, given w * 128, as MixAvx2.
+RT_AVX512 __m512i MixAvx512(__m512i a, __m512i b, __m512i w128) {
+    const __m512i d = _mm512_sub_epi16(b, a);
+    return _mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_add_epi16(d, d), w128));
+}
+// Premultiplied `src` over `dst`, sixteen-bit lanes, as OverAvx2; m / 255 rounded down is the high half
+// of m * 0x8081 shifted by 7, the same for every m up to 255 * 255.
+RT_AVX512 __m512i OverAvx512(__m512i src, __m512i dst, __m512i alphaWords) {
+    const __m512i a = _mm512_shuffle_epi8(src, alphaWords);
+    const __m512i m = _mm512_mullo_epi16(dst, _mm512_sub_epi16(_mm512_set1_epi16(255), a));
+    return _mm512_add_epi16(src, _mm512_srli_epi16(_mm512_mulhi_epu16(m, _mm512_set1_epi16(-0x7F7F)), 7));
+}
+
+// The vector smooth path sixteen pixels at a time with AVX-512, for a span whose sample points all have
+// their four texels inside the prepared level (see SmoothInside), from its paired rows: the arithmetic of
+// SmoothGroupsAvx2. Draws pixels `x` to `xe` of `row`; those of pixel `x` are `fu`, `fv` (shifted as in
+// SmoothSpan). The last group reads and writes only the pixels of the span.
+RT_AVX512 void SmoothGroupsAvx512(uint32_t* row, int x, int xe, int64_t fu, int64_t fv,
+                                  const SmoothLanesAvx512& k) {
+    __m512i us = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fu)), k.u);
+    __m512i vs = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fv)), k.v);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i alphas = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i highHalves = _mm512_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const uint32_t* pairs = k.pairs;
+    alignas(64) int at[16];
+    for (; x < xe; x += 16, us = _mm512_add_epi32(us, k.stepU), vs = _mm512_add_epi32(vs, k.stepV)) {
+        // Each top-left texel's entry 2 * (v * pitch + u) by one multiply-add of sixteen-bit halves (u
+        // high, v low). Lanes past the span read the first lane's texels.
+        const __m512i uv = _mm512_ternarylogic_epi32(us, _mm512_srli_epi32(vs, 16), highHalves, 0xEC);
+        __m512i entries = _mm512_madd_epi16(uv, k.pitchesAndTwo);
+        const int left = xe - x;
+        const __mmask16 active = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        if (left < 16)
+            entries = _mm512_mask_mov_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(entries)), active,
+                                            entries);
+        // Stored and read back as scalars: cheaper than taking sixteen lanes apart, which the compiler
+        // would otherwise do.
+        _mm512_store_si512(at, entries);
+        __asm__("" : "+m"(at));
+        const auto quad = [pairs, &at](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
+        };
+        __m512i texels[4];
+        for (int i = 0; i < 4; ++i) {
+            __m512i t = _mm512_castsi128_si512(quad(i));
+            t = _mm512_inserti32x4(t, quad(i + 4), 1);
+            t = _mm512_inserti32x4(t, quad(i + 8), 2);
+            texels[i] = _mm512_inserti32x4(t, quad(i + 12), 3);
+        }
+        const __m512i any =
+            _mm512_or_si512(_mm512_ternarylogic_epi32(texels[0], texels[1], texels[2], 0xFE), texels[3]);
+        if (_mm512_test_epi32_mask(any, alphas) == 0) continue;
+        // Each pixel's weights in both words of its lane, then spread within the 128-bit lanes: across,
+        // register i's pixel (lane i of four) over all eight words; down, pixels 2h and 2h + 1 over four
+        // words each. Mixed across, each 128-bit lane holds its pixel's top (four words) and bottom.
+        const __m512i wu = _mm512_srli_epi16(_mm512_shuffle_epi8(us, k.weightWords), 1);
+        const __m512i wv = _mm512_srli_epi16(_mm512_shuffle_epi8(vs, k.weightWords), 1);
+        const __m512i wuSpread[4] = {
+            _mm512_shuffle_epi32(wu, _MM_PERM_AAAA), _mm512_shuffle_epi32(wu, _MM_PERM_BBBB),
+            _mm512_shuffle_epi32(wu, _MM_PERM_CCCC), _mm512_shuffle_epi32(wu, _MM_PERM_DDDD)};
+        const __m512i wvSpread[2] = {_mm512_shuffle_epi32(wv, _MM_PERM_BBAA),
+                                     _mm512_shuffle_epi32(wv, _MM_PERM_DDCC)};
+        __m512i across[4];
+        for (int i = 0; i < 4; ++i)
+            across[i] = MixAvx512(_mm512_unpacklo_epi8(texels[i], zero),
+                                  _mm512_unpackhi_epi8(texels[i], zero), wuSpread[i]);
+        __m512i src[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m512i a = across[2 * h], b = across[2 * h + 1];
+            const __m512i down =
+                MixAvx512(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b), wvSpread[h]);
+            src[h] = _mm512_srli_epi16(_mm512_mullo_epi16(down, k.tints), 8);
+        }
+        uint32_t* out = row + x;
+        const bool whole = left >= 16;
+        const __m512i dst = whole ? _mm512_loadu_si512(out) : _mm512_maskz_loadu_epi32(active, out);
+        const __m512i lo = OverAvx512(src[0], _mm512_unpacklo_epi8(dst, zero), k.alphaWords);
+        const __m512i hi = OverAvx512(src[1], _mm512_unpackhi_epi8(dst, zero), k.alphaWords);
+        const __m512i result = _mm512_or_si512(_mm512_packus_epi16(lo, hi), alphas);
+        if (whole)
+            _mm512_storeu_si512(out, result);
+        else
+            _mm512_mask_storeu_epi32(out, active, result);
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 // Whether every sample point of a span of `n` pixels from (fu, fv) (shifted by half a texel) has its four
@@ -750,24 +916,57 @@ inline void TexelsAt(const Polygon& poly, int xs, int y, int64_t& u, int64_t& v)
 }
 
 #if defined(RT_RASTER_AVX2)
-// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2 (the
-// polygon's lanes loaded once); a row reaching outside the prepared level is drawn by SmoothSpan.
+// The start of a row of a polygon drawn smoothly, for the loops below that walk a polygon's rows with
+// its lanes loaded once.
+struct SmoothRow {
+    uint32_t* pixels;
+    int xs, xe;
+    int64_t u, v;  // pixel xs's texel coordinates, shifted by half a texel as SmoothSpan does
+};
+
+// Row `y` of `poly`: true when its span has pixels and every sample point of it has its four texels
+// inside the prepared level, so that a vector loop draws it; a row reaching outside the level is drawn
+// here by SmoothSpan.
+inline bool StartSmoothRow(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd, SmoothRow& r) {
+    if (!RowSpan(poly, y, r.xs, r.xe)) return false;
+    r.pixels = RowFor(target, y, r.xs, r.xe, rowsEnd);
+    TexelsAt(poly, r.xs, y, r.u, r.v);
+    if (SmoothInside(r.u - 0x8000, r.v - 0x8000, poly.du, poly.dv, r.xe - r.xs, poly.tex)) {
+        r.u -= 0x8000, r.v -= 0x8000;
+        return true;
+    }
+    SmoothSpan(r.pixels, r.xs, r.xe, r.u, r.v, poly.du, poly.dv, poly.steps, poly.tex, true);
+    return false;
+}
+
+// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2.
 __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const Polygon& poly, int y,
                                                     int rowsEnd) {
     const SmoothLanesAvx2 lanes = LoadLanesAvx2(poly.steps, poly.tex);
+    SmoothRow r;
     for (; y < rowsEnd; ++y) {
-        int xs, xe;
-        if (!RowSpan(poly, y, xs, xe)) continue;
-        uint32_t* row = RowFor(target, y, xs, xe, rowsEnd);
-        int64_t u, v;
-        TexelsAt(poly, xs, y, u, v);
-        // Shifted by half a texel, as SmoothSpan does.
-        if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
-            SmoothGroupsAvx2(row, xs, xe, target->w, u - 0x8000, v - 0x8000, lanes);
-        else
-            SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, poly.tex, true);
+        if (StartSmoothRow(target, poly, y, rowsEnd, r))
+            SmoothGroupsAvx2(r.pixels, r.xs, r.xe, target->w, r.u, r.v, lanes);
     }
 }
+
+// The same, sixteen pixels at a time with AVX-512 (see above for the warnings).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd) {
+    const SmoothLanesAvx512 lanes = LoadLanesAvx512(poly.steps, poly.tex);
+    SmoothRow r;
+    for (; y < rowsEnd; ++y) {
+        if (StartSmoothRow(target, poly, y, rowsEnd, r))
+            SmoothGroupsAvx512(r.pixels, r.xs, r.xe, r.u, r.v, lanes);
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 // Fills the rows of `poly` from `top` to `bottom` (exclusive).
@@ -777,7 +976,11 @@ void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterP
     const Tint tint = poly.tint;
     const int rowsEnd = std::min(bottom, poly.y1);
 #if defined(RT_RASTER_AVX2)
-    if (poly.kind == Polygon::kSmooth && path == RasterPath::kFast) {
+    if (poly.kind == Polygon::kSmooth && path == RasterPath::kAvx512 && poly.tex.rowPairs != nullptr) {
+        SmoothRowsAvx512(target, poly, std::max(top, poly.y0), rowsEnd);
+        return;
+    }
+    if (poly.kind == Polygon::kSmooth && (path == RasterPath::kAvx2 || path == RasterPath::kAvx512)) {
         SmoothRowsAvx2(target, poly, std::max(top, poly.y0), rowsEnd);
         return;
     }
@@ -931,6 +1134,19 @@ private:
     bool stop_ = false;
 };
 
+// The path that draws for `asked`: the fastest for kFast, and a path the processor or the build lacks
+// falls to the next one down. The vector flags are ignored where the build does not target SSE2.
+RasterPath Available(RasterPath asked) {
+#if defined(RT_RASTER_AVX2)
+    if (asked == RasterPath::kFast) asked = RasterPath::kAvx512;
+    if (asked == RasterPath::kAvx512 && !HasAvx512()) asked = RasterPath::kAvx2;
+    if (asked == RasterPath::kAvx2 && !HasAvx2()) asked = RasterPath::kSse2;
+    return asked;
+#else
+    return asked == RasterPath::kReference ? asked : RasterPath::kSse2;
+#endif
+}
+
 // What a run of commands draws with.
 constexpr int kMaxLevels = PreparedTextures::kMaxLevels;
 
@@ -976,11 +1192,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                               std::optional<uint32_t> clearTo, RasterPath path) {
     RenderStats stats;
     if (target == nullptr || target->format->format != SDL_PIXELFORMAT_ARGB8888) return stats;
-#if defined(RT_RASTER_AVX2)
-    if (path == RasterPath::kFast && !HasAvx2()) path = RasterPath::kSse2;
-#else
-    if (path == RasterPath::kFast) path = RasterPath::kSse2;
-#endif
+    path = Available(path);
     const auto& commands = list.Commands();
     const std::vector<DrawVertex>& vertices = list.Vertices();
     const std::vector<uint32_t>& indices = list.Indices();
@@ -1026,7 +1238,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         Polygon& poly = polygons[used];
         if (!SetUp(poly, run.clip, run.textured ? &run.samplers[level] : nullptr, p, corners, [&] {
                 const Sampler*& s = runs[runIndex].smooth[level];
-                if (s == nullptr) s = prepared.Level(*run.texture, level);
+                if (s == nullptr) s = prepared.Level(*run.texture, level, path == RasterPath::kAvx512);
                 return s;
             }))
             return;

@@ -17,10 +17,11 @@ struct SDL_Surface;
 
 namespace Engine {
 
-// How spans are filled: eight pixels at a time with AVX2 where the processor has it, else four at a time
-// with SSE2 where the build targets it; SSE2 only; or pixel by pixel, the portable reference the others
-// are checked against. All give exactly the same pixels.
-enum class RasterPath { kFast, kSse2, kReference };
+// How spans are filled: the fastest the processor has (kFast); sixteen pixels at a time with AVX-512;
+// eight at a time with AVX2; four at a time with SSE2; or pixel by pixel, the portable reference the
+// others are checked against. A path the processor or the build lacks falls back to the next one down
+// (AVX-512 to AVX2 to SSE2 to the reference). All give exactly the same pixels.
+enum class RasterPath { kFast, kAvx512, kAvx2, kSse2, kReference };
 
 // Draws `list` in command order into `target` (ARGB8888). Batched: consecutive commands that share a
 // texture and a clip count as one draw call. With `clearTo` (a pixel of the target's format), every row

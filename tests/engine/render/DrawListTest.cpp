@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/render/DrawList.h"
@@ -189,6 +190,55 @@ TEST(SoftwareRaster, ParallelQuadsMatchTheSameTrianglesDrawnOneByOne) {
     EXPECT_GT(changed, kW * kH / 2);
 }
 
+// The rasteriser's clear waits for the next draw, which clears each row as it draws it, or for the next
+// look at the pixels; either way the pixels are those of clearing there and then.
+TEST(SoftwareRaster, AClearWaitsForTheNextDrawOrLookAtThePixels) {
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    DrawList square;
+    const Vec2 corners[4] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    square.AddQuad(nullptr, corners, Color(0, 1, 0, 0.5f));
+    const DrawList nothing;
+    auto expected = RenderTarget::Offscreen(9, 9);
+    ASSERT_TRUE(expected);
+    expected->Draw(square, true, red);
+    const std::vector<uint32_t> squareOnRed = Pixels(expected->Surface());
+    expected->Draw(nothing, true, blue);
+    const std::vector<uint32_t> allBlue = Pixels(expected->Surface());
+    ASSERT_NE(squareOnRed, allBlue);
+    struct Case {
+        const char* name;
+        void (*steps)(RenderTarget&, const DrawList& square);
+        const std::vector<uint32_t>& pixels;
+    };
+    const Case cases[] = {
+        {"clear then draw", [](RenderTarget& t, const DrawList& q) { t.Clear(Color(1, 0, 0, 1)), t.Draw(q); },
+         squareOnRed},
+        {"clear then look", [](RenderTarget& t, const DrawList& q) { t.Draw(q), t.Clear(Color(0, 0, 1, 1)); },
+         allBlue},
+        {"the last of two clears",
+         [](RenderTarget& t, const DrawList&) { t.Clear(Color(1, 0, 0, 1)), t.Clear(Color(0, 0, 1, 1)); },
+         allBlue},
+        {"clear, look, then draw over it",
+         [](RenderTarget& t, const DrawList& q) {
+             t.Clear(Color(1, 0, 0, 1));
+             ASSERT_EQ(PixelAt(t.Surface(), 0, 0), 0xFF0000u);
+             t.Draw(q);
+         },
+         squareOnRed},
+        {"a clear given to the draw wins",
+         [](RenderTarget& t, const DrawList& q) {
+             t.Clear(Color(0, 0, 1, 1)), t.Draw(q, true, Color(1, 0, 0, 1));
+         },
+         squareOnRed},
+    };
+    for (const Case& c : cases) {
+        auto target = RenderTarget::Offscreen(9, 9);
+        ASSERT_TRUE(target);
+        c.steps(*target, square);
+        EXPECT_EQ(Pixels(target->Surface()), c.pixels) << c.name;
+    }
+}
+
 // Short spans are drawn four pixels at a time with the lanes past the span left alone; at the right
 // edge of the target the last pixels are drawn one by one. Spans of every short width, in the middle and
 // against the edge, cover exactly their pixels.
@@ -361,8 +411,8 @@ TEST(SoftwareRaster, ATurnedPictureHasSmoothEdgesThatATransparentMarginNeverTint
     }
 }
 
-// The vector spans (SSE2, and AVX2 where the processor has it) and the pixel-by-pixel reference give
-// exactly the same picture: pictures turned,
+// The vector spans (SSE2, and AVX2 and AVX-512 where the processor has them; a path it lacks falls back
+// to the next one down) and the pixel-by-pixel reference give exactly the same picture: pictures turned,
 // enlarged, shrunk (a smaller level), copied one to one, mirrored, cut from an atlas, tinted,
 // half-transparent, hanging over the target's edges and a clip, and flat colours, drawn in many sizes
 // and positions (spans of every length and phase) over a patterned background.
@@ -429,9 +479,12 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
             }
             if (i % 10 == 9) list.PopClip();
         }
-        const RasterPath paths[3] = {RasterPath::kReference, RasterPath::kSse2, RasterPath::kFast};
-        std::vector<uint32_t> pictures[3];
-        for (int k = 0; k < 3; ++k) {
+        const RasterPath paths[] = {RasterPath::kReference, RasterPath::kSse2, RasterPath::kAvx2,
+                                    RasterPath::kAvx512, RasterPath::kFast};
+        const char* const pathNames[] = {"reference", "SSE2", "AVX2", "AVX-512", "fastest"};
+        constexpr int kPaths = std::size(paths);
+        std::vector<uint32_t> pictures[kPaths];
+        for (int k = 0; k < kPaths; ++k) {
             SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
             ASSERT_NE(target, nullptr);
             for (int y = 0; y < kH; ++y)
@@ -445,10 +498,10 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
         int drawn = 0;
         for (size_t i = 0; i < pictures[0].size(); ++i)
             drawn += pictures[0][i] != Backdrop(static_cast<int>(i) % kW, static_cast<int>(i) / kW);
-        for (int k = 1; k < 3; ++k) {
+        for (int k = 1; k < kPaths; ++k) {
             int differing = 0;
             for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[k][i] != pictures[0][i];
-            EXPECT_EQ(differing, 0) << c.name << (k == 1 ? ", SSE2" : ", fastest");
+            EXPECT_EQ(differing, 0) << c.name << ", " << pathNames[k];
         }
         EXPECT_GT(drawn, kW * kH / 8) << c.name;  // the scene really drew
     }
