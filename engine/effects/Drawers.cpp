@@ -24,18 +24,39 @@ void Keyed(DrawList& list, const SortingKey& sorting) {
     list.SetSortKey({false, SortingLayers::Value(sorting.layer), sorting.order});
 }
 
-void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q, Color color) {
+// With `join`, quads that follow each other with one texture share one command.
+void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q, Color color, bool join = false) {
     // SpriteQuad corners run from the picture's bottom-left; the list wants them from its top-left.
     const Vec2 corners[4] = {q.corners[3], q.corners[2], q.corners[1], q.corners[0]};
+    TexturePtr vectorFrame;
+    const TexturePtr* texture = &picture.texture;
+    UvRect uv = picture.uv;
     if (picture.sprite && picture.sprite->vector) {
-        const SpriteFrame frame = picture.sprite->At(list.View(), corners);
-        list.AddQuad(frame.texture, corners, color, frame.uv);
-        return;
+        SpriteFrame frame = picture.sprite->At(list.View(), corners);
+        vectorFrame = std::move(frame.texture);
+        texture = &vectorFrame;
+        uv = frame.uv;
     }
-    list.AddQuad(picture.texture, corners, color, picture.uv);
+    if (join)
+        list.AddJoinedQuad(*texture, corners, color, uv);
+    else
+        list.AddQuad(*texture, corners, color, uv);
 }
 void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q) {
     AddQuad(list, picture, q, q.color);
+}
+
+void AddQuads(DrawList& list, const std::vector<SpriteQuad>& quads, bool join) {
+    // Neighbouring quads often show the same picture (every particle of a system does): look it up once.
+    const std::string* name = nullptr;
+    PictureRef picture;
+    for (const SpriteQuad& q : quads) {
+        if (name == nullptr || *name != q.picture) {
+            name = &q.picture;
+            picture = FindPicture(q.picture);
+        }
+        AddQuad(list, picture, q, q.color, join);
+    }
 }
 }  // namespace
 
@@ -63,26 +84,18 @@ TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& 
 }
 
 void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads) {
-    // Neighbouring quads often show the same picture (every particle of a system does): look it up once.
-    const std::string* name = nullptr;
-    PictureRef picture;
-    for (const SpriteQuad& q : quads) {
-        if (name == nullptr || *name != q.picture) {
-            name = &q.picture;
-            picture = FindPicture(q.picture);
-        }
-        AddQuad(list, picture, q);
-    }
+    AddQuads(list, quads, false);
 }
 
 namespace {
 // Draws the `Source` component on `self`'s node: its quads on its own sorting layer and order.
+// With `join`, its quads of one picture are one command.
 template <class Source, class Sorting, class Quads>
-void DrawSibling(const Component& self, DrawList& list, Sorting sorting, Quads quads) {
+void DrawSibling(const Component& self, DrawList& list, Sorting sorting, Quads quads, bool join = false) {
     Source* source = self.GetComponent<Source>();
     if (source == nullptr) return;
     Keyed(list, sorting(*source));
-    AddSpriteQuads(list, quads(*source));
+    AddQuads(list, quads(*source), join);
 }
 }  // namespace
 
@@ -107,7 +120,7 @@ void UISkeletonDrawer::Draw(DrawList& list, float alpha) {
 void ParticleDrawer::Draw(DrawList& list) {
     DrawSibling<ParticleSystem>(
         *this, list, [](ParticleSystem& p) { return p.def.sorting; },
-        [](ParticleSystem& p) -> const std::vector<SpriteQuad>& { return p.Quads(); });
+        [](ParticleSystem& p) -> const std::vector<SpriteQuad>& { return p.Quads(); }, true);
 }
 
 void LineDrawer::Draw(DrawList& list) {

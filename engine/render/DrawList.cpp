@@ -58,13 +58,32 @@ void DrawList::Push(const TexturePtr& texture, uint32_t firstVertex, uint32_t fi
 void DrawList::AddQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv) {
     const auto v0 = static_cast<uint32_t>(vertices_.size());
     const auto i0 = static_cast<uint32_t>(indices_.size());
+    AppendQuad(corners, tint, uv, 0);
+    Push(texture, v0, i0);
+}
+
+void DrawList::AddJoinedQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv) {
+    if (commands_.empty()) return AddQuad(texture, corners, tint, uv);
+    Command& last = commands_.back();
+    const int clip = clipStack_.empty() ? -1 : clipStack_.back();
+    if (last.texture != texture || !(last.key == key_) || last.clip != clip ||
+        last.firstVertex + last.vertexCount != vertices_.size() ||
+        last.firstIndex + last.indexCount != indices_.size())
+        return AddQuad(texture, corners, tint, uv);
+    AppendQuad(corners, tint, uv, last.vertexCount);
+    last.vertexCount += 4;
+    last.indexCount += 6;
+}
+
+void DrawList::AppendQuad(const Vec2 (&corners)[4], Color tint, UvRect uv, uint32_t firstIndex) {
+    const auto v0 = static_cast<uint32_t>(vertices_.size());
+    const auto i0 = static_cast<uint32_t>(indices_.size());
     const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     vertices_.resize(v0 + 4);
     for (int i = 0; i < 4; ++i) vertices_[v0 + i] = {view_.Apply(corners[i]), tint, uvs[i]};
     indices_.resize(i0 + 6);
     constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-    std::copy(std::begin(kQuad), std::end(kQuad), indices_.begin() + i0);
-    Push(texture, v0, i0);
+    for (int i = 0; i < 6; ++i) indices_[i0 + i] = firstIndex + kQuad[i];
 }
 
 void DrawList::AddSprite(const TexturePtr& texture, Vec2 center, Vec2 size, float rotationDegrees, Color tint,

@@ -109,6 +109,10 @@ public:
 
     // Four corners in order around the quad (top-left, top-right, bottom-right, bottom-left of the picture).
     void AddQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv = {});
+    // As AddQuad, but joined to the last command when nothing has been added since it and it shares the
+    // texture, sort key and clip: one command for the many quads of one picture (a particle system's),
+    // drawn in the order they were added.
+    void AddJoinedQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv = {});
     // A picture of `size` centred on `center`, turned `rotationDegrees` counter-clockwise (y up views).
     void AddSprite(const TexturePtr& texture, Vec2 center, Vec2 size, float rotationDegrees, Color tint,
                    UvRect uv = {});
@@ -129,6 +133,8 @@ public:
 
 private:
     void Push(const TexturePtr& texture, uint32_t firstVertex, uint32_t firstIndex);
+    // A quad's four vertices and six indices, the indices counting from `firstIndex`.
+    void AppendQuad(const Vec2 (&corners)[4], Color tint, UvRect uv, uint32_t firstIndex);
 
     Affine2 view_;
     SortKey key_;

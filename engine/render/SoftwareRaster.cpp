@@ -396,6 +396,76 @@ RT_AVX2 SmoothLanesAvx2 LoadLanesAvx2(const SmoothSteps& steps, const Sampler& t
             tex.pixels + tex.pitch};
 }
 
+// The last one to four pixels of a span (`n` of them, from `x`) as one group of four lanes: the
+// arithmetic of SmoothGroupsAvx2 on one 128-bit half, for half the work of a group of eight. `us`, `vs`
+// hold the coordinates of those pixels in their lower four lanes.
+RT_AVX2 void SmoothTailAvx2(uint32_t* row, int x, int n, int rowEnd, __m128i us, __m128i vs,
+                            const SmoothLanesAvx2& k) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i active = _mm_cmpgt_epi32(_mm_set1_epi32(n), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i offsets = _mm_add_epi32(
+        _mm_mullo_epi32(_mm_srai_epi32(vs, 16), _mm256_castsi256_si128(k.pitches)), _mm_srai_epi32(us, 16));
+    offsets = _mm_blendv_epi8(_mm_shuffle_epi32(offsets, 0), offsets, active);
+    const int at[4] = {_mm_cvtsi128_si32(offsets), _mm_extract_epi32(offsets, 1),
+                       _mm_extract_epi32(offsets, 2), _mm_extract_epi32(offsets, 3)};
+    const auto pairs = [](const uint32_t* base, int a, int b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + b)));
+    };
+    const __m128i topA = pairs(k.top, at[0], at[1]), topB = pairs(k.top, at[2], at[3]);
+    const __m128i bottomA = pairs(k.bottom, at[0], at[1]), bottomB = pairs(k.bottom, at[2], at[3]);
+    const __m128i any = _mm_or_si128(_mm_or_si128(topA, topB), _mm_or_si128(bottomA, bottomB));
+    if (_mm_testz_si128(any, alphas)) return;
+    const auto pick = [](__m128i a, __m128i b, bool even) {
+        const __m128 x = _mm_castsi128_ps(a), y = _mm_castsi128_ps(b);
+        return _mm_castps_si128(even ? _mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0))
+                                     : _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+    const __m128i tl = pick(topA, topB, true), tr = pick(topA, topB, false);
+    const __m128i bl = pick(bottomA, bottomB, true), br = pick(bottomA, bottomB, false);
+    const auto spread = [](__m128i coordinates, __m128i& lo, __m128i& hi) {
+        __m128i w = _mm_and_si128(_mm_srli_epi32(coordinates, 1), _mm_set1_epi32(0xFF << 7));
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        lo = _mm_unpacklo_epi32(w, w);
+        hi = _mm_unpackhi_epi32(w, w);
+    };
+    __m128i wuLo, wuHi, wvLo, wvHi;
+    spread(us, wuLo, wuHi);
+    spread(vs, wvLo, wvHi);
+    const auto mix = [](__m128i a, __m128i b, __m128i w128) {
+        const __m128i d = _mm_sub_epi16(b, a);
+        return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(d, d), w128));
+    };
+    const __m128i tints = _mm256_castsi256_si128(k.tints);
+    const __m128i upperLo = mix(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(tr, zero), wuLo);
+    const __m128i lowerLo = mix(_mm_unpacklo_epi8(bl, zero), _mm_unpacklo_epi8(br, zero), wuLo);
+    const __m128i upperHi = mix(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(tr, zero), wuHi);
+    const __m128i lowerHi = mix(_mm_unpackhi_epi8(bl, zero), _mm_unpackhi_epi8(br, zero), wuHi);
+    const __m128i srcLo = _mm_srli_epi16(_mm_mullo_epi16(mix(upperLo, lowerLo, wvLo), tints), 8);
+    const __m128i srcHi = _mm_srli_epi16(_mm_mullo_epi16(mix(upperHi, lowerHi, wvHi), tints), 8);
+    const auto over = [](__m128i src, __m128i dst) {
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i m = _mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(255), a));
+        return _mm_add_epi16(
+            src, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_set1_epi16(1)), _mm_srli_epi16(m, 8)), 8));
+    };
+    // Within the row all four pixels are read and written, those past the span unchanged; at the row's
+    // end only its own.
+    auto* out = reinterpret_cast<int*>(row + x);
+    const bool masked = x + 4 > rowEnd;
+    const __m128i dst =
+        masked ? _mm_maskload_epi32(out, active) : _mm_loadu_si128(reinterpret_cast<__m128i*>(out));
+    const __m128i lo = over(srcLo, _mm_unpacklo_epi8(dst, zero));
+    const __m128i hi = over(srcHi, _mm_unpackhi_epi8(dst, zero));
+    const __m128i result = _mm_or_si128(_mm_packus_epi16(lo, hi), alphas);
+    if (masked)
+        _mm_maskstore_epi32(out, active, result);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_blendv_epi8(dst, result, active));
+}
+
 // The vector smooth path eight pixels at a time with AVX2, for a span whose sample points all have their
 // four texels inside the prepared level (see SmoothInside): the same arithmetic as the SSE2 groups, on
 // twice the lanes, each 128-bit half holding four pixels. Draws pixels `x` to `xe`; those of pixel `x`
@@ -413,6 +483,10 @@ RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t 
     const uint32_t* bottom = k.bottom;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (; x < xe; x += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV)) {
+        if (xe - x <= 4) {
+            SmoothTailAvx2(row, x, xe - x, rowEnd, _mm256_castsi256_si128(us), _mm256_castsi256_si128(vs), k);
+            return;
+        }
         __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), pitches),
                                            _mm256_srai_epi32(us, 16));
         // The last group may be short: its lanes past the span read the first lane's texels and are not
@@ -787,24 +861,30 @@ struct Polygon {
     SmoothSteps steps;  // kSmooth
 };
 
-// Sets up the polygon `p[0..n)` clipped to `clip` with texture level `tex` (null: untextured); false
-// when it covers no pixel. Pixel-centre coverage, with a fill rule that gives a pixel on an edge shared
-// by two polygons to exactly one of them. `smooth` gives the prepared level for a picture drawn turned
-// or resized.
-template <class SmoothLevel>
-bool SetUp(Polygon& poly, const ClipBox& clip, const Sampler* tex, const DrawVertex* const* p, int n,
-           SmoothLevel smooth) {
+// The rows and columns of the target that the polygon `p[0..n)` may cover within `clip` (a box a pixel
+// wider than its corners' on the right and below), into `box`; false when none.
+bool BoxOf(ClipBox& box, const ClipBox& clip, const DrawVertex* const* p, int n) {
     float minX = p[0]->position.x, maxX = minX, minY = p[0]->position.y, maxY = minY;
     for (int i = 1; i < n; ++i) {
         minX = std::min(minX, p[i]->position.x), maxX = std::max(maxX, p[i]->position.x);
         minY = std::min(minY, p[i]->position.y), maxY = std::max(maxY, p[i]->position.y);
     }
     if (!std::isfinite(minX + maxX + minY + maxY)) return false;
-    poly.y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
-    poly.y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
-    poly.x0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
-    poly.x1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
-    if (poly.y0 >= poly.y1 || poly.x0 >= poly.x1) return false;
+    box.y0 = std::max(clip.y0, RowOf(std::floor(minY), clip));
+    box.y1 = std::min(clip.y1, RowOf(std::ceil(maxY) + 1, clip));
+    box.x0 = std::max(clip.x0, ColumnOf(std::floor(minX), clip));
+    box.x1 = std::min(clip.x1, ColumnOf(std::ceil(maxX) + 1, clip));
+    return box.y0 < box.y1 && box.x0 < box.x1;
+}
+
+// Sets up the polygon `p[0..n)` within its `box` (from BoxOf) with texture level `tex` (null:
+// untextured); false when it covers no pixel. Pixel-centre coverage, with a fill rule that gives a pixel
+// on an edge shared by two polygons to exactly one of them. `smooth` gives the prepared level for a
+// picture drawn turned or resized.
+template <class SmoothLevel>
+bool SetUp(Polygon& poly, const ClipBox& box, const Sampler* tex, const DrawVertex* const* p, int n,
+           SmoothLevel smooth) {
+    poly.x0 = box.x0, poly.y0 = box.y0, poly.x1 = box.x1, poly.y1 = box.y1;
     const DrawVertex* P[4] = {p[0], p[1], p[2], n > 3 ? p[3] : nullptr};
     const Vec2 a0 = P[0]->position, a1 = P[1]->position, a2 = P[2]->position;
     float area = (a1.x - a0.x) * (a2.y - a0.y) - (a2.x - a0.x) * (a1.y - a0.y);
@@ -916,6 +996,105 @@ inline void TexelsAt(const Polygon& poly, int xs, int y, int64_t& u, int64_t& v)
 }
 
 #if defined(RT_RASTER_AVX2)
+// The whole part of v, rounded up, for v that the eight lanes hold within ints (the spans' bounds).
+RT_AVX2 __m256i CeilAvx2(__m256 v) {
+    const __m256i t = _mm256_cvttps_epi32(v);
+    // Truncation rounds up negative values already; the compare adds one where it rounded down.
+    return _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), v, _CMP_LT_OQ)));
+}
+
+// ToFixed on eight lanes, where each result fits an int; `fits` marks the lanes where it does.
+RT_AVX2 __m256i ToFixedAvx2(__m256 texels, __m256& fits) {
+    const __m256 number = _mm256_cmp_ps(texels, texels, _CMP_ORD_Q);
+    const __m256 held =
+        _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(texels, _mm256_set1_ps(-1e9f)), _mm256_set1_ps(1e9f)),
+                      _mm256_set1_ps(65536.0f));
+    const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), held);
+    fits = _mm256_or_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(2147483648.0f), _CMP_LT_OQ),
+                        _mm256_cmp_ps(number, number, _CMP_NEQ_UQ));
+    return _mm256_and_si256(_mm256_cvttps_epi32(held), _mm256_castps_si256(number));  // NaN reads 0
+}
+
+// slope * y + offset on eight lanes of y, as Polygon::Bound::At.
+RT_AVX2 __m256 AlongAvx2(float slope, float offset, __m256 y) {
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(slope), y), _mm256_set1_ps(offset));
+}
+// p.At(x, y) * size on eight lanes, as TexelsAt computes it.
+RT_AVX2 __m256 PlaneAvx2(const Plane& p, float size, __m256 x, __m256 y) {
+    const __m256 at =
+        _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(p.base), _mm256_mul_ps(_mm256_set1_ps(p.dx), x)),
+                      _mm256_mul_ps(_mm256_set1_ps(p.dy), y));
+    return _mm256_mul_ps(at, _mm256_set1_ps(size));
+}
+
+// The spans of eight rows of a polygon from `y` and their first pixels' texel coordinates: RowSpan and
+// TexelsAt on eight lanes, the same float operations in the same order, so the very same results.
+struct RowBlock {
+    alignas(32) int xs[8], xe[8], u[8], v[8];
+    uint32_t rows;    // bit k: row y + k has a span
+    uint32_t exact;   // bit k: its coordinates fit the lanes (else TexelsAt gives them)
+    uint32_t inside;  // bit k: SmoothInside holds for its span, found with a margin (else ask it)
+};
+
+// Whether the spans of eight rows, from the coordinates `at` (16.16, not yet shifted by half a texel)
+// stepping `step` for `steps` more pixels, keep their sample points' texels within a prepared level of
+// `size` texels along this coordinate and its border, with a margin of a sixteenth of a texel: far more
+// than the floats' error on coordinates within a level, so a row found within here is within.
+RT_AVX2 __m256 WithinAvx2(const int* at, int64_t step, int size, __m256 steps) {
+    const __m256 first =
+        _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(at))),
+                      _mm256_set1_ps(32768.0f));
+    const __m256 last = _mm256_add_ps(first, _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(step)), steps));
+    const __m256 low = _mm256_set1_ps(-65536.0f + 4096.0f);
+    const __m256 high = _mm256_set1_ps(static_cast<float>(size) * 65536.0f - 4096.0f);
+    return _mm256_and_ps(_mm256_cmp_ps(_mm256_min_ps(first, last), low, _CMP_GE_OQ),
+                         _mm256_cmp_ps(_mm256_max_ps(first, last), high, _CMP_LT_OQ));
+}
+
+RT_AVX2 void RowBlockAvx2(const Polygon& poly, int y, RowBlock& out) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 cy = _mm256_add_ps(
+        _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+        half);
+    __m256 outside = _mm256_setzero_ps();
+    for (int i = 0; i < poly.flats; ++i) {
+        const __m256 rest = AlongAvx2(poly.flatB[i], poly.flatC[i], cy);
+        outside = _mm256_or_ps(outside, _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_LT_OQ));
+        if (poly.flatB[i] < 0)
+            outside = _mm256_or_ps(outside, _mm256_cmp_ps(rest, _mm256_setzero_ps(), _CMP_EQ_OQ));
+    }
+    // As std::max(lo, bound) and std::min(hi, bound): a NaN bound leaves the span as it was.
+    __m256 lo = _mm256_set1_ps(static_cast<float>(poly.x0) + 0.5f);
+    __m256 hi = _mm256_set1_ps(static_cast<float>(poly.x1) + 0.5f);
+    for (int i = 0; i < poly.lefts; ++i)
+        lo = _mm256_max_ps(AlongAvx2(poly.left[i].slope, poly.left[i].offset, cy), lo);
+    for (int i = 0; i < poly.rights; ++i)
+        hi = _mm256_min_ps(AlongAvx2(poly.right[i].slope, poly.right[i].offset, cy), hi);
+    const __m256 some = _mm256_andnot_ps(outside, _mm256_cmp_ps(lo, hi, _CMP_LT_OQ));
+    const __m256i xs = _mm256_max_epi32(CeilAvx2(_mm256_sub_ps(lo, half)), _mm256_set1_epi32(poly.x0));
+    const __m256i xe = _mm256_min_epi32(CeilAvx2(_mm256_sub_ps(hi, half)), _mm256_set1_epi32(poly.x1));
+    const __m256i rows = _mm256_and_si256(_mm256_castps_si256(some), _mm256_cmpgt_epi32(xe, xs));
+    const __m256 cx = _mm256_add_ps(_mm256_cvtepi32_ps(xs), half);
+    __m256 fitsU, fitsV;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.u),
+                       ToFixedAvx2(PlaneAvx2(poly.pu, poly.texW, cx, cy), fitsU));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.v),
+                       ToFixedAvx2(PlaneAvx2(poly.pv, poly.texH, cx, cy), fitsV));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.xs), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.xe), xe);
+    out.rows = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(rows)));
+    out.exact = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(fitsU, fitsV)));
+    out.inside = 0;
+    if (poly.tex.pitch < 32768 && poly.tex.height < 32767) {
+        // SmoothInside in floats, with a margin; a row near an edge is asked exactly.
+        const __m256 steps =
+            _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_sub_epi32(xe, xs), _mm256_set1_epi32(1)));
+        const __m256 both = _mm256_and_ps(WithinAvx2(out.u, poly.du, poly.tex.width, steps),
+                                          WithinAvx2(out.v, poly.dv, poly.tex.height, steps));
+        out.inside = static_cast<uint32_t>(_mm256_movemask_ps(both)) & out.exact;
+    }
+}
+
 // The start of a row of a polygon drawn smoothly, for the loops below that walk a polygon's rows with
 // its lanes loaded once.
 struct SmoothRow {
@@ -924,29 +1103,44 @@ struct SmoothRow {
     int64_t u, v;  // pixel xs's texel coordinates, shifted by half a texel as SmoothSpan does
 };
 
-// Row `y` of `poly`: true when its span has pixels and every sample point of it has its four texels
-// inside the prepared level, so that a vector loop draws it; a row reaching outside the level is drawn
-// here by SmoothSpan.
-inline bool StartSmoothRow(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd, SmoothRow& r) {
-    if (!RowSpan(poly, y, r.xs, r.xe)) return false;
-    r.pixels = RowFor(target, y, r.xs, r.xe, rowsEnd);
-    TexelsAt(poly, r.xs, y, r.u, r.v);
-    if (SmoothInside(r.u - 0x8000, r.v - 0x8000, poly.du, poly.dv, r.xe - r.xs, poly.tex)) {
-        r.u -= 0x8000, r.v -= 0x8000;
-        return true;
+// Rows `y` to y + 7 (those before `rowsEnd`) of `poly`, their spans found together (RowBlockAvx2): a row
+// whose span reaches outside the prepared level is drawn here by SmoothSpan; the others, whose sample
+// points all have their four texels inside it, are put in `rows` for a vector loop. Returns how many.
+RT_AVX2 int SmoothRowBlockAvx2(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd,
+                               SmoothRow (&rows)[8]) {
+    RowBlock block;
+    RowBlockAvx2(poly, y, block);
+    int count = 0;
+    for (uint32_t left = block.rows & (rowsEnd - y >= 8 ? 0xFFu : (1u << (rowsEnd - y)) - 1); left != 0;
+         left &= left - 1) {
+        const int k = __builtin_ctz(left);
+        SmoothRow& r = rows[count];
+        r.xs = block.xs[k], r.xe = block.xe[k];
+        r.pixels =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (y + k) * target->pitch);
+        r.u = block.u[k], r.v = block.v[k];
+        if ((block.exact >> k & 1) == 0) TexelsAt(poly, r.xs, y + k, r.u, r.v);
+        if ((block.inside >> k & 1) != 0 ||
+            SmoothInside(r.u - 0x8000, r.v - 0x8000, poly.du, poly.dv, r.xe - r.xs, poly.tex)) {
+            r.u -= 0x8000, r.v -= 0x8000;
+            ++count;
+        } else {
+            SmoothSpan(r.pixels, r.xs, r.xe, r.u, r.v, poly.du, poly.dv, poly.steps, poly.tex, true);
+        }
     }
-    SmoothSpan(r.pixels, r.xs, r.xe, r.u, r.v, poly.du, poly.dv, poly.steps, poly.tex, true);
-    return false;
+    return count;
 }
 
-// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2.
+// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, eight pixels at a time with AVX2 (the
+// polygon's lanes loaded once, its rows' spans found eight rows at a time).
 __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const Polygon& poly, int y,
                                                     int rowsEnd) {
     const SmoothLanesAvx2 lanes = LoadLanesAvx2(poly.steps, poly.tex);
-    SmoothRow r;
-    for (; y < rowsEnd; ++y) {
-        if (StartSmoothRow(target, poly, y, rowsEnd, r))
-            SmoothGroupsAvx2(r.pixels, r.xs, r.xe, target->w, r.u, r.v, lanes);
+    SmoothRow rows[8];
+    for (; y < rowsEnd; y += 8) {
+        const int count = SmoothRowBlockAvx2(target, poly, y, rowsEnd, rows);
+        for (int i = 0; i < count; ++i)
+            SmoothGroupsAvx2(rows[i].pixels, rows[i].xs, rows[i].xe, target->w, rows[i].u, rows[i].v, lanes);
     }
 }
 
@@ -958,10 +1152,11 @@ __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const P
 #endif
 RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd) {
     const SmoothLanesAvx512 lanes = LoadLanesAvx512(poly.steps, poly.tex);
-    SmoothRow r;
-    for (; y < rowsEnd; ++y) {
-        if (StartSmoothRow(target, poly, y, rowsEnd, r))
-            SmoothGroupsAvx512(r.pixels, r.xs, r.xe, r.u, r.v, lanes);
+    SmoothRow rows[8];
+    for (; y < rowsEnd; y += 8) {
+        const int count = SmoothRowBlockAvx2(target, poly, y, rowsEnd, rows);
+        for (int i = 0; i < count; ++i)
+            SmoothGroupsAvx512(rows[i].pixels, rows[i].xs, rows[i].xe, rows[i].u, rows[i].v, lanes);
     }
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -975,6 +1170,7 @@ void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterP
     const Sampler* tex = poly.tex.pixels ? &poly.tex : nullptr;
     const Tint tint = poly.tint;
     const int rowsEnd = std::min(bottom, poly.y1);
+    if (std::max(top, poly.y0) >= rowsEnd) return;
 #if defined(RT_RASTER_AVX2)
     if (poly.kind == Polygon::kSmooth && path == RasterPath::kAvx512 && poly.tex.rowPairs != nullptr) {
         SmoothRowsAvx512(target, poly, std::max(top, poly.y0), rowsEnd);
@@ -1180,11 +1376,32 @@ constexpr double kWorkPerThread = 400000;
 constexpr double kClearWeight = 0.1;
 constexpr double kPolygonWeight = 48;
 
+// A polygon found in the list, to be set up: its corners (into the list's vertices), its box, its run and
+// the level of the run's texture that it reads.
+struct Piece {
+    uint32_t v[4];
+    ClipBox box;
+    uint32_t run;
+    uint8_t corners, level;
+    int firstBand, lastBand;  // the bands its rows reach
+};
+
+// Polygons are set up this many at a time, by whichever thread takes them.
+constexpr uint32_t kSetUpChunk = 128;
+
 struct Scratch {
     std::vector<Run> runs;
     std::vector<Polygon> polygons;
+    std::vector<Piece> pieces;
     std::vector<uint32_t> bandStart, binned, fill;
 };
+
+// A short wait in a spin loop.
+inline void Pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
 
 }  // namespace
 
@@ -1201,22 +1418,34 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     static thread_local Scratch scratch;
     std::vector<Run>& runs = scratch.runs;
     std::vector<Polygon>& polygons = scratch.polygons;
+    std::vector<Piece>& pieces = scratch.pieces;
     std::vector<uint32_t>& bandStart = scratch.bandStart;
     std::vector<uint32_t>& binned = scratch.binned;
     PreparedTextures& prepared = PreparedTextures::ThisThread();
     prepared.Prune();
     runs.clear();
-    size_t used = 0;  // polygons set up this frame: the first of `polygons`
+    uint32_t used = 0;  // polygons found this frame: the first of `polygons` and `pieces`
     // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
     // and the clear. It decides how many threads draw.
     double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
 
+    // First each polygon's box and level, on this thread: enough to share out the work. The polygons
+    // are set up afterwards, by the threads that draw.
     auto addPolygon = [&](uint32_t runIndex, int corners, const uint32_t* v) {
         const Run& run = runs[runIndex];
+        const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]], &d = vertices[v[3]];
+        // A polygon of one colour too transparent to show draws nothing (as SetUp finds).
+        if (static_cast<int>(Clamp01(a.color.a) * 256) == 0 && a.color == b.color && a.color == c.color &&
+            (corners == 3 || a.color == d.color))
+            return;
+        const DrawVertex* p[4] = {&a, &b, &c, &d};
+        // The list only grows, so a frame like the last writes into pieces already there.
+        if (used == pieces.size()) pieces.emplace_back();
+        Piece& piece = pieces[used];
+        if (!BoxOf(piece.box, run.clip, p, corners)) return;
         // A picture drawn at half its size or less reads a smaller level: about one texel a pixel, so
         // the reads stay in cache and the picture does not sparkle.
         int level = 0;
-        const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]];
         const float cross = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
                                       (c.position.x - a.position.x) * (b.position.y - a.position.y));
         if (run.textured && run.levels > 1) {
@@ -1232,18 +1461,13 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
                 level = std::clamp(l, 0, run.levels - 1);
             }
         }
-        const DrawVertex* p[4] = {&a, &b, &c, &vertices[v[3]]};
-        // The list only grows, so a frame like the last writes into polygons already there.
-        if (used == polygons.size()) polygons.emplace_back();
-        Polygon& poly = polygons[used];
-        if (!SetUp(poly, run.clip, run.textured ? &run.samplers[level] : nullptr, p, corners, [&] {
-                const Sampler*& s = runs[runIndex].smooth[level];
-                if (s == nullptr) s = prepared.Level(*run.texture, level, path == RasterPath::kAvx512);
-                return s;
-            }))
-            return;
+        std::copy(v, v + 4, piece.v);
+        piece.run = runIndex;
+        piece.corners = static_cast<uint8_t>(corners);
+        piece.level = static_cast<uint8_t>(level);
         ++used;
-        const double box = static_cast<double>(poly.x1 - poly.x0) * (poly.y1 - poly.y0);
+        const ClipBox& bounds = piece.box;
+        const double box = static_cast<double>(bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0);
         work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
     };
 
@@ -1309,8 +1533,10 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // Each band's polygons, in drawing order.
     bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
     for (uint32_t p = 0; p < used; ++p) {
-        for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
-            ++bandStart[static_cast<size_t>(b) + 1];
+        Piece& piece = pieces[p];
+        piece.firstBand = piece.box.y0 / bandRows;
+        piece.lastBand = (piece.box.y1 - 1) / bandRows;
+        for (int b = piece.firstBand; b <= piece.lastBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
     }
     for (int b = 0; b < bandCount; ++b)
         bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
@@ -1319,10 +1545,47 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         std::vector<uint32_t>& fill = scratch.fill;
         fill.assign(bandStart.begin(), bandStart.end() - 1);
         for (uint32_t p = 0; p < used; ++p) {
-            for (int b = polygons[p].y0 / bandRows; b <= (polygons[p].y1 - 1) / bandRows; ++b)
+            for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
                 binned[fill[static_cast<size_t>(b)]++] = p;
         }
     }
+    // As the pieces, the polygons only grow.
+    if (polygons.size() < used) polygons.resize(used);
+
+    // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
+    // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
+    std::mutex preparing;
+    auto smoothLevel = [&](uint32_t runIndex, int level) {
+        std::lock_guard lock(preparing);
+        const Sampler*& s = runs[runIndex].smooth[level];
+        if (s == nullptr) s = prepared.Level(*runs[runIndex].texture, level, path == RasterPath::kAvx512);
+        return s;
+    };
+    // Sets up the polygons of one chunk; one that covers no pixel is left with no rows. Neighbours mostly
+    // read the same level of the same run, so the lookup is repeated only when that changes.
+    auto setUpChunk = [&](uint32_t chunk) {
+        const uint32_t end = std::min(used, (chunk + 1) * kSetUpChunk);
+        uint32_t levelRun = 0;
+        int levelAt = -1;
+        const Sampler* level = nullptr;
+        for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
+            const Piece& piece = pieces[k];
+            const Run& run = runs[piece.run];
+            const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
+                                      &vertices[piece.v[3]]};
+            Polygon& poly = polygons[k];
+            if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
+                       [&] {
+                           if (levelAt != piece.level || levelRun != piece.run) {
+                               level = smoothLevel(piece.run, piece.level);
+                               levelRun = piece.run, levelAt = piece.level;
+                           }
+                           return level;
+                       }))
+                poly.y1 = poly.y0;
+        }
+    };
+    const uint32_t chunks = (used + kSetUpChunk - 1) / kSetUpChunk;
 
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
@@ -1347,10 +1610,28 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         }
     };
     if (threads <= 1 || bandCount < 2) {
+        for (uint32_t c = 0; c < chunks; ++c) setUpChunk(c);
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
+        // One job for the pool: the chunks to set up, then the bands. The chunks are handed out first,
+        // so a thread that takes a band waits only for chunks already being set up.
+        std::atomic<uint32_t> chunksLeft{chunks};
+        const std::function<void(int)> job = [&](int index) {
+            if (static_cast<uint32_t>(index) < chunks) {
+                setUpChunk(static_cast<uint32_t>(index));
+                chunksLeft.fetch_sub(1, std::memory_order_release);
+                return;
+            }
+            for (int spins = 0; chunksLeft.load(std::memory_order_acquire) != 0; ++spins) {
+                if (spins < 1000)
+                    Pause();
+                else
+                    std::this_thread::yield();
+            }
+            drawBand(index - static_cast<int>(chunks));
+        };
         const int helpers = std::min(threads - 1, BandPool::Get().Workers());
-        BandPool::Get().Run(bandCount, drawBand, helpers);
+        BandPool::Get().Run(static_cast<int>(chunks) + bandCount, job, helpers);
         stats.threads = 1 + helpers;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

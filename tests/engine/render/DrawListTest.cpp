@@ -6,8 +6,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
@@ -142,6 +144,81 @@ std::vector<uint32_t> Pixels(SDL_Surface* s) {
     return out;
 }
 }  // namespace
+
+// Joined quads share the last command only while nothing else was added since and the texture, key and
+// clip are the same; a command of many joined quads draws the pixels of the same quads added one by one.
+TEST(DrawList, JoinedQuadsShareACommandAndDrawAsSeparateQuads) {
+    TexturePtr a = Texture::Create(4, 4, "a"), b = Texture::Create(4, 4, "b");
+    ASSERT_TRUE(a && b);
+    for (const TexturePtr& t : {a, b}) {
+        auto* p = static_cast<uint8_t*>(t->Surface()->pixels);
+        for (int i = 0; i < 16; ++i)
+            p[i * 4] = static_cast<uint8_t>(i * 16), p[i * 4 + 2] = 200, p[i * 4 + 3] = 180;
+        t->MarkChanged();
+    }
+    DrawList joined, separate;
+    auto both = [&](auto add) {
+        add(joined, true);
+        add(separate, false);
+    };
+    auto quad = [](float x, float y, float turn) {
+        return [=](DrawList& list, bool join, const TexturePtr& t) {
+            const float c = std::cos(turn) * 9, s = std::sin(turn) * 9;
+            const Vec2 corners[4] = {{x - c + s, y - s - c},
+                                     {x + c + s, y + s - c},
+                                     {x + c - s, y + s + c},
+                                     {x - c - s, y - s + c}};
+            if (join)
+                list.AddJoinedQuad(t, corners, Color(1, 1, 1, 0.7f));
+            else
+                list.AddQuad(t, corners, Color(1, 1, 1, 0.7f));
+        };
+    };
+    // The commands after each step: the quad joined to the last one, or a new one.
+    auto step = [&](const char* what, size_t commands, auto add) {
+        both(add);
+        EXPECT_EQ(joined.Commands().size(), commands) << what;
+    };
+    step("the first quad", 1, [&](DrawList& l, bool j) { quad(10, 10, 0.3f)(l, j, a); });
+    step("the same texture", 1, [&](DrawList& l, bool j) { quad(16, 12, 0.9f)(l, j, a); });
+    step("and again", 1, [&](DrawList& l, bool j) { quad(20, 18, 2.0f)(l, j, a); });
+    step("another texture", 2, [&](DrawList& l, bool j) { quad(14, 16, 1.1f)(l, j, b); });
+    step("back to the first", 3, [&](DrawList& l, bool j) { quad(18, 10, 0.5f)(l, j, a); });
+    step("another sort key", 4, [&](DrawList& l, bool j) {
+        l.SetSortKey({false, 0, 1});
+        quad(12, 20, 0.2f)(l, j, a);
+    });
+    step("inside a clip", 5, [&](DrawList& l, bool j) {
+        l.PushClip({5, 5, 20, 14});
+        quad(15, 15, 0.7f)(l, j, a);
+    });
+    step("after the clip", 6, [&](DrawList& l, bool j) {
+        l.PopClip();
+        quad(22, 22, 1.7f)(l, j, a);
+    });
+    step("after other geometry", 8, [&](DrawList& l, bool j) {
+        l.AddSprite(nullptr, {8, 24}, {6, 4}, 10, Color(0, 1, 0, 0.5f));
+        quad(24, 8, 2.5f)(l, j, a);
+    });
+    size_t quads = 0;
+    for (const auto& c : joined.Commands()) quads += c.indexCount / 6;
+    EXPECT_EQ(quads, separate.Commands().size());
+    joined.Sort();
+    separate.Sort();
+    const Color background(0.1f, 0.1f, 0.3f, 1);
+    auto one = RenderTarget::Offscreen(33, 31), other = RenderTarget::Offscreen(33, 31);
+    auto blank = RenderTarget::Offscreen(1, 1);
+    ASSERT_TRUE(one && other && blank);
+    one->Draw(joined, false, background);
+    other->Draw(separate, false, background);
+    blank->Clear(background);
+    const std::vector<uint32_t> x = Pixels(one->Surface()), y = Pixels(other->Surface());
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+        differing += x[i] != y[i], drawn += x[i] != PixelAt(blank->Surface(), 0, 0);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 200);
+}
 
 // Hundreds of overlapping, turned, half-transparent quads in one list are filled as whole quads by the
 // band threads; the same shapes given as separate triangles, a few at a time (each call small enough to
@@ -323,6 +400,95 @@ TEST(SoftwareRaster, ThreadsFollowTheFrameWorkAndNeverChangeThePicture) {
     EXPECT_NE(corner, 0u);
     EXPECT_EQ(PixelAt(target->Surface(), 1279, 719), corner);
     EXPECT_EQ(PixelAt(target->Surface(), 640, 360), corner);
+}
+
+// A frame with the work for several threads has its polygons set up and drawn by all of them; confined
+// to one processor, the same frame is set up and drawn by this thread alone. Both give the same pixels:
+// no band draws a polygon before it is set up, and the levels the threads prepare as they first need them
+// (each picture here is new to the frame) are the ones a single thread prepares.
+TEST(SoftwareRaster, AFrameSetUpAndDrawnByManyThreadsMatchesOneThread) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "needs two processors";
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    struct Case {
+        const char* name;
+        int count;
+        float size;    // pixels, before a random scale of 0.5 to 1.5
+        int pictures;  // distinct pictures, each used by every so many polygons
+        bool mixed;    // also flat colours, separate triangles, clipped and off-screen ones
+    };
+    const Case cases[] = {
+        {"thousands of small turned pictures fading out", 20000, 14, 3, false},
+        {"pictures, colours, triangles and clips together", 1500, 30, 5, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<TexturePtr> pictures;
+        for (int k = 0; k < c.pictures; ++k) {
+            const int side = 16 << k;  // read at different levels
+            TexturePtr t = Texture::Create(side, side, "picture " + std::to_string(k));
+            ASSERT_TRUE(t);
+            SDL_Surface* s = t->Surface();
+            for (int y = 0; y < side; ++y) {
+                auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+                for (int x = 0; x < side; ++x) {
+                    const uint8_t rgba[4] = {static_cast<uint8_t>(x * 7 + k * 40),
+                                             static_cast<uint8_t>(y * 5), static_cast<uint8_t>((x ^ y) * 3),
+                                             static_cast<uint8_t>(x < 2 || y < 2 ? 0 : 60 + (x * y) % 196)};
+                    std::copy(rgba, rgba + 4, row + x * 4);
+                }
+            }
+            t->MarkChanged();
+            pictures.push_back(t);
+        }
+        DrawList list;
+        Lcg rng;
+        for (int i = 0; i < c.count; ++i) {
+            const Vec2 centre{rng.Next() * 1400 - 60, rng.Next() * 840 - 60};
+            const float side = c.size * (0.5f + rng.Next());
+            // Some fully transparent, as a particle at the end of its life.
+            const Color tint(rng.Next(), rng.Next(), 1, i % 17 == 0 ? 0.0f : rng.Next());
+            const TexturePtr& picture = pictures[static_cast<size_t>(i / 50 % c.pictures)];
+            if (c.mixed && i % 10 == 3) list.PushClip({100.5f, 80.25f, 700, 400});
+            if (c.mixed && i % 7 == 0) {
+                list.AddSprite(nullptr, centre, {side, side * 0.6f}, rng.Next() * 360, tint);
+            } else if (c.mixed && i % 7 == 1) {
+                const DrawVertex v[3] = {
+                    {centre, tint, {0, 0}},
+                    {centre + Vec2{side, side * 0.3f}, tint, {1, 0.2f}},
+                    {centre + Vec2{side * 0.2f, side}, Color(1, 0.5f, 0, 0.7f), {0.3f, 1}}};
+                const uint32_t idx[3] = {0, 1, 2};
+                list.AddTriangles(picture, v, idx);
+            } else {
+                list.AddSprite(picture, centre, {side, side}, rng.Next() * 360, tint);
+            }
+            if (c.mixed && i % 10 == 3) list.PopClip();
+        }
+        const Color background(0.1f, 0.2f, 0.3f, 1);
+        auto many = RenderTarget::Offscreen(1280, 720);
+        auto single = RenderTarget::Offscreen(1280, 720);
+        auto blank = RenderTarget::Offscreen(1, 1);
+        ASSERT_TRUE(many && single && blank);
+        blank->Clear(background);
+        const RenderStats manyStats = many->Draw(list, true, background);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        const RenderStats singleStats = single->Draw(list, true, background);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+        EXPECT_GE(manyStats.threads, 2) << c.name;
+        EXPECT_EQ(singleStats.threads, 1) << c.name;
+        const std::vector<uint32_t> a = Pixels(many->Surface()), b = Pixels(single->Surface());
+        int differing = 0, drawn = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            differing += a[i] != b[i];
+            drawn += a[i] != PixelAt(blank->Surface(), 0, 0);
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(drawn, 1280 * 720 / 4) << c.name;  // the frame really drew
+    }
 }
 
 // A picture drawn at a fraction of its size reads a smaller level whose colours are averaged by
