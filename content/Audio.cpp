@@ -1,4 +1,5 @@
 #include "content/Audio.h"
+#include "content/Layout.h"
 
 #include "content/Palette.h"
 #include "engine/core/World.h"
@@ -101,7 +102,7 @@ void BuildSoundsScene(Engine::Scene&) {
     Engine::Node::Create("Main Camera")->AddComponent<Engine::Camera>()->backgroundColor = kPalette.belly;
     Engine::Node* root = Engine::Node::Create("Sounds");
     auto* scaler = root->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
+    scaler->referenceResolution = Content::Layout::kReferenceScreen;
     scaler->screenMatchMode = Engine::ScreenMatchMode::Expand;
     root->AddComponent<Engine::Canvas>();
     auto* demo = root->AddComponent<SoundsDemo>();

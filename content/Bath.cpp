@@ -164,8 +164,9 @@ bool PlayBath(Autoplay::Player& p) {
 
 Node* BuildBathBackdrop(Node* parent) {
     Node* n = Fill(parent, "Backdrop");
-    // Wider than the reference screen, so it still fills a 21:9 display.
-    Art(n, "Room", "Bath/room", {0, 0}, {3000, 1500});
+    // Wider and taller than the reference screen (the picture's own shape), so it fills every display
+    // from 4:3 to 21:9.
+    Art(n, "Room", "Bath/room", {0, 0}, {3000, 3000.0f * 1700 / 2900});
     return n;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/Layout.h"
 #include "engine/core/Node.h"
 #include "engine/effects/Drawers.h"
 #include "engine/effects/ParticleSystem.h"
@@ -24,7 +25,7 @@ using Engine::Node;
 using Engine::Vec2;
 
 // Canvas units per world unit on the reference screen (the camera shows 10 world units of height).
-inline constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
+using Layout::kCanvasPerWorld;
 
 // Sorting layers of the bath, bottom up: the characters' skeletons, what stands in front of them (tub
 // front, tools, lists), and what covers everything (close-ups, quit, blocker). Defined once by Define().

@@ -167,9 +167,9 @@ RudeWaterAnim* MakeRudeWater(Node* parent, const char* name, Vec2 pos, float wid
 }
 
 BellyPharse* BuildLegsCloseUp(Node* parent) {
-    Node* n = Place(parent, "Legs", {0, 0}, {2208, 1242});
+    Node* n = Place(parent, "Legs", {0, 0}, Layout::kReferenceScreen);
     // Swallows touches: nothing of the bath below is picked up while the close-up shows.
-    Show(Place(n, "Skin", {0, 0}, {2640, 1500}), "Bath/Rude/legs");
+    Show(Place(n, "Skin", {0, 0}, {2940, 1680}), "Bath/Rude/legs");
     auto* legs = n->AddComponent<BellyPharse>();
     Node* clean = Place(n, "CleanHolder", {0, 0}, {10, 10});
     legs->cleanHolder = clean;

@@ -421,7 +421,7 @@ ShowerAction* BuildShower(Node* parent, Vec2 head, Vec2 controls) {
 }
 
 SmokeSteam* BuildSteam(Node* parent) {
-    Node* n = Place(parent, "Steam", {0, 0}, {2208, 1242});
+    Node* n = Place(parent, "Steam", {0, 0}, Layout::kReferenceScreen);
     auto* steam = n->AddComponent<SmokeSteam>();
     // A raycast target: nothing behind the fog can be picked up while it shows.
     steam->steamImg = Picture(n, "Fog", "Bath/Steam/fog", {0, 0}, {2600, 1300}, true);
@@ -435,9 +435,9 @@ SmokeSteam* BuildSteam(Node* parent) {
 }
 
 BellyPharse* BuildBellyCloseUp(Node* parent) {
-    Node* n = Place(parent, "Belly", {0, 0}, {2208, 1242});
+    Node* n = Place(parent, "Belly", {0, 0}, Layout::kReferenceScreen);
     // Swallows touches: nothing of the bath below is picked up while the close-up shows.
-    Picture(n, "Skin", "Bath/Belly/belly", {0, 0}, {2600, 1300}, true);
+    Picture(n, "Skin", "Bath/Belly/belly", {0, 0}, {2900, 1700}, true);
     auto* belly = n->AddComponent<BellyPharse>();
     Node* clean = Place(n, "CleanHolder", {0, 0}, {10, 10});
     belly->cleanHolder = clean;
@@ -587,14 +587,14 @@ void BuildTubScene(Engine::Scene&) {
     MakeParticleCall({0, 4, 0});
 
     Node* ui = Content::Layout::ReferenceCanvas("BathTobbin");
-    Node* bath = Place(ui, "Bath", {0, 0}, {2208, 1242});
+    Node* bath = Place(ui, "Bath", {0, 0}, Layout::kReferenceScreen);
     Picture(bath, "Floor", "", {0, -520}, {2600, 300})->color = Color::Hex(0xF7FBFC);
     ShowerAction* shower = BuildShower(bath, {-120, 330}, {640, 60});
     BuildToolShelf(bath, {-770, 0});
     TobbinBathCharacter* tobbin = BuildTobbinInTub(bath, {-120, -420});
     BubbleBlowing* bubbles = BuildBubblePanel(bath);
 
-    Node* top = Place(ui, "Top", {0, 0}, {2208, 1242});
+    Node* top = Place(ui, "Top", {0, 0}, Layout::kReferenceScreen);
     auto* topCanvas = top->AddComponent<Engine::Canvas>();
     topCanvas->overrideSorting = true;
     topCanvas->sortingLayerName = kBathTopLayer;

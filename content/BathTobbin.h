@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "content/Layout.h"
 #include "engine/core/Math.h"
 #include "engine/skeleton/SkeletonData.h"
 
@@ -39,7 +40,7 @@ inline constexpr const char* kBathFrontLayer = "BathFront";
 inline constexpr const char* kBathTopLayer = "BathTop";
 
 // Canvas units per world unit on the reference screen (the camera shows 10 world units of height).
-inline constexpr float kCanvasUnitsPerWorldUnit = 1242.0f / 10.0f;
+inline constexpr float kCanvasUnitsPerWorldUnit = Layout::kCanvasPerWorld;
 
 std::shared_ptr<Engine::SkeletonData> BuildTobbinBath();
 std::shared_ptr<Engine::SkeletonData> BuildTobbinWater();

@@ -31,13 +31,13 @@ using Engine::RectTransform;
 using Engine::Vec2;
 
 // Canvas units per world unit on the reference screen: skeletons and effects under the canvas.
-constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
+using Layout::kCanvasPerWorld;
 
 // The reference screen's half width, and where the zoom holds still: the bathroom's pivot (0.4, 0.7)
 // while zooming, in canvas units from the centre. A template is built under a node without a rectangle,
 // so its pieces are placed from the centre, never from an edge.
-constexpr float kHalfWidth = 2208.0f / 2;
-constexpr Vec2 kZoomCentre{-0.1f * 2208, 0.2f * 1242};
+using Layout::kHalfWidth;
+constexpr Vec2 kZoomCentre{-0.1f * Layout::kReferenceScreen.x, 0.2f * Layout::kReferenceScreen.y};
 
 using Layout::Box;
 using Layout::Fill;
@@ -114,9 +114,10 @@ Sleep_CharacterClean* BuildCharacter(Node* parent, const Who& who) {
 // The grown-up's hand, off the right edge until it brings something; the towel, the brush and the cup
 // sit in it, hidden until their step.
 Node* BuildHand(Node* parent, Sleep_WashFaceState* bathroom, Sleep_TeethCleanState* teeth) {
-    // The hand's x counts from the right edge: its holder sits there.
+    // The hand's x counts from the right edge: its holder sits there. It waits past the right edge of a
+    // 21:9 screen, which shows about 345 canvas units more on each side than the reference screen.
     Node* edge = Box(parent, "RightEdge", {kHalfWidth, 0}, {0, 0});
-    Node* hand = Box(edge, "Hand", {420, -120}, {440, 320});
+    Node* hand = Box(edge, "Hand", {800, -120}, {440, 320});
     Show(hand, "Bedtime/hand");
 
     Node* towelNode = Box(hand, "Towel", {0, 0}, {300, 230});
@@ -203,7 +204,7 @@ Node* BuildBedtimePanel(Node* holder) {
     Node* bathroomNode = Fill(n, "Bathroom");
     auto* bathroom = bathroomNode->AddComponent<Sleep_WashFaceState>();
     Node* inside = Fill(bathroomNode, "InsideHolder");
-    Show(Box(inside, "Room", {0, 0}, {2900, 1300}), "Bedtime/bathroom");
+    Show(Box(inside, "Room", {0, 0}, {2900, 1700}), "Bedtime/bathroom");
     bathroom->moveIn = Box(inside, "MoveIn", kZoomCentre, {10, 10});
     bathroom->moveOut = Box(inside, "MoveOut", {kHalfWidth + 500, kZoomCentre.y}, {10, 10});
     bathroom->characterCleans.emplace_back(BuildCharacter(inside, kTobbin));

@@ -111,8 +111,8 @@ std::shared_ptr<Engine::SkeletonData> BuildHand(Color colour) {
 
 // ---- the scene
 
-constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
-constexpr float kHalfWidth = 2208.0f / 2;
+using Layout::kCanvasPerWorld;
+using Layout::kHalfWidth;
 
 using Layout::Box;
 using Layout::Fill;
@@ -202,7 +202,7 @@ struct ToyPlace {
 SleepCleanState* BuildTidyUp(Node* parent, const Who& who, const std::vector<ToyPlace>& toys) {
     Node* n = Fill(parent, std::string("Tidy") + who.name);
     auto* scene = n->AddComponent<SleepCleanState>();
-    Show(Box(n, "Room", {0, 0}, {2900, 1300}), "Bedtime/playroom");
+    Show(Box(n, "Room", {0, 0}, {2900, 1700}), "Bedtime/playroom");
     scene->controller =
         Skeleton(n, who.name, std::string(kBedroomSkeletonPrefix) + who.name, {-420, -330}, 1.35f);
     scene->playAnim = {kBedPlay, {}};
@@ -236,7 +236,7 @@ MainSleepState* BuildBedroom(Node* parent) {
     Node* n = Fill(parent, "Bedroom");
     auto* bedroom = n->AddComponent<MainSleepState>();
     Node* room = Fill(n, "Room");
-    Show(Box(room, "Wall", {0, 0}, {2900, 1300}), "Bedtime/bedroom");
+    Show(Box(room, "Wall", {0, 0}, {2900, 1700}), "Bedtime/bedroom");
     bedroom->mainSleep = room;
 
     Node* lightNode = Box(room, "LightSwitch", {-420, 290}, {160, 220});

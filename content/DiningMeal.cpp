@@ -40,7 +40,7 @@ constexpr float kTableLine = -222;
 constexpr Vec2 At(float x, float y) {
     return {x, y - kTableLine};
 }
-constexpr float kHalfWidth = 2208.0f / 2;
+using Layout::kHalfWidth;
 // From the reference screen's right edge to where the hand and the shelf wait: a 21:9 screen's edge is
 // 345 units further out, and the hand and the shelf reach 220 units left of their middles.
 constexpr float kOffRight = 600;
@@ -167,7 +167,7 @@ FoodFeedState* BuildDiningMeal(Node* n) {
     // A reference screen's rectangle centred on the table line (see At).
     Engine::RectTransform* rect = Engine::RectTransform::Ensure(n);
     rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta({2208, 1242});
+    rect->SetSizeDelta(Layout::kReferenceScreen);
     rect->SetAnchoredPosition({0, kTableLine});
     auto* meal = n->AddComponent<FoodFeedState>();
     Show(Box(n, "Room", At(0, 0), {2900, 1800}), "DiningMeal/room");

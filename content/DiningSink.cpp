@@ -35,7 +35,8 @@ using Layout::Fill;
 using Layout::Show;
 using Veko::Animation::AnimationSkeletonController;
 
-constexpr float kHalfWidth = 2208.0f / 2;
+using Layout::kCanvasPerWorld;
+using Layout::kHalfWidth;
 constexpr float kSinkX = -200;  // the basin's middle, where a character stops
 constexpr float kRimY = -330;   // the top of the basin's front
 constexpr float kHandsX = kSinkX + 50;
@@ -92,7 +93,6 @@ WashHand_HandCharacter* BuildHands(Node* parent, const Who& who) {
 
 // The water from the tap's spout, in world-sized units, not playing.
 Engine::ParticleSystem* Stream(Node* parent, Vec2 spout) {
-    constexpr float kCanvasPerWorld = 1242.0f / 10.0f;
     Node* n = Box(parent, "Water", spout, {10, 10});
     n->SetLocalScale({kCanvasPerWorld, kCanvasPerWorld, 1});
     auto* system = n->AddComponent<Engine::ParticleSystem>();
@@ -125,7 +125,7 @@ WashHandDirectState* BuildCloseUp(Node* parent) {
     auto* closeUp = n->AddComponent<WashHandDirectState>();
     Node* holder = Fill(n, "Holder");
     closeUp->holder = holder;
-    Show(Box(holder, "Dim", {0, 0}, {3000, 1400}), "", Color(0.1f, 0.08f, 0.16f, 0.55f));
+    Show(Box(holder, "Dim", {0, 0}, {3000, 1800}), "", Color(0.1f, 0.08f, 0.16f, 0.55f));
     Show(Box(holder, "Card", {0, -10}, {1560, 1000}), "Dining/CloseUp/card");
     closeUp->tbHand = Box(holder, "TobbinHands", {0, -40}, {1300, 800});
     Show(closeUp->tbHand.Get(), "Dining/CloseUp/tobbin_hands");
@@ -179,7 +179,7 @@ WashHandDirectState* BuildCloseUp(Node* parent) {
 
 WashHandState* BuildDiningSink(Node* sink) {
     auto* phase = sink->AddComponent<WashHandState>();
-    Show(Box(sink, "Wall", {0, 0}, {2900, 1300}), "Dining/Sink/wall");
+    Show(Box(sink, "Wall", {0, 0}, {2900, 1700}), "Dining/Sink/wall");
     phase->moveIn = Box(sink, "MoveIn", {kSinkX, 0}, {10, 10});
     phase->moveOut = Box(sink, "MoveOut", {kHalfWidth + 500, 0}, {10, 10});
     Node* characters = Fill(sink, "Characters");

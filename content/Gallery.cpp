@@ -1,4 +1,5 @@
 #include "content/Gallery.h"
+#include "content/Layout.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -64,7 +65,7 @@ void BuildGallery(Scene&) {
 
     Node* ui = Node::Create("Gallery");
     auto* scaler = ui->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
+    scaler->referenceResolution = Layout::kReferenceScreen;
     scaler->matchWidthOrHeight = 0.5f;
     ui->AddComponent<Canvas>()->sortingLayerName = "Background";
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Effects.h"
+#include "content/Layout.h"
 #include "content/Palette.h"
 #include "content/SkeletonBuilder.h"
 #include "engine/core/Node.h"
@@ -43,6 +44,13 @@ using Veko::Animation::AnimationSkeletonController;
 constexpr const char* kKinds[kLaundryKinds] = {"TShirt", "Dress", "Shorts"};
 // A garment's skeleton draws about this big, canvas units.
 constexpr float kGarment = 300;
+// How far beyond the washing screen's right edge the drying screen waits: past the 21:9 screen's right
+// edge (about 345 canvas units beyond the reference screen's) together with the drying screen's own
+// overflow to the left (its sky, 700), so neither screen shows on the other's side. The slide brings it
+// to the washing screen's place all the same, closing the gap over the washing screen's right part.
+constexpr float kDryScreenGap = 1050;
+// Where the grown-up's hands wait, from the screen's right edge: past the right edge of a 21:9 screen.
+constexpr float kHandWaitX = 620;
 
 // Wetness as a tint over the garment's own colours: dry is as drawn, wet a darker, bluer shade.
 const Color kDry = Color::White();
@@ -289,7 +297,7 @@ Wash_Tap* Tap(Node* parent) {
 
 // The grown-up's arm reaching in from the right edge; its node sits at the mitten.
 Node* Arm(Node* parent, const std::string& name, float y) {
-    Node* hand = Place(parent, name, {{220, y}, {40, 40}, {1, 0.5f}});
+    Node* hand = Place(parent, name, {{kHandWaitX, y}, {40, 40}, {1, 0.5f}});
     OnLayer(Picture(hand, "Arm", "Laundry/arm", {{360, 0}, {760, 240}}), kFront, 2);
     return hand;
 }
@@ -327,7 +335,7 @@ RubState* CloseUp(Node* screen) {
     rub->bubble = Effect(holder, "SoapBubbles", {0, -300}, WorldEffect("Bubbles", "Laundry/CloseUp/bubble"),
                          {kTop, 10});
 
-    Node* hand = Place(n, "Hand", {{220, -80}, {40, 40}, {1, 0.5f}});
+    Node* hand = Place(n, "Hand", {{kHandWaitX, -80}, {40, 40}, {1, 0.5f}});
     Picture(hand, "Arm", "Laundry/arm", {{360, 0}, {760, 240}});
     rub->handRect = hand;
     Node* soapNode = Place(hand, "Soap", {{0, 0}, {250, 170}});
@@ -350,9 +358,11 @@ RubState* CloseUp(Node* screen) {
 WashState* WashingScreen(Node* panel) {
     Node* n = Stretched(panel, "WashScreen");
     auto* wash = n->AddComponent<WashState>();
-    // It overflows to the left only: its right edge meets the drying screen.
-    Picture(n, "Wall", "Laundry/Wash/wall", {{-173, 0}, {2554, 1700}});
-    Picture(n, "Floor", "Laundry/Wash/floor", {{-246, 0}, {2700, 360}, {0.5f, 0}, {0.5f, 0}});
+    // It overflows to the left, and to the right as far as the drying screen waits (kDryScreenGap).
+    Picture(n, "Wall", "Laundry/Wash/wall", {{-173 + kDryScreenGap / 2, 0}, {2554 + kDryScreenGap, 1700}});
+    // Floor and grass reach below the reference screen's bottom, for screens taller than 16:9.
+    Picture(n, "Floor", "Laundry/Wash/floor",
+            {{-246 + kDryScreenGap / 2, -400}, {2700 + kDryScreenGap, 760}, {0.5f, 0}, {0.5f, 0}});
     Node* outside = Stretched(n, "Outside");
     wash->outsideHolder = outside;
     Picture(outside, "Stool", "Laundry/Wash/stool", {{-800, -360}, {320, 280}});
@@ -364,7 +374,8 @@ WashState* WashingScreen(Node* panel) {
     second->GetNode()->SetLocalScale({0.6f, 0.6f, 1});
     wash->chau2 = second;
 
-    Node* basket = Place(n, "Basket", {{520, -330}, {480, 320}, {1, 0.5f}});
+    // It waits past the right edge of a 21:9 screen, and comes in when the garments go to dry.
+    Node* basket = Place(n, "Basket", {{920, -330}, {480, 320}, {1, 0.5f}});
     Show(basket, "Laundry/basket_back");
     GarmentsOn(basket, kGarments);
     Place(basket, "Place", {{0, 40}, {20, 20}});
@@ -389,19 +400,20 @@ WashState* WashingScreen(Node* panel) {
 // ---- the drying screen
 
 DryState* DryingScreen(Node* panel, WashClothesController* controller) {
-    // One screen width to the right of the washing screen; the slide gives it the washing screen's width.
+    // One screen width and kDryScreenGap to the right of the washing screen; the slide gives it the
+    // washing screen's width.
     Node* n = Node::Create("DryScreen", panel);
     RectTransform* rt = RectTransform::Ensure(n);
     rt->SetAnchors({1, 0}, {1, 1});
     rt->SetPivot({0, 0.5f});
-    rt->SetSizeDelta({2208, 0});
-    rt->SetAnchoredPosition({0, 0});
+    rt->SetSizeDelta({Layout::kReferenceScreen.x, 0});
+    rt->SetAnchoredPosition({kDryScreenGap, 0});
     auto* dry = n->AddComponent<DryState>();
     // A garment the child carries is a child of the screen itself: over the basket and the line.
     GarmentsOn(n, kCarried);
     dry->controller = controller;
-    // It overflows to the right only: its left edge meets the washing screen.
-    Picture(n, "Sky", "Laundry/Dry/sky", {{173, 0}, {2554, 1700}});
+    // It overflows to the right, and to the left by what a 21:9 screen shows beyond the reference screen.
+    Picture(n, "Sky", "Laundry/Dry/sky", {{173 - 700 / 2, 0}, {2554 + 700, 1700}});
     Node* sun = Place(n, "Sun", {{-1300, 760}, {400, 400}});
     auto* sunSkeleton = sun->AddComponent<Engine::UISkeleton>();
     sunSkeleton->SetDataByName("Laundry/Sun");
@@ -413,7 +425,8 @@ DryState* DryingScreen(Node* panel, WashClothesController* controller) {
     sunAnim->idle = {"idle", {}};
     dry->sunAnim = sunAnim;
     dry->sunMoveIn = Place(n, "SunRest", {{-540, 440}, {20, 20}});
-    Picture(n, "Grass", "Laundry/Dry/grass", {{246, 0}, {2700, 330}, {0.5f, 0}, {0.5f, 0}});
+    Picture(n, "Grass", "Laundry/Dry/grass",
+            {{246 - 680 / 2, -400}, {2700 + 680, 730}, {0.5f, 0}, {0.5f, 0}});
     Picture(n, "PoleLeft", "Laundry/Dry/pole", {{-880, -80}, {90, 780}});
     Picture(n, "PoleRight", "Laundry/Dry/pole", {{880, -80}, {90, 780}});
     Picture(n, "Rope", "Laundry/Dry/rope", {{0, 250}, {1820, 80}});
@@ -517,7 +530,7 @@ void RegisterLaundryAssets() {
 Node* BuildLaundryPanel(Node* holder) {
     // The reference screen's size: the screens lay out against it as they are built (the holder has no
     // rectangle of its own), and the backgrounds overflow it for wider or taller screens.
-    Node* n = Place(holder, "WashClothesController", {{0, 0}, {2208, 1242}});
+    Node* n = Place(holder, "WashClothesController", {{0, 0}, Layout::kReferenceScreen});
     Engine::SortingLayers::Define(kGarments, 2);
     Engine::SortingLayers::Define(kFront, 3);
     Engine::SortingLayers::Define(kCarried, 4);

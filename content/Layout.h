@@ -40,6 +40,11 @@ inline Engine::Image* Show(Engine::Node* n, const std::string& sprite,
 
 // The reference screen every scene of the game lays out against, in canvas units.
 inline constexpr Engine::Vec2 kReferenceScreen{2208, 1242};
+// From its centre to its left or right edge.
+inline constexpr float kHalfWidth = kReferenceScreen.x / 2;
+// Canvas units a world unit covers: the reference screen's height over the camera's view, 10 world units
+// high.
+inline constexpr float kCanvasPerWorld = kReferenceScreen.y / 10;
 
 // A root canvas scaled from the reference screen (width and height weighed alike).
 inline Engine::Node* ReferenceCanvas(const std::string& name) {

@@ -83,7 +83,8 @@ void FinishPanelTemplate(MiniGamePanel* game, const std::string& quitPicture, co
     Engine::Node* n = game->GetNode();
     Engine::Node* top = Fill(n, "Top");
     // Placed from the centre: a template is built under a node without a rectangle.
-    Engine::Node* quitNode = Box(top, "QuitButton", {-2208.0f / 2 + 130, 1242.0f / 2 - 115}, {170, 170});
+    Engine::Node* quitNode =
+        Box(top, "QuitButton", {-Layout::kHalfWidth + 130, Layout::kReferenceScreen.y / 2 - 115}, {170, 170});
     Show(quitNode, quitPicture, Engine::Color::White(), true);
     auto* quit = quitNode->AddComponent<QuitBtn>();
     quit->quitBtn = quitNode->AddComponent<Engine::Button>();

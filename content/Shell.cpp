@@ -48,9 +48,6 @@ namespace {
 using namespace Engine;
 using Veko::Animation::AnimationSkeletonController;
 
-constexpr Vec2 kReference{2208, 1242};
-// Canvas units per world unit on the reference screen, for world pictures (skeletons) under a canvas.
-constexpr float kCanvasUnitsPerWorld = 1242.0f / 10.0f;
 const Color kInk = Color::Hex(0x3A2E25);
 const Color kCream = Color::Hex(0xFFF4D6);
 
@@ -132,7 +129,7 @@ Button* IconButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, c
 
 Canvas* CameraCanvas(Node* n, int order) {
     auto* scaler = n->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = kReference;
+    scaler->referenceResolution = Layout::kReferenceScreen;
     // The whole reference screen shows from 4:3 to 21:9; the canvas grows along the longer side, where
     // corner controls move out with their corners and backgrounds stretch.
     scaler->screenMatchMode = ScreenMatchMode::Expand;
@@ -160,7 +157,7 @@ Canvas* OverlayCanvas(Node* n, int order) {
 AnimationSkeletonController* Character(Node* parent, const std::string& who, Vec2 pos, float scale,
                                        const char* layer = "ShellCharacters") {
     Node* n = Box(parent, who, pos, {300, 420});
-    n->SetLocalScale({scale * kCanvasUnitsPerWorld, scale * kCanvasUnitsPerWorld, 1});
+    n->SetLocalScale({scale * Layout::kCanvasPerWorld, scale * Layout::kCanvasPerWorld, 1});
     auto* skeleton = n->AddComponent<WorldSkeleton>();
     skeleton->SetDataByName(who);
     skeleton->sorting = {layer, 0};
@@ -176,7 +173,7 @@ void PeekingCharacter(Node* parent, const std::string& who, Vec2 pos, const char
     auto* rt = RectTransform::Ensure(n);
     rt->SetAnchors({0.5f, 0}, {0.5f, 0});
     rt->SetAnchoredPosition(pos);
-    n->SetLocalScale({scale * kCanvasUnitsPerWorld, scale * kCanvasUnitsPerWorld, 1});
+    n->SetLocalScale({scale * Layout::kCanvasPerWorld, scale * Layout::kCanvasPerWorld, 1});
     auto* skeleton = n->AddComponent<UISkeleton>();
     skeleton->SetDataByName(who);
     if (auto* state = skeleton->GetAnimationState()) state->SetAnimation(0, anim, true);
@@ -574,7 +571,7 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     confetti->SetActive(true);
     confetti->SetLocalPosition({0, 600, 0});
     // The confetti is sized in world units and bursts over the whole overlay.
-    confetti->SetLocalScale({kCanvasUnitsPerWorld, kCanvasUnitsPerWorld, 1});
+    confetti->SetLocalScale({Layout::kCanvasPerWorld, Layout::kCanvasPerWorld, 1});
     confetti->GetComponent<ParticleSystem>()->def.sorting = {"ShellTop", 100};
     stickers->stickerParticleSystem = confetti->GetComponent<ParticleSystem>();
     stickers->stickerHolder = reward;
@@ -588,7 +585,7 @@ void BuildReward(Node* overlay, StickerManager* stickers) {
     Node* sparkle = MakeEffectTemplate("Start1", overlay);
     sparkle->name = "JumpSparkle";
     sparkle->SetActive(true);
-    sparkle->SetLocalScale({kCanvasUnitsPerWorld * 2.4f, kCanvasUnitsPerWorld * 2.4f, 1});
+    sparkle->SetLocalScale({Layout::kCanvasPerWorld * 2.4f, Layout::kCanvasPerWorld * 2.4f, 1});
     sparkle->GetComponent<ParticleSystem>()->def.sorting = {"ShellTop", 100};
     stickers->jumpSparkle = sparkle->GetComponent<ParticleSystem>();
     stickers->jumpHolder = jump;

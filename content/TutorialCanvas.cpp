@@ -1,4 +1,5 @@
 #include "content/TutorialCanvas.h"
+#include "content/Layout.h"
 
 #include "content/Effects.h"
 #include "content/Palette.h"
@@ -102,7 +103,7 @@ Engine::ParticleDef SparkleTrail() {
 Node* BuildCanvas(Node* parent) {
     Node* root = Node::Create(TutorialManager::TemplatePath, parent);
     auto* scaler = root->AddComponent<Engine::CanvasScaler>();
-    scaler->referenceResolution = {2208, 1242};
+    scaler->referenceResolution = Layout::kReferenceScreen;
     scaler->matchWidthOrHeight = 0.5f;
     root->AddComponent<Engine::Canvas>()->sortingLayerName = kTutorialLayer;
     auto* manager = root->AddComponent<TutorialManager>();

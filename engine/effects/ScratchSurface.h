@@ -41,6 +41,8 @@ public:
     // Scratches along a world-space segment now (reports at the end of the frame's stamps).
     void ScratchLine(Vec2 worldFrom, Vec2 worldTo);
 
+    // The picture's size on the screen now, pixels.
+    Vec2 ShownPixels() const;
     float Progress() const { return mask_ ? mask_->ErasedFraction() : 0; }
     ScratchMask* Mask() const { return mask_.get(); }
     // World point -> mask pixel coordinates.
@@ -48,9 +50,12 @@ public:
     // The picture's quad in world units, tinted by the surface colour (the mask applies on top).
     SpriteQuad Quad() const;
     // The picture (white when it has none) with the mask as its alpha, brought up to date: the changed
-    // region of the mask, or all of it after Initialize or a change of `picture`. Rows of the texture run
-    // top down. Its sprite is named after `picture`. Null before Initialize. Runs after each frame's
-    // stamps and after Fill and Clear; call it after editing the mask directly.
+    // region of the mask, or all of it after Initialize or a change of `picture`. The texture has as many
+    // pixels as the surface covered on screen when it was made (at least the mask's, at most 2048 a
+    // side), with the mask mixed smoothly between its pixels and a vector picture painted at that size,
+    // so neither shows steps on a large screen. Rows of the texture run top down. Its sprite is named after
+    // `picture`. Null before Initialize. Runs after each frame's stamps and after Fill and Clear; call it
+    // after editing the mask directly.
     const SpritePtr& SyncPicture();
 
     // Erased fraction, 0..1, each frame it changes and after Fill and Clear.
@@ -74,6 +79,8 @@ private:
     std::shared_ptr<ScratchMask> mask_;
     SpritePtr shown_;           // the masked picture; a new one for each mask
     std::string shownPicture_;  // the `picture` it was made from
+    TexturePtr source_;         // `picture`'s pixels, at the shown size for a vector picture
+    UvRect sourceUv_;
     bool hasLast_ = false;
     Vec2 lastBrush_;  // mask pixels
     bool changed_ = false;

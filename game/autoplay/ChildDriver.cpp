@@ -526,10 +526,20 @@ bool Child::FollowHint(double patience) {
             HoldAt(at);
             break;
         case Gesture::Spin:
-        case Gesture::SpinFlat:
+        case Gesture::SpinFlat: {
+            // The finger circles on what the hand circles on, a quarter of its smaller side out, so the
+            // circle stays on it whatever the screen's shape makes a world unit.
+            float radius = 1;
+            if (demo.kind == Kind::OnNode) {
+                if (const Engine::RectTransform* rt = Engine::RectTransform::Of(demo.node.Get())) {
+                    const Engine::Rect r = rt->WorldRect();
+                    radius = std::min(radius, 0.25f * std::min(r.width, r.height));
+                }
+            }
             lastHint_ = "spin " + Text(at);
-            SpinAt(at, 1);
+            SpinAt(at, radius);
             break;
+        }
         case Gesture::Click:
         case Gesture::PointAt:
             lastHint_ = "tap " + Text(at);

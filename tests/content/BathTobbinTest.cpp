@@ -2,12 +2,21 @@
 // and the demo scene's pieces are laid out so that a child's finger can do each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 
+#include "content/BathRudePhase.h"
 #include "content/BathTobbin.h"
 #include "content/Content.h"
+#include "content/Layout.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/minigames/bath/BellyPharse.h"
 #include "game/minigames/bath/ShowerAction.h"
 #include "game/minigames/bath/SmokeSteam.h"
@@ -45,6 +54,51 @@ protected:
         RunFrames(2);
     }
 };
+
+// The bath's close-ups: the scene that shows one, and the close-up's node, whose child "Skin" is its
+// picture.
+struct CloseUp {
+    const char* scene;
+    const char* node;
+};
+void PrintTo(const CloseUp& c, std::ostream* out) {
+    *out << c.node;
+}
+
+class BathCloseUpTest : public Testing::TestWorld, public ::testing::WithParamInterface<CloseUp> {};
+
+// Each close-up's skin, drawn in its own shape within its rectangle, hides the bath behind it on every
+// tablet shape from 4:3 to 21:9. The bath's panel shows on the shell's canvas, which grows from the
+// reference screen along the screen's longer side.
+TEST_P(BathCloseUpTest, ItsSkinFillsEveryShapeOfScreen) {
+    Content::RegisterAll(world());
+    world().LoadScene(GetParam().scene);
+    RunFrames(2);
+    Engine::Node* skin = nullptr;
+    for (const auto* image : world().FindObjectsOfType<Engine::Image>(true)) {
+        Engine::Node* n = image->GetNode();
+        if (n->name == "Skin" && n->GetParent() != nullptr && n->GetParent()->name == GetParam().node) skin = n;
+    }
+    ASSERT_NE(skin, nullptr);
+    const auto* picture = skin->GetComponent<Engine::Image>();
+    ASSERT_TRUE(picture->sprite && picture->sprite->vector);
+    const Engine::Vec2 shape = picture->sprite->vector->size;
+    const Engine::Vec2 box = Engine::RectTransform::Of(skin)->LocalRect().Size();
+    const float fit = std::min(box.x / shape.x, box.y / shape.y);
+    const Engine::Vec2 reference = Content::Layout::kReferenceScreen;
+    for (const auto& [width, height] :
+         {std::pair{1024.0f, 768.0f}, std::pair{1280.0f, 720.0f}, std::pair{2520.0f, 1080.0f}}) {
+        SCOPED_TRACE(width / height);
+        const float scale = std::min(width / reference.x, height / reference.y);
+        EXPECT_GE(shape.x * fit, width / scale);
+        EXPECT_GE(shape.y * fit, height / scale);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bath, BathCloseUpTest,
+                         ::testing::Values(CloseUp{Content::kBathTobbinTubScene, "Belly"},
+                                           CloseUp{Content::kRudeBathScene, "Legs"}),
+                         [](const auto& info) { return std::string(info.param.node); });
 
 TEST_F(BathTobbinTubTest, TheGermTemplateIsAGermWithItsSmokeHidden) {
     Engine::Node* n = Engine::Resources::Instantiate(Content::kGermTemplate, child().Find("BathTobbin"));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Bath.h"
@@ -23,7 +24,9 @@
 #include "engine/platform/Network.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
@@ -337,6 +340,30 @@ TEST_F(BathFlow, LeavingAPhaseShowsTheChoiceOfTheSamePlayAndTheOtherCharacterSta
     EXPECT_EQ(end[1].second, "Rude");
     EXPECT_EQ(end[5].second, "back");
     EXPECT_TRUE(OwnedOnDisk().empty());
+}
+
+// The bathroom's picture, drawn in its own shape within its rectangle, reaches past every edge of every
+// tablet shape from 4:3 to 21:9.
+TEST_F(BathFlow, TheBathroomFillsEveryShapeOfScreen) {
+    Testing::ScreenRestorer restore;
+    ToChoice();
+    Node* room = child().Find(BathPath() + "/ChoosePanel/Backdrop/Room");
+    ASSERT_NE(room, nullptr);
+    const Image* picture = room->GetComponent<Image>();
+    ASSERT_TRUE(picture != nullptr && picture->sprite && picture->sprite->vector);
+    const Vec2 shape = picture->sprite->vector->size;
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1280, 720},
+                                        std::pair{2340, 1080}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        RunFrames(2);
+        // The picture keeps its shape inside the rectangle, centred.
+        const Rect box = RectTransform::Of(room)->WorldRect();
+        const float fit = std::min(box.width / shape.x, box.height / shape.y);
+        const Vec2 drawn{shape.x * fit, shape.y * fit};
+        const Rect picture{box.Center().x - drawn.x / 2, box.Center().y - drawn.y / 2, drawn.x, drawn.y};
+        EXPECT_TRUE(Testing::Covers(picture, Testing::ScreenInWorld()));
+    }
 }
 
 TEST_F(BathFlow, DressingTakesOnlyADropOnTheCharacterAndKeepsTheGarmentForTheShoes) {

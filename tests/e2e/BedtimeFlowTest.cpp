@@ -17,8 +17,10 @@
 #include "content/Content.h"
 #include "content/MiniGames.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/autoplay/Player.h"
@@ -252,6 +254,44 @@ struct QuitCase {
     const char* marker;
     double wait;  // seconds after the marker before the quit
 };
+
+// The evening's rooms (the bathroom, the bedroom and its two tidy-up corners) are wider and taller than
+// every tablet shape from 4:3 to 21:9 shows, in the panel's canvas units, so no shape shows bars.
+TEST_F(Bedtime, EveryRoomOfTheEveningFillsEveryShapeOfScreen) {
+    Testing::ScreenRestorer restore;
+    SleepGameManager* game = Open();
+    ASSERT_NE(game, nullptr);
+    for (const auto& [width, height] :
+         {std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1280, 720}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        RunFrames(2);
+        // The screen in the panel's canvas units.
+        const float unit = game->GetNode()->LossyScale().x;
+        const Rect world = Testing::ScreenInWorld();
+        const Vec2 screen{world.width / unit, world.height / unit};
+        for (const char* room : {"Bathroom/InsideHolder/Room", "Bedroom/Bedroom/Room/Wall",
+                                 "Bedroom/Bedroom/TidyTobbin/Room", "Bedroom/Bedroom/TidyRude/Room"}) {
+            Node* n = Under(game, room);
+            ASSERT_NE(n, nullptr) << room;
+            const Vec2 size = RectTransform::Of(n)->LocalRect().Size();
+            EXPECT_GE(size.x, screen.x) << room;
+            EXPECT_GE(size.y, screen.y) << room;
+        }
+    }
+}
+
+// On a 21:9 screen the grown-up's hand waits out of sight until it brings the towel.
+TEST_F(Bedtime, OnA21By9ScreenTheGrownUpsHandWaitsOutOfSight) {
+    Testing::ScreenRestorer restore;
+    Screen::SetSize(2520, 1080);
+    SleepGameManager* game = Open();
+    ASSERT_NE(game, nullptr);
+    RunFrames(2);
+    Node* hand = Under(game, "Bathroom/RightEdge/Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_GT(RectTransform::Of(hand)->WorldRect().x, Testing::ScreenInWorld().XMax());
+}
 
 TEST_F(Bedtime, AQuitAtEachStepSendsOneBackWithItsMarkersAndTheBedroomNeverComes) {
     const QuitCase cases[] = {

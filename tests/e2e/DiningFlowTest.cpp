@@ -13,9 +13,11 @@
 #include "content/Dining.h"
 #include "content/MiniGames.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/autoplay/Player.h"
@@ -170,6 +172,35 @@ TEST_F(Dining, TheScriptWashesBothPairsOfHandsThenFeedsTheMealToTheSticker) {
     EXPECT_EQ(end[3].find_first_not_of("0123456789"), std::string::npos);
     end[3] = "d";
     EXPECT_EQ(end, (std::vector<std::string>{"eat", "receive_reward", "100", "d", "0", "win"}));
+}
+
+// The sink's wall, and the close-up's dimming over it, reach past every edge of every tablet shape from
+// 4:3 to 21:9, so no screen shows the bare background around the wall or a bright strip by the close-up.
+TEST_F(Dining, TheSinksWallAndTheCloseUpsDimmingFillEveryShapeOfScreen) {
+    Testing::ScreenRestorer restore;
+    DiningGameManager* game = Open();
+    ASSERT_NE(game, nullptr);
+    Node* wall = game->washState->GetNode()->Find("Wall");
+    Node* dim = game->washState->GetNode()->Find("CloseUp/Holder/Dim");
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(dim, nullptr);
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{1024, 768}, Shape{2048, 1536}, Shape{1280, 800}, Shape{1280, 720},
+                              Shape{2340, 1080}, Shape{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Screen::SetSize(shape.width, shape.height);
+        RunFrames(2);
+        const Rect shown = RectTransform::Of(wall)->WorldRect();
+        const Rect screen = Testing::ScreenInWorld();
+        EXPECT_TRUE(Testing::Covers(shown, screen));
+        // The dimming, centred like the wall, at the size the close-up shows it (its holder at scale 1).
+        const float unit = shown.width / RectTransform::Of(wall)->LocalRect().width;
+        const Vec2 dimmed = RectTransform::Of(dim)->LocalRect().Size() * unit;
+        EXPECT_GE(dimmed.x, screen.width);
+        EXPECT_GE(dimmed.y, screen.height);
+    }
 }
 
 TEST_F(Dining, EatingUpWinsOnceWithTheStickerSavedThenTheMenuAndNoBack) {

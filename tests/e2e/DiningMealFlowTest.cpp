@@ -173,9 +173,7 @@ TEST_F(DiningMealFlow, TheHandAndTheShelfComeFromBeyondTheRightEdgeOfEveryShape)
     struct Shape {
         int width, height;
     };
-    struct RestoreScreen {
-        ~RestoreScreen() { Screen::SetSize(1280, 720); }
-    } restore;
+    Testing::ScreenRestorer restore;
     for (const Shape shape : {Shape{1024, 768}, Shape{1280, 720}, Shape{1680, 720}}) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
         Screen::SetSize(shape.width, shape.height);

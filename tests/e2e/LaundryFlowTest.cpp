@@ -3,6 +3,7 @@
 // would see it: the markers at every change, the events, the saved sticker; and the ways out of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@
 #include "content/MiniGames.h"
 #include "content/Shell.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/analytics/GAManager.h"
 #include "game/autoplay/Player.h"
 #include "game/framework/BinaryDataManager.h"
@@ -75,6 +79,11 @@ protected:
         watch = Node::Create("MarkerWatch")->AddComponent<MarkerWatch>();
         return panel;
     }
+    // The same on a screen of `width` x `height` pixels (the fixture gives the default size back).
+    WashClothesController* OpenAt(int width, int height) {
+        Engine::Screen::SetSize(width, height);
+        return Open();
+    }
     bool Play() { return Autoplay::PlayScripts::Of(MiniGameName::WashingMiniGame)(player); }
 
     std::vector<std::string> Names() const { return analytics->Names(); }
@@ -102,6 +111,7 @@ protected:
     std::shared_ptr<Testing::RecordingAnalytics> analytics = std::make_shared<Testing::RecordingAnalytics>();
     Autoplay::Player player{world(), input(), child()};
     MarkerWatch* watch = nullptr;
+    Testing::ScreenRestorer restoreScreen;
 };
 
 TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker) {
@@ -139,6 +149,65 @@ TEST_F(LaundryFlow, AChildWashesRinsesWringsAndHangsEverythingAndWinsTheSticker)
     EXPECT_EQ(player.Shots(), (std::vector<std::string>{"open", "half-soaped", "wash", "change-water",
                                                         "wringing", "sun", "reward", "menu"}));
     EXPECT_EQ(delays, (std::vector<float>{0.5f, 3, 3}));
+}
+
+// On a 4:3 tablet the floor and the grass reach the screen's bottom, and the hand's circle on the tap,
+// and everything after it, plays as on a wide screen.
+TEST_F(LaundryFlow, OnA4By3ScreenTheGroundReachesTheBottomAndTheLaundryPlaysToItsSticker) {
+    WashClothesController* panel = OpenAt(1024, 768);
+    ASSERT_NE(panel, nullptr);
+    const float bottom = Engine::Camera::ScreenToWorld({0, 0}).y;
+    for (const char* ground : {"WashScreen/Floor", "DryScreen/Grass"}) {
+        Node* n = panel->GetNode()->Find(ground);
+        ASSERT_NE(n, nullptr) << ground;
+        EXPECT_LE(Engine::RectTransform::Of(n)->WorldRect().y, bottom) << ground;
+    }
+    ASSERT_TRUE(Play()) << player.Failure();
+    EXPECT_EQ(WashClothesController::lastStep + "/" + WashClothesController::progress, "receive_reward/100");
+}
+
+// Once the water has run, the tap goes away past the left edge, on a 21:9 screen too, rather than hang
+// over the quit button.
+TEST_F(LaundryFlow, OnA21By9ScreenTheTapGoesOffTheScreenAfterTheWater) {
+    WashClothesController* panel = OpenAt(2520, 1080);
+    ASSERT_NE(panel, nullptr);
+    Node* tap = panel->GetNode()->Find("WashScreen/Tap");
+    ASSERT_NE(tap, nullptr);
+    ASSERT_TRUE(child().FollowHint(15)) << child().LastHint();
+    ASSERT_TRUE(child().WaitUntil([] { return WashClothesController::lastStep == "put_in_basin"; }, 15));
+    EXPECT_LT(Engine::RectTransform::Of(tap)->WorldRect().XMax(), Engine::Camera::ScreenToWorld({0, 0}).x);
+}
+
+// On a 21:9 screen each screen shows nothing of what waits beside it: at the washing, neither the
+// drying screen, the drying basket nor the grown-up's hands; once the drying screen has slid in, nothing of
+// the washing screen (its basket draws above the drying screen).
+TEST_F(LaundryFlow, OnA21By9ScreenNeitherScreenShowsWhatWaitsBesideIt) {
+    WashClothesController* panel = OpenAt(2520, 1080);
+    ASSERT_NE(panel, nullptr);
+    const float left = Engine::Camera::ScreenToWorld({0, 0}).x;
+    const float right = Engine::Camera::ScreenToWorld({2520, 0}).x;
+    auto leftmost = [](Node* n) {
+        float x = 1e9f;
+        for (Engine::Image* image : n->GetComponentsInChildren<Engine::Image>(true))
+            x = std::min(x, Engine::RectTransform::Of(image->GetNode())->WorldRect().x);
+        return x;
+    };
+    for (const char* beside :
+         {"DryScreen", "WashScreen/Basket", "WashScreen/Outside/Hand", "WashScreen/Outside/CloseUp/Hand"}) {
+        Node* n = panel->GetNode()->Find(beside);
+        ASSERT_NE(n, nullptr) << beside;
+        EXPECT_GT(leftmost(n), right) << beside;
+    }
+    Node* basket = panel->GetNode()->Find("WashScreen/Basket");
+    ASSERT_NE(basket, nullptr);
+    float basketRight = -1e9f;
+    watch->eachFrame = [&] {
+        if (WashClothesController::lastStep == "air-dry")
+            basketRight = Engine::RectTransform::Of(basket)->WorldRect().XMax();
+    };
+    ASSERT_TRUE(Play()) << player.Failure();
+    ASSERT_GT(basketRight, -1e9f);  // the drying was reached and seen
+    EXPECT_LT(basketRight, left);
 }
 
 // A child who owns the whole album still finishes the laundry: the win goes straight back to the menu.

@@ -115,11 +115,12 @@ protected:
             .listStickerOwner;
     }
 
-    // Draws the screen offscreen and returns the pixel (0xRRGGBB) at a screen point, origin bottom-left;
-    // with RT_SHOT_DIR set, also writes the picture there as `name`.png for a person to look at.
+    // Draws the screen offscreen as a screenshot does (a still, every picture sharp at its size) and
+    // returns the pixel (0xRRGGBB) at a screen point, origin bottom-left; with RT_SHOT_DIR set, also
+    // writes the picture there as `name`.png for a person to look at.
     uint32_t Draw(const std::string& name, Vec2 at) {
         auto target = RenderTarget::Offscreen(Screen::Width(), Screen::Height());
-        Presentation::Of(world()).RenderTo(*target);
+        Presentation::Of(world()).RenderStill(*target);
         if (const char* dir = std::getenv("RT_SHOT_DIR"))
             target->SavePng(std::string(dir) + "/" + name + ".png");
         SDL_Surface* s = target->Surface();

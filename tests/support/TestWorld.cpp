@@ -2,14 +2,38 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <string>
 
 #include "engine/core/Node.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ProcessState.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 
 namespace Testing {
+
+ScreenRestorer::~ScreenRestorer() {
+    Engine::Screen::SetSize(1280, 720);
+}
+
+Engine::Rect ScreenInWorld() {
+    const Engine::Vec3 low = Engine::Camera::ScreenToWorld({0, 0});
+    const Engine::Vec3 high = Engine::Camera::ScreenToWorld(
+        {static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())});
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+::testing::AssertionResult Covers(const Engine::Rect& outer, const Engine::Rect& inner) {
+    auto text = [](const Engine::Rect& r) {
+        return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") to (" + std::to_string(r.XMax()) +
+               ", " + std::to_string(r.YMax()) + ")";
+    };
+    if (outer.x <= inner.x && outer.y <= inner.y && outer.XMax() >= inner.XMax() &&
+        outer.YMax() >= inner.YMax())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text(outer) << " does not cover " << text(inner);
+}
 
 LogRecorder::LogRecorder() {
     token_ = Engine::Log::AddSink([this](const Engine::LogLine& line) { lines_.push_back(line); });

@@ -12,6 +12,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
+#include "engine/render/DrawList.h"
 #include "game/autoplay/ChildDriver.h"
 #include "game/autoplay/InputDriver.h"
 
@@ -20,6 +21,20 @@ namespace Testing {
 using Autoplay::Child;
 using Autoplay::DragGesture;
 using Autoplay::InputDriver;
+
+// Gives the screen back its default size (1280 x 720) at the end of its scope, however the test ended:
+// a test that sets other sizes holds one.
+struct ScreenRestorer {
+    ScreenRestorer() = default;
+    ScreenRestorer(const ScreenRestorer&) = delete;
+    ScreenRestorer& operator=(const ScreenRestorer&) = delete;
+    ~ScreenRestorer();
+};
+
+// The screen's rectangle in world units.
+Engine::Rect ScreenInWorld();
+// Whether `outer` covers all of `inner`; the failure names both.
+::testing::AssertionResult Covers(const Engine::Rect& outer, const Engine::Rect& inner);
 
 class LogRecorder {
 public:

@@ -21,7 +21,10 @@ void WashClothesController::ShowDryState() {
         if (quitBtn) quitBtn->GetNode()->SetActive(false);
         movesDry = Engine::Tweens::NewSequence();
         movesDry.SetTarget(this);
-        movesDry.Append(Engine::ComponentTweens::AnchorPosAxis(wash, 0, -width, 1));
+        // The drying screen may wait a gap beyond the washing screen: the washing screen goes that much
+        // further, so the two move together.
+        const float gap = dry ? dry->AnchoredPosition().x : 0;
+        movesDry.Append(Engine::ComponentTweens::AnchorPosAxis(wash, 0, -width - gap, 1));
         movesDry.Join(Engine::ComponentTweens::AnchorPosAxis(dry, 0, -width, 1));
         movesDry.AppendCallback(WhileVisiting([this] {
             CallBlockImg(false);

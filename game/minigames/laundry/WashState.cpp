@@ -163,7 +163,10 @@ void WashState::PlayWater() {
 
 void WashState::MoveTap() {
     Ref<WashState> self(this);
-    CT::AnchorPosAxis(tap ? Engine::RectTransform::Of(tap->GetNode()) : nullptr, 0, -10.0f, 0.5f)
+    // Off past the left edge of the widest screen: the tap hangs from the screen's left side, and a 21:9
+    // screen shows about 350 canvas units more on each side than the reference screen.
+    constexpr float kTapAwayX = -400;
+    CT::AnchorPosAxis(tap ? Engine::RectTransform::Of(tap->GetNode()) : nullptr, 0, kTapAwayX, 0.5f)
         .OnComplete([self] {
             if (!self) return;
             if (self->rubState) self->rubState->GetNode()->SetActive(true);

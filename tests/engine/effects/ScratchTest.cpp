@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/effects/ScratchSurface.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "tests/support/SoftwareWindow.h"
 #include "tests/support/TestWorld.h"
@@ -171,6 +173,37 @@ TEST_F(ScratchSurfaceTest, ASurfaceOnAMovedNodeMapsWorldPointsIntoItsMask) {
     EXPECT_NEAR(corner.y, 0, 1e-3);
 }
 
+// A coarse mask on a large screen: the shown picture has the screen's pixels, and an erased disc's edge
+// fades over several of them instead of jumping in the mask's enlarged steps.
+TEST_F(ScratchSurfaceTest, ACoarseMaskShowsSmoothEdgesAtTheScreensOwnPixels) {
+    Testing::ScreenRestorer restore;
+    struct Case {
+        int width, height;
+        int shownWidth;  // the 4-unit picture across a 10-unit-high view
+    };
+    for (const Case c : {Case{1280, 720, 288}, Case{2560, 1440, 576}}) {
+        SCOPED_TRACE(c.width);
+        Screen::SetSize(c.width, c.height);
+        auto* s = Node::Create("Surface")->AddComponent<ScratchSurface>();
+        s->Initialize({4, 2}, 32, 16);  // 9 or 18 screen pixels a mask pixel
+        s->Mask()->Stamp({16, 8}, 6, 6, ScratchBrushMode::Erase);
+        const Texture& shown = *s->SyncPicture()->texture;
+        EXPECT_EQ(shown.Width(), c.shownWidth);
+        EXPECT_EQ(shown.Height(), c.shownWidth / 2);
+        // Along the middle row, screen pixel by screen pixel.
+        float largestStep = 0, previous = shown.AlphaAt(0.5f / c.shownWidth, 0.5f);
+        for (int i = 1; i < c.shownWidth; ++i) {
+            const float alpha = shown.AlphaAt((static_cast<float>(i) + 0.5f) / c.shownWidth, 0.5f);
+            largestStep = std::max(largestStep, std::fabs(alpha - previous));
+            previous = alpha;
+        }
+        EXPECT_LT(largestStep, 0.2f);
+        EXPECT_EQ(shown.AlphaAt(0.02f, 0.5f), 1);  // untouched at the left
+        EXPECT_EQ(shown.AlphaAt(0.5f, 0.5f), 0);   // erased in the middle
+        Destroy(s->GetNode());
+    }
+}
+
 // A stroke changes a small part of the mask: the window uploads that part of the picture again, not the
 // whole, and shows what a whole upload of the scratched picture shows.
 TEST_F(ScratchSurfaceTest, AStrokeUploadsOnlyItsRectangleToTheWindow) {
@@ -181,19 +214,25 @@ TEST_F(ScratchSurfaceTest, AStrokeUploadsOnlyItsRectangleToTheWindow) {
     const std::vector<uint8_t> before = s->Mask()->Pixels();
     s->ScratchLine({-1, 0.5f}, {0.5f, 0.5f});
     Step();
-    // The box round the pixels the stroke changed, in texture rows (top down).
+    // The box round the pixels the stroke changed, in texture rows (top down) and in the texture's own
+    // pixels, which are the screen's (`k` of them a mask pixel); a shown pixel mixes its nearest mask
+    // pixels, so the box may grow by a mask pixel and two shown pixels of rounding.
     PixelRect changed;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
             if (s->Mask()->At(x, y) != before[static_cast<size_t>(y) * 200 + x])
                 changed.Include({x, 99 - y, x + 1, 100 - y});
     ASSERT_FALSE(changed.Empty());
+    const float k = static_cast<float>(texture->Width()) / 200;
+    auto scaled = [k](int v) { return static_cast<int>(std::lround(static_cast<float>(v) * k)); };
+    const PixelRect shown{scaled(changed.x0), scaled(changed.y0), scaled(changed.x1), scaled(changed.y1)};
     const std::vector<uint32_t> drawn = window.Draw(texture);
     const int64_t uploaded = window.target->LastDraw().uploadedPixels;
-    EXPECT_GE(uploaded, changed.Area());
-    const PixelRect grown{changed.x0 - 1, changed.y0 - 1, changed.x1 + 1, changed.y1 + 1};
+    EXPECT_GE(uploaded, shown.Area());
+    const PixelRect grown{scaled(changed.x0 - 1) - 2, scaled(changed.y0 - 1) - 2, scaled(changed.x1 + 1) + 2,
+                          scaled(changed.y1 + 1) + 2};
     EXPECT_LE(uploaded, grown.Area());
-    EXPECT_LT(uploaded, 200 * 100 / 4);
+    EXPECT_LT(uploaded, texture->Width() * texture->Height() / 4);
     Testing::SoftwareWindow whole(200, 100);
     EXPECT_EQ(drawn, whole.Draw(texture));
 }
