@@ -1,7 +1,10 @@
-// 10,000 concurrent float tweens with eases, advanced frame by frame: the engine's library and, in the
-// same run, Debian's tweeny on the same workload. Two workloads: ten eases mixed (each tween its own,
-// round robin: the realistic case) and one ease (OutQuad) for all. Prints ns_per_tween_update for each
-// and the ratios (tweeny's time over ours: 4 or more with the eases mixed meets the target).
+// 10,000 concurrent float tweens with eases, advanced frame by frame: the engine's library and, side by
+// side in the same benchmark, Debian's tweeny on the same workload. Two workloads: ten eases mixed (each
+// tween its own, round robin: the realistic case) and one ease (OutQuad) for all. The two libraries take
+// turns, a round of 64 frames each, within every repetition (see BM_FloatTweensSideBySide); each
+// repetition gives both figures and their ratio. Prints, per workload, the medians of the ns per tween
+// update and of the ratios over five repetitions (tweeny's time over ours: 4 or more with the eases
+// mixed meets the target), and the lowest ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,25 +67,32 @@ tweeny::tween<float> TweenyWithEase(int kind) {
     return t;
 }
 
-// The best ns per tween update seen, by workload ([0] mixed eases, [1] one ease), over every run of a
-// benchmark (repetitions included): the machine is shared, and the least disturbed run is the figure.
-double gEngineNs[2] = {0, 0};
-double gTweenyNs[2] = {0, 0};
-void KeepBest(double& best, double ns) {
-    best = best > 0 ? std::min(best, ns) : ns;
+// Both libraries run side by side in one benchmark per workload: each iteration steps the engine's
+// tweens for a round of frames, then tweeny's for as many, and a repetition's ratio is taken between its
+// own two sums. The machine is shared and its speed swings by half within seconds; measured side by
+// side, both libraries see the same swings. The first frame after each switch warms the caches again
+// and is not counted.
+constexpr int kFramesPerRound = 64;
+
+struct Figures {
+    std::vector<double> engineNs, tweenyNs, ratio;  // one of each per repetition
+};
+Figures gFigures[2];  // [0] mixed eases, [1] one ease
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// Runs `frame` once untimed, then kFramesPerRound times timed; returns the timed nanoseconds.
 template <class Frame>
-double TimeFrames(benchmark::State& state, Frame frame) {
-    double ns = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    }
-    const double perTween = ns / (static_cast<double>(state.iterations()) * kTweens);
-    state.counters["ns_per_tween_update"] = perTween;
-    return perTween;
+double TimeRound(Frame& frame) {
+    frame();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFramesPerRound; ++i) frame();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // state.range(0): 0 mixed eases, 1 one ease.
@@ -90,39 +100,58 @@ int EaseKind(const benchmark::State& state, int i) {
     return state.range(0) == 0 ? i % kEaseKinds : 1;
 }
 
-void BM_EngineFloatTweens(benchmark::State& state) {
+void BM_FloatTweensSideBySide(benchmark::State& state) {
+    // The engine: every tween through the public API, a getter and a setter lambda each.
     Engine::Tweens::Clear();
-    std::vector<float> values(kTweens, 0.0f);
+    std::vector<float> engineValues(kTweens, 0.0f);
     for (int i = 0; i < kTweens; ++i) {
-        float* slot = &values[static_cast<size_t>(i)];
+        float* slot = &engineValues[static_cast<size_t>(i)];
         Engine::Tweens::To([slot] { return *slot; }, [slot](float v) { *slot = v; }, 1.0f, kDurationSeconds)
             .SetEase(kEases[EaseKind(state, i)])
             .SetLoops(-1, Engine::LoopType::Restart);
     }
-    KeepBest(gEngineNs[state.range(0)],
-             TimeFrames(state, [] { Engine::Tweens::Update(kFrameSeconds, kFrameSeconds); }));
-    if (Engine::Tweens::ActiveCount() != kTweens) state.SkipWithError("tweens ended early");
-    benchmark::DoNotOptimize(values.data());
-    Engine::Tweens::Clear();
-}
+    auto engineFrame = [] { Engine::Tweens::Update(kFrameSeconds, kFrameSeconds); };
 
-void BM_TweenyFloatTweens(benchmark::State& state) {
-    std::vector<float> values(kTweens, 0.0f);
+    std::vector<float> tweenyValues(kTweens, 0.0f);
     std::vector<tweeny::tween<float>> tweens;
     tweens.reserve(kTweens);
     for (int i = 0; i < kTweens; ++i) tweens.push_back(TweenyWithEase(EaseKind(state, i)));
-    KeepBest(gTweenyNs[state.range(0)], TimeFrames(state, [&] {
-                 for (size_t i = 0; i < tweens.size(); ++i) {
-                     values[i] = tweens[i].step(kFrameMs);
-                     if (tweens[i].progress() >= 1.0f) tweens[i].seek(0);  // loop, as the engine's tweens do
-                 }
-             }));
-    benchmark::DoNotOptimize(values.data());
+    auto tweenyFrame = [&] {
+        for (size_t i = 0; i < tweens.size(); ++i) {
+            tweenyValues[i] = tweens[i].step(kFrameMs);
+            if (tweens[i].progress() >= 1.0f) tweens[i].seek(0);  // loop, as the engine's tweens do
+        }
+    };
+
+    double engineNs = 0;
+    double tweenyNs = 0;
+    for (auto _ : state) {
+        engineNs += TimeRound(engineFrame);
+        tweenyNs += TimeRound(tweenyFrame);
+    }
+    if (Engine::Tweens::ActiveCount() != kTweens) state.SkipWithError("tweens ended early");
+    benchmark::DoNotOptimize(engineValues.data());
+    benchmark::DoNotOptimize(tweenyValues.data());
+    Engine::Tweens::Clear();
+
+    const double updates = static_cast<double>(state.iterations()) * kFramesPerRound * kTweens;
+    Figures& figures = gFigures[state.range(0)];
+    figures.engineNs.push_back(engineNs / updates);
+    figures.tweenyNs.push_back(tweenyNs / updates);
+    figures.ratio.push_back(tweenyNs / engineNs);
+    state.counters["engine_ns"] = engineNs / updates;
+    state.counters["tweeny_ns"] = tweenyNs / updates;
+    state.counters["ratio"] = tweenyNs / engineNs;
 }
 }  // namespace
 
-BENCHMARK(BM_EngineFloatTweens)->Arg(0)->Arg(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TweenyFloatTweens)->Arg(0)->Arg(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+// A fixed count of rounds (about half a second a repetition), so that every call is a repetition.
+BENCHMARK(BM_FloatTweensSideBySide)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -131,9 +160,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const char* const workloads[2] = {"ten eases mixed", "one ease"};
     for (int w = 0; w < 2; ++w) {
-        if (gEngineNs[w] <= 0 || gTweenyNs[w] <= 0) continue;
-        std::printf("%s: engine %.2f ns, tweeny %.2f ns per tween update; ratio (tweeny / engine) %.2fx\n",
-                    workloads[w], gEngineNs[w], gTweenyNs[w], gTweenyNs[w] / gEngineNs[w]);
+        const Figures& f = gFigures[w];
+        if (f.ratio.empty()) continue;
+        std::printf(
+            "%s: engine %.2f ns, tweeny %.2f ns per tween update; ratio (tweeny / engine) %.2fx"
+            " (median of %zu side-by-side repetitions, lowest %.2fx)\n",
+            workloads[w], Median(f.engineNs), Median(f.tweenyNs), Median(f.ratio), f.ratio.size(),
+            *std::min_element(f.ratio.begin(), f.ratio.end()));
     }
     return 0;
 }

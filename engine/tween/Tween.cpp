@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,8 @@ void NoteEnded();
 void LeaveLane(TweenCore& core);
 // Brings `elapsed` up to date: the frame update's fast cases advance only `loopTime`.
 void SyncElapsed(TweenCore& core);
+// The loops the tween has finished, as its observers see them.
+int CompletedLoopsSeen(const TweenCore& core);
 
 // Frame times are floats summed into doubles; a step that lands within this of a boundary has reached it.
 constexpr double kTimeEpsilon = 1e-5;
@@ -271,10 +274,11 @@ using detail::TweenCore;
 
 // The frame update's fast lane: running tweens with a named ease and no update callback, inside one of
 // their restart loops. Their clocks live in groups, one per ease and clock (scaled or unscaled), as
-// arrays that the first pass of the update walks straight through: it advances every clock, eases the
-// whole group at once and leaves each tween's value in `value`, by list index. The second pass walks the
-// list in order and hands each lane tween its value through its sink (a float tween whose setter is
-// copyable, see ValueSink, is set without touching the tween itself).
+// arrays that the first pass of the update walks straight through: one loop per ease advances every
+// clock, eases it and leaves each tween's value in `value`, by list index. The second pass walks the
+// list in order and hands each lane tween its value through its lane entry, a stretch of tweens with the
+// same kind of entry at a time (see LaneEntry; a float tween whose setter is small and copyable is set
+// from a copy in its entry, without touching the tween itself).
 // While a tween is in the lane its loop time is its group's; every change of the tween's settings or
 // state takes it out first (LeaveLane), and the full update puts it back after a step that leaves it
 // laneable. Between the two passes a lane tween's clock has moved but its value is not yet set: until
@@ -291,22 +295,9 @@ struct EaseGroup {
 };
 
 struct LaneSlot {
-    uint32_t pos = 0;   // in its group
-    uint8_t group = 0;  // ease * 2 + update type
-    bool inLane = false;
-    bool useCopy = false;  // the sink calls a copy of its `copy`, not its `target`
-};
-
-struct LaneSink {
-    struct Copy {
-        alignas(void*) unsigned char bytes[detail::ValueSink<float>::kCopyableBytes];
-    };
-    void (*apply)(void*, float);
-    const ObjectBlock* owner;  // when set, the step is left to the full update once it is destroyed
-    union {
-        void* target;
-        Copy copy;
-    };
+    uint32_t pos = 0;      // in its group
+    uint8_t group = 0;     // ease * 2 + update type
+    bool wrapped = false;  // its loop restarted in this frame's first pass (see WrapInLane)
 };
 
 constexpr size_t kGroupCount = static_cast<size_t>(kEaseCount) * 2;
@@ -316,14 +307,15 @@ struct Manager {
     std::vector<std::shared_ptr<TweenCore>> tweens;
     // One entry of each per element of `tweens`.
     std::vector<LaneSlot> slot;
-    std::vector<LaneSink> sink;
-    std::vector<float> value;  // this frame's value of each lane tween
+    std::vector<detail::LaneEntry> entry;   // `run` is set while the tween is in the lane
+    std::vector<const ObjectBlock*> owner;  // of a lane tween set through RunCores, when it has one
+    std::vector<float> value;               // this frame's value of each lane tween
     std::array<EaseGroup, kGroupCount> groups;
-    std::vector<float> progress;    // room for one group's progress
-    std::vector<int32_t> stepped;   // and whether each stays inside its loop
     std::vector<uint32_t> leaving;  // lane tweens whose loop ends this frame
+    std::vector<uint32_t> wrapped;  // lane tweens whose loop restarted in this frame's first pass
     // During the second pass, the list index it has reached: lane tweens after it have not been set yet.
     size_t pendingAfter = kNothingPending;
+    uint32_t listSerial = 0;  // changes whenever the lists may move: a tween made, or all dropped
     TweenSettings settings;
     uint64_t worldSerial = 0;
     bool updating = false;
@@ -348,7 +340,10 @@ void DropAll(Manager& m) {
     std::vector<std::shared_ptr<TweenCore>> dropped;
     dropped.swap(m.tweens);
     m.slot.clear();
-    m.sink.clear();
+    m.entry.clear();
+    m.owner.clear();
+    m.wrapped.clear();
+    ++m.listSerial;
     ClearGroups(m);
     for (const auto& core : dropped) {
         core->hot.active = false;
@@ -356,37 +351,76 @@ void DropAll(Manager& m) {
     }
 }
 
-void ApplyFactor(void* core, float factor) {
-    static_cast<TweenCore*>(core)->Apply(factor);
+bool InLane(const Manager& m, size_t index) {
+    return m.entry[index].run != nullptr;
+}
+
+template <class P>
+P* PayloadPointer(const detail::LaneEntry& entry) {
+    P* p;
+    std::memcpy(&p, entry.payload, sizeof p);
+    return p;
+}
+
+// Lane entries of float tweens without an owner whose setter is kept in the tween: the payload points
+// at the setter.
+size_t RunSetters(const detail::LaneCursor& cursor, size_t i) {
+    const uint32_t serial = *cursor.serial;
+    for (; i < cursor.end && cursor.entries[i].run == &RunSetters; ++i) {
+        *cursor.reached = i;
+        (*PayloadPointer<const detail::ValueSink<float>>(cursor.entries[i]))(cursor.values[i]);
+        if (*cursor.serial != serial) return i + 1;
+    }
+    return i;
+}
+
+// Lane entries of tweens with an owner, and of tweens of other values that apply the eased progress
+// themselves: the payload points at the tween. Stops at a tween whose owner is gone.
+size_t RunCores(const detail::LaneCursor& cursor, size_t i) {
+    const Manager& m = M();
+    const uint32_t serial = *cursor.serial;
+    for (; i < cursor.end && cursor.entries[i].run == &RunCores; ++i) {
+        const ObjectBlock* owner = m.owner[i];
+        if (owner != nullptr && owner->object == nullptr) return i;
+        *cursor.reached = i;
+        auto* core = PayloadPointer<TweenCore>(cursor.entries[i]);
+        if (core->hot.isFloatValue)
+            static_cast<detail::ValueTweener<float>*>(core)->setter(cursor.values[i]);
+        else
+            core->Apply(cursor.values[i]);
+        if (*cursor.serial != serial) return i + 1;
+    }
+    return i;
 }
 
 // Puts the tween at `index` of the list into the lane when its state allows.
 void EnterLane(Manager& m, size_t index, TweenCore& core) {
-    if (!core.Laneable() || core.slot != static_cast<int>(index)) return;
+    if (!core.Laneable() || core.slot != static_cast<int>(index) || InLane(m, index)) return;
     LaneSlot& slot = m.slot[index];
-    if (slot.inLane) return;
-    LaneSink& sink = m.sink[index];
+    detail::LaneEntry& entry = m.entry[index];
     const Ease ease = static_cast<int>(core.ease) < kEaseCount ? core.ease : Ease::Linear;  // as ease::At
     slot.group = static_cast<uint8_t>(static_cast<size_t>(ease) * 2 + static_cast<size_t>(core.updateType));
     float start = 0;
     float change = 1;
-    slot.useCopy = false;
-    sink.owner = core.hot.hasOwner ? core.extras->owner.get() : nullptr;
+    const void* payload = &core;
+    entry.run = &RunCores;
+    m.owner[index] = core.hot.hasOwner ? core.extras->owner.get() : nullptr;
     if (core.hot.isFloatValue) {
         auto& value = static_cast<detail::ValueTweener<float>&>(core);
         start = value.start;
         change = value.change;
-        sink.apply = value.setter.Call();
-        if (value.setter.Copyable()) {
-            slot.useCopy = true;
-            std::memcpy(sink.copy.bytes, value.setter.Storage(), sizeof(sink.copy.bytes));
-        } else {
-            sink.target = value.setter.Target();
+        if (!core.hot.hasOwner) {
+            if (value.setter.Batched() != nullptr) {
+                entry.run = value.setter.Batched();
+                payload = nullptr;
+                std::memcpy(entry.payload, value.setter.Storage(), sizeof entry.payload);
+            } else {
+                entry.run = &RunSetters;
+                payload = &value.setter;
+            }
         }
-    } else {
-        sink.apply = &ApplyFactor;
-        sink.target = &core;
     }
+    if (payload != nullptr) std::memcpy(entry.payload, &payload, sizeof payload);
     EaseGroup& g = m.groups[slot.group];
     slot.pos = static_cast<uint32_t>(g.Size());
     g.loopTime.push_back(core.loopTime);
@@ -396,22 +430,31 @@ void EnterLane(Manager& m, size_t index, TweenCore& core) {
     g.start.push_back(start);
     g.change.push_back(change);
     g.index.push_back(static_cast<uint32_t>(index));
-    slot.inLane = true;
 }
 
-// The loop time of the lane tween at `index`, as its observers see it (see EaseGroup).
+// The lane tween at `index` has not been set yet this frame: observers see it as it was (see EaseGroup).
+bool Pending(const Manager& m, size_t index) {
+    return m.pendingAfter != kNothingPending && index > m.pendingAfter;
+}
+
+// The loop time of the lane tween at `index`, as its observers see it.
 float LaneLoopTime(const Manager& m, size_t index) {
     const LaneSlot& slot = m.slot[index];
     const EaseGroup& g = m.groups[slot.group];
-    return m.pendingAfter != kNothingPending && index > m.pendingAfter ? g.previous[slot.pos]
-                                                                       : g.loopTime[slot.pos];
+    return Pending(m, index) ? g.previous[slot.pos] : g.loopTime[slot.pos];
+}
+
+// The loops of the lane tween at `index` that its observers see as finished: one fewer than counted
+// while a loop restart of this frame's first pass has not been set yet.
+int LaneLoopsSeen(const Manager& m, size_t index, const TweenCore& core) {
+    return core.completedLoops - (m.slot[index].wrapped && Pending(m, index) ? 1 : 0);
 }
 
 // Takes the tween at `index` out of the lane, with `loopTime` as its loop time.
 void Unlane(Manager& m, size_t index, TweenCore& core, float loopTime) {
     LaneSlot& slot = m.slot[index];
     core.loopTime = loopTime;
-    slot.inLane = false;
+    m.entry[index].run = nullptr;
     EaseGroup& g = m.groups[slot.group];
     const size_t last = g.Size() - 1;
     if (slot.pos != last) {
@@ -425,6 +468,16 @@ void Unlane(Manager& m, size_t index, TweenCore& core, float loopTime) {
     g.index.pop_back();
 }
 
+// Takes the lane tween at `index` out of the lane as it was before this frame, its value not set.
+void UnlaneUnset(Manager& m, size_t index, TweenCore& core) {
+    LaneSlot& slot = m.slot[index];
+    if (slot.wrapped) {
+        --core.completedLoops;
+        slot.wrapped = false;
+    }
+    Unlane(m, index, core, m.groups[slot.group].previous[slot.pos]);
+}
+
 }  // namespace
 
 void detail::NoteEnded() {
@@ -435,18 +488,35 @@ void detail::LeaveLane(TweenCore& core) {
     if (core.slot < 0) return;
     Manager& m = M();
     const auto index = static_cast<size_t>(core.slot);
-    if (m.slot[index].inLane) Unlane(m, index, core, LaneLoopTime(m, index));
+    if (!InLane(m, index)) return;
+    if (Pending(m, index))
+        UnlaneUnset(m, index, core);
+    else
+        Unlane(m, index, core, m.groups[m.slot[index].group].loopTime[m.slot[index].pos]);
 }
 
 void detail::SyncElapsed(TweenCore& core) {
+    int loops = core.completedLoops;
     if (core.slot >= 0) {
         const Manager& m = M();
         const auto index = static_cast<size_t>(core.slot);
-        if (m.slot[index].inLane) core.loopTime = LaneLoopTime(m, index);
+        if (InLane(m, index)) {
+            core.loopTime = LaneLoopTime(m, index);
+            loops = LaneLoopsSeen(m, index, core);
+        }
     }
     if (core.hot.simple && core.hot.active) {
-        core.elapsed = core.completedLoops * static_cast<double>(core.duration) + core.loopTime;
+        core.elapsed = loops * static_cast<double>(core.duration) + core.loopTime;
     }
+}
+
+int detail::CompletedLoopsSeen(const TweenCore& core) {
+    if (core.slot >= 0) {
+        const Manager& m = M();
+        const auto index = static_cast<size_t>(core.slot);
+        if (InLane(m, index)) return LaneLoopsSeen(m, index, core);
+    }
+    return core.completedLoops;
 }
 
 namespace {
@@ -717,7 +787,7 @@ float Tween::Elapsed() const {
     return static_cast<float>(core_->elapsed);
 }
 int Tween::CompletedLoops() const {
-    return core_ ? core_->completedLoops : 0;
+    return core_ ? detail::CompletedLoopsSeen(*core_) : 0;
 }
 float Tween::Delay() const {
     return core_ ? core_->delay : 0;
@@ -813,7 +883,9 @@ Tween Tweens::Start(std::shared_ptr<TweenCore> core, float duration) {
     core->slot = static_cast<int>(m.tweens.size());
     m.tweens.push_back(core);
     m.slot.push_back({});
-    m.sink.push_back({});
+    m.entry.push_back({});
+    m.owner.push_back(nullptr);
+    ++m.listSerial;
     return Tween(std::move(core));
 }
 
@@ -929,9 +1001,21 @@ int Tweens::ActiveCount() {
 
 namespace {
 
-// Moves the clocks of group `g` on by `dt` where they stay inside their loops, keeping the previous loop
-// times; writes each tween's progress, and -1 in `stepped` where it stays inside (0 where it leaves).
-void AdvanceClocks(EaseGroup& g, float dt, float* progress, int32_t* stepped) {
+// Every lane of `mask` is set (all bits: a comparison that holds).
+inline bool AllSet(detail::ease::Mask4 mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(mask)) == 0xF;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
+// Steps group `g`, whose ease is E (as a number), by `dt`: moves each clock on where it stays inside its
+// loop, keeping the previous loop time, and leaves the tween's value in `value` at its list index. A
+// tween whose loop ends this frame keeps its clock and goes to `leaving`. Four tweens at a time, with
+// the same operations on each as one at a time (so the same bits).
+template <size_t E>
+void StepGroup(EaseGroup& g, float dt, float* value, std::vector<uint32_t>& leaving) {
     using detail::ease::Float4;
     using detail::ease::Mask4;
     const size_t n = g.Size();
@@ -939,6 +1023,9 @@ void AdvanceClocks(EaseGroup& g, float dt, float* progress, int32_t* stepped) {
     float* previous = g.previous.data();
     const float* limit = g.limit.data();
     const float* invDuration = g.invDuration.data();
+    const float* start = g.start.data();
+    const float* change = g.change.data();
+    const uint32_t* index = g.index.data();
     auto load = [](const float* at) {
         Float4 v;
         std::memcpy(&v, at, sizeof v);
@@ -950,11 +1037,16 @@ void AdvanceClocks(EaseGroup& g, float dt, float* progress, int32_t* stepped) {
         const Float4 next = now + dt;
         const Mask4 inside = next < load(limit + k);
         const Float4 kept = detail::ease::Select(inside, next, now);
-        const Float4 t = kept * load(invDuration + k);  // in [0, 1) even for a tween that leaves
         std::memcpy(previous + k, &now, sizeof now);
         std::memcpy(loopTime + k, &kept, sizeof kept);
-        std::memcpy(progress + k, &t, sizeof t);
-        std::memcpy(stepped + k, &inside, sizeof inside);
+        const Float4 eased = detail::ease::CurveAt<E>(kept * load(invDuration + k));  // t in [0, 1)
+        const Float4 v = load(start + k) + load(change + k) * eased;
+        for (size_t j = 0; j < 4; ++j) value[index[k + j]] = v[j];
+        if (!AllSet(inside)) {
+            for (size_t j = 0; j < 4; ++j) {
+                if (inside[j] == 0) leaving.push_back(index[k + j]);
+            }
+        }
     }
     for (; k < n; ++k) {
         const float now = loopTime[k];
@@ -962,9 +1054,43 @@ void AdvanceClocks(EaseGroup& g, float dt, float* progress, int32_t* stepped) {
         const bool inside = next < limit[k];
         previous[k] = now;
         loopTime[k] = inside ? next : now;
-        progress[k] = loopTime[k] * invDuration[k];
-        stepped[k] = -static_cast<int32_t>(inside);
+        value[index[k]] = start[k] + change[k] * detail::ease::CurveAt<E>(loopTime[k] * invDuration[k]);
+        if (!inside) leaving.push_back(index[k]);
     }
+}
+
+using StepGroupFunction = void (*)(EaseGroup&, float, float*, std::vector<uint32_t>&);
+template <size_t... E>
+constexpr std::array<StepGroupFunction, sizeof...(E)> MakeStepGroups(std::index_sequence<E...>) {
+    return {&StepGroup<E>...};
+}
+// StepGroup by ease.
+constexpr std::array<StepGroupFunction, kEaseCount> kStepGroup =
+    MakeStepGroups(std::make_index_sequence<kEaseCount>{});
+
+// Restarts the loop of the lane tween at `index`, whose loop ends in this frame's step of `dt`, without
+// taking it out of the lane: the step the full update would make (the same arithmetic, so the same
+// value, loop time and loop count), when it would run no callback and the tween goes on in its next
+// loop. The loop count moves on now; observers of the tween see the previous one until the second pass
+// sets it (see LaneLoopsSeen). False when the full update must take the step.
+bool WrapInLane(Manager& m, size_t index, TweenCore& core, float dt) {
+    if (core.extras && core.extras->onStepComplete) return false;
+    if (core.OwnerGone()) return false;
+    LaneSlot& slot = m.slot[index];
+    EaseGroup& g = m.groups[slot.group];
+    const double duration = core.duration;
+    const double elapsed = core.completedLoops * duration + g.loopTime[slot.pos] + dt;
+    if (!core.Endless() && elapsed >= core.PlayLength() - detail::kTimeEpsilon) return false;
+    const int loopIndex = static_cast<int>(std::floor(elapsed / duration));
+    if (loopIndex != core.completedLoops + 1) return false;
+    const float t = static_cast<float>((elapsed - loopIndex * duration) / duration);
+    core.elapsed = elapsed;
+    core.completedLoops = loopIndex;
+    g.loopTime[slot.pos] = t * core.duration;
+    m.value[index] = g.start[slot.pos] + g.change[slot.pos] * detail::ease::At(core.ease, t);
+    slot.wrapped = true;
+    m.wrapped.push_back(static_cast<uint32_t>(index));
+    return true;
 }
 
 // The lane's first pass: advances the clock of every lane tween and computes its value, group by group
@@ -973,38 +1099,19 @@ void AdvanceClocks(EaseGroup& g, float dt, float* progress, int32_t* stepped) {
 void EaseLane(Manager& m, size_t count, float scaledSeconds, float unscaledSeconds) {
     m.value.resize(count);
     m.leaving.clear();
-    float* value = m.value.data();
     for (size_t group = 0; group < m.groups.size(); ++group) {
         EaseGroup& g = m.groups[group];
-        const size_t n = g.Size();
-        if (n == 0) continue;
-        if (m.progress.size() < n) {
-            m.progress.resize(n);
-            m.stepped.resize(n);
-        }
+        if (g.Size() == 0) continue;
         const float dt =
             group % 2 == static_cast<size_t>(UpdateType::Unscaled) ? unscaledSeconds : scaledSeconds;
-        float* progress = m.progress.data();
-        int32_t* stepped = m.stepped.data();  // -1 where the tween stays inside its loop, else 0
-        AdvanceClocks(g, dt, progress, stepped);
-        detail::ease::kCurveOver[group / 2](progress, n);
-        const float* start = g.start.data();
-        const float* change = g.change.data();
-        for (size_t k = 0; k < n; ++k) progress[k] = start[k] + change[k] * progress[k];
-        const uint32_t* index = g.index.data();
-        int32_t inside = 0;
-        for (size_t k = 0; k < n; ++k) {
-            value[index[k]] = progress[k];
-            inside += stepped[k];
-        }
-        if (static_cast<size_t>(-inside) == n) continue;
-        for (size_t k = 0; k < n; ++k) {
-            if (stepped[k] == 0) m.leaving.push_back(index[k]);
-        }
+        kStepGroup[group / 2](g, dt, m.value.data(), m.leaving);
     }
     for (const uint32_t i : m.leaving) {
         const LaneSlot& slot = m.slot[i];
-        Unlane(m, i, *m.tweens[i], m.groups[slot.group].loopTime[slot.pos]);
+        const float dt =
+            slot.group % 2 == static_cast<size_t>(UpdateType::Unscaled) ? unscaledSeconds : scaledSeconds;
+        if (!WrapInLane(m, i, *m.tweens[i], dt))
+            Unlane(m, i, *m.tweens[i], m.groups[slot.group].loopTime[slot.pos]);
     }
 }
 
@@ -1047,16 +1154,18 @@ void Compact(Manager& m) {
         if (kept != i) {
             m.tweens[kept] = std::move(m.tweens[i]);
             m.slot[kept] = m.slot[i];
-            m.sink[kept] = m.sink[i];
+            m.entry[kept] = m.entry[i];
+            m.owner[kept] = m.owner[i];
         }
         ++kept;
     }
     m.tweens.resize(kept);
     m.slot.resize(kept);
-    m.sink.resize(kept);
+    m.entry.resize(kept);
+    m.owner.resize(kept);
     for (size_t i = 0; i < kept; ++i) {
         const LaneSlot& slot = m.slot[i];
-        if (slot.inLane) m.groups[slot.group].index[slot.pos] = static_cast<uint32_t>(i);
+        if (InLane(m, i)) m.groups[slot.group].index[slot.pos] = static_cast<uint32_t>(i);
     }
 }
 
@@ -1071,23 +1180,29 @@ void Tweens::Update(float scaledSeconds, float unscaledSeconds) {
     // In list order, so that of two tweens writing one value the later one wins, as it would alone.
     // Any call may change the list (new tweens go at its end and wait for the next frame) or take a
     // later tween out of the lane, which sends it to the full update.
-    for (size_t i = 0; i < count && i < m.tweens.size(); ++i) {
+    size_t i = 0;
+    while (i < count && i < m.tweens.size()) {
         m.pendingAfter = i;
-        const LaneSlot& slot = m.slot[i];
-        if (slot.inLane) {
-            const LaneSink& sink = m.sink[i];
-            if (sink.owner == nullptr || sink.owner->object != nullptr) {
-                // The call may add tweens and so move the lists: it gets its own copy of the setter.
-                LaneSink::Copy copy = sink.copy;
-                sink.apply(slot.useCopy ? static_cast<void*>(copy.bytes) : sink.target, m.value[i]);
+        const detail::LaneEntry::Run run = m.entry[i].run;
+        if (run != nullptr) {
+            const detail::LaneCursor cursor{m.entry.data(), m.value.data(), std::min(count, m.tweens.size()),
+                                            &m.pendingAfter, &m.listSerial};
+            const size_t next = run(cursor, i);
+            if (next != i) {
+                i = next;
                 continue;
             }
-            // Not set this frame: the full update sees the clock as it was.
-            Unlane(m, i, *m.tweens[i], m.groups[slot.group].previous[slot.pos]);
+            // Its owner is gone: not set this frame, and the full update sees the clock as it was.
+            UnlaneUnset(m, i, *m.tweens[i]);
         }
         Step(m, i, scaledSeconds, unscaledSeconds);
+        ++i;
     }
     m.pendingAfter = kNothingPending;
+    for (const uint32_t w : m.wrapped) {
+        if (w < m.slot.size()) m.slot[w].wrapped = false;
+    }
+    m.wrapped.clear();
     m.updating = false;
     if (m.dirty) {
         m.dirty = false;

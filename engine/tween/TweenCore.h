@@ -3,7 +3,9 @@
 // A core is owned by shared pointers (the manager's list, a parent sequence, and every handle).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -126,6 +128,49 @@ public:
     virtual void Rewind() { Apply(Factor(0, 0)); }
 };
 
+// The frame update's second pass sets the tweens of its fast lane (see Tween.cpp) in list order, a
+// stretch at a time: an entry's `run` sets the tweens from `begin` on whose entries hold that same `run`,
+// and returns the index of the first tween it did not set (`begin` itself only when that tween must take
+// the full update).
+struct LaneEntry;
+struct LaneCursor {
+    const LaneEntry* entries;  // by list index; valid while `*serial` keeps its value
+    const float* values;       // this frame's value of each lane tween, by list index
+    size_t end;                // the tweens from here on were made during this frame
+    size_t* reached;           // the index being set: observers see the tweens after it as not yet set
+    const uint32_t* serial;    // changes when a call may have moved the lists (a tween was made)
+};
+struct LaneEntry {
+    using Run = size_t (*)(const LaneCursor& cursor, size_t begin);
+    Run run = nullptr;  // null while the tween is outside the lane
+    alignas(void*) unsigned char payload[8];
+};
+static_assert(sizeof(LaneEntry) == sizeof(void*) + 8,
+              "the second pass reads one entry per tween: keep it small");
+
+// Sets a stretch of tweens whose setters are all a copy of one small trivially copyable callable
+// `Stored`, kept in the entries' payload: the call is inline, no tween is touched.
+template <class Stored>
+size_t RunCopies(const LaneCursor& cursor, size_t i) {
+    static_assert(sizeof(Stored) <= sizeof(LaneEntry::payload) && alignof(Stored) <= alignof(void*));
+    // The cursor's fields as locals: the stores below could otherwise be taken to change them.
+    const LaneEntry* const entries = cursor.entries;
+    const float* const values = cursor.values;
+    const size_t end = cursor.end;
+    size_t* const reached = cursor.reached;
+    const uint32_t* const serial = cursor.serial;
+    const uint32_t serialAtStart = *serial;
+    for (; i < end && entries[i].run == &RunCopies<Stored>; ++i) {
+        *reached = i;
+        // A copy of its own: the call may make tweens, and so move the entries.
+        alignas(Stored) unsigned char bytes[sizeof(Stored)];
+        std::memcpy(bytes, entries[i].payload, sizeof(Stored));
+        (*std::launder(reinterpret_cast<const Stored*>(bytes)))(values[i]);
+        if (*serial != serialAtStart) return i + 1;
+    }
+    return i;
+}
+
 // A callable taking one T, called every frame by a value tween. Unlike std::function it passes the value
 // in a register and keeps a small callable inline; it is built once and never copied.
 template <class T>
@@ -144,8 +189,10 @@ public:
         if constexpr (sizeof(Stored) <= sizeof(inline_) && alignof(Stored) <= alignof(void*)) {
             target_ = new (inline_) Stored(std::move(f));
             destroy_ = [](void* p) { static_cast<Stored*>(p)->~Stored(); };
-            copyable_ = std::is_trivially_copyable_v<Stored> && sizeof(Stored) <= kCopyableBytes &&
-                        std::is_invocable_v<const Stored&, T>;
+            if constexpr (std::is_same_v<T, float> && std::is_trivially_copyable_v<Stored> &&
+                          sizeof(Stored) <= sizeof(LaneEntry::payload) &&
+                          std::is_invocable_v<const Stored&, T>)
+                batched_ = &RunCopies<Stored>;
         } else {
             target_ = new Stored(std::move(f));
             destroy_ = [](void* p) { delete static_cast<Stored*>(p); };
@@ -153,15 +200,11 @@ public:
         call_ = [](void* p, T value) { (*static_cast<Stored*>(p))(value); };
     }
     void operator()(T value) const { call_(target_, value); }
-    // The call as a plain function of the stored callable, for a caller that keeps the two apart.
-    using Function = void (*)(void*, T);
-    Function Call() const { return call_; }
-    void* Target() const { return target_; }
-    // A stored callable of at most kCopyableBytes that is trivially copyable and called as const (a
-    // lambda that is not `mutable`, capturing pointers and numbers by value) works the same from a copy
-    // of its bytes: the frame update keeps such a copy beside the tween's other per-frame state.
-    static constexpr size_t kCopyableBytes = 16;
-    bool Copyable() const { return copyable_; }
+    // A stored callable that is trivially copyable, at most a pointer's size and called as const (a
+    // lambda that is not `mutable`, capturing one pointer or number by value) works the same from a copy
+    // of its bytes: the frame update keeps such a copy, Storage()'s first bytes, in the lane's entry
+    // with Batched() as its run. Null for any other callable.
+    LaneEntry::Run Batched() const { return batched_; }
     const void* Storage() const { return inline_; }
 
 private:
@@ -171,12 +214,12 @@ private:
         target_ = nullptr;
         call_ = &Nothing;
         destroy_ = nullptr;
-        copyable_ = false;
+        batched_ = nullptr;
     }
     void (*call_)(void*, T) = &Nothing;  // never null: the frame update calls it without a test
     void* target_ = nullptr;
     void (*destroy_)(void*) = nullptr;
-    bool copyable_ = false;
+    LaneEntry::Run batched_ = nullptr;
     alignas(void*) unsigned char inline_[24];
 };
 

@@ -388,39 +388,227 @@ TEST_F(TweenTest, ACallbackChangesALaterRunningTweenWithinTheSameFrame) {
 }
 
 TEST_F(TweenTest, ATweenWhoseOwnerIsDestroyedEarlierInTheFrameIsNotSetAgain) {
-    Node* node = Node::Create("node");
-    int setsAfterDestroy = 0;
-    bool destroyed = false;
-    Tweens::DelayedCall(0.5f, [&] {
-        DestroyImmediate(node);
-        destroyed = true;
-    });
-    Tween t = Tweens::To<float>(
-        node, [] { return 0.0f; }, [&](float) { setsAfterDestroy += destroyed ? 1 : 0; }, 1, 2);
-    RunFor(1);
-    EXPECT_TRUE(destroyed);
-    EXPECT_EQ(setsAfterDestroy, 0);
-    EXPECT_FALSE(t.IsActive());
+    // The destroyer runs just before the tween in the frame: a delayed call, or the setter of another
+    // owned tween set in the same stretch of the frame's fast lane.
+    for (const bool bySetter : {false, true}) {
+        SCOPED_TRACE(bySetter ? "by a setter" : "by a delayed call");
+        Node* node = Node::Create("node");
+        Node* host = Node::Create("host");
+        int setsAfterDestroy = 0;
+        bool destroyed = false;
+        auto destroy = [&] {
+            if (destroyed) return;
+            DestroyImmediate(node);
+            destroyed = true;
+        };
+        if (bySetter) {
+            Tweens::To<float>(
+                host, [] { return 0.0f; },
+                [&](float v) {
+                    if (v > 0.25f) destroy();
+                },
+                1, 2)
+                .SetEase(Ease::Linear);
+        } else {
+            Tweens::DelayedCall(0.5f, destroy);
+        }
+        Tween t = Tweens::To<float>(
+            node, [] { return 0.0f; }, [&](float) { setsAfterDestroy += destroyed ? 1 : 0; }, 1, 2);
+        RunFor(1);
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(setsAfterDestroy, 0);
+        EXPECT_FALSE(t.IsActive());
+        Tweens::KillAll();
+        DestroyImmediate(host);
+    }
 }
 
-TEST_F(TweenTest, ASetterMayMakeManyTweensWhileTheFrameRuns) {
-    // The setter captures only pointers: the frame calls a copy of it, which must survive the lists
-    // growing under it.
+namespace {
+struct MadeCounts {
     int made = 0;
-    int* madePtr = &made;
-    float* valuePtr = &value;
-    Tweens::To([] { return 0.0f; },
-               [madePtr, valuePtr](float v) {
-                   for (int i = 0; i < 50; ++i) Tweens::DelayedCall(10, [] {});
-                   *madePtr += 50;
-                   *valuePtr = v;
-               },
-               1, 1)
-        .SetEase(Ease::Linear);
-    RunFor(0.25);
-    EXPECT_EQ(made, 50 * 15);
-    EXPECT_NEAR(value, 0.25f, 1e-3f);
-    EXPECT_EQ(Tweens::ActiveCount(), 1 + made);
+    float value = 0;
+};
+void MakeFiftyDelayedCalls(MadeCounts* counts) {
+    for (int i = 0; i < 50; ++i) Tweens::DelayedCall(10, [] {});
+    counts->made += 50;
+}
+}  // namespace
+
+TEST_F(TweenTest, ASetterMayMakeManyTweensWhileTheFrameRuns) {
+    // The setter captures only pointers: the frame calls a copy of it (one pointer), or the setter kept
+    // in the tween (two), which must survive the lists growing under it; the tween after it is still set.
+    for (const bool onePointer : {true, false}) {
+        SCOPED_TRACE(onePointer ? "one pointer" : "two pointers");
+        MadeCounts counts;
+        MadeCounts* countsPtr = &counts;
+        float* valuePtr = &counts.value;
+        if (onePointer) {
+            Tweens::To([] { return 0.0f; },
+                       [countsPtr](float v) {
+                           MakeFiftyDelayedCalls(countsPtr);
+                           countsPtr->value = v;
+                       },
+                       1, 1)
+                .SetEase(Ease::Linear);
+        } else {
+            Tweens::To([] { return 0.0f; },
+                       [countsPtr, valuePtr](float v) {
+                           MakeFiftyDelayedCalls(countsPtr);
+                           *valuePtr = v;
+                       },
+                       1, 1)
+                .SetEase(Ease::Linear);
+        }
+        // The same kind of setter as the first: set in the same stretch, unless the stretch ends.
+        MadeCounts after;
+        MadeCounts* afterPtr = &after;
+        Tweens::To([] { return 0.0f; }, [afterPtr](float v) { afterPtr->value = v; }, 2, 1)
+            .SetEase(Ease::Linear);
+        RunFor(0.25);
+        EXPECT_EQ(counts.made, 50 * 15);
+        EXPECT_NEAR(counts.value, 0.25f, 1e-3f);
+        EXPECT_NEAR(after.value, 0.5f, 1e-3f);
+        EXPECT_EQ(Tweens::ActiveCount(), 2 + counts.made);
+        Tweens::KillAll();
+        Step();
+    }
+}
+
+TEST_F(TweenTest, ASetterChangesALaterTweenOfItsOwnStretchWithinTheSameFrame) {
+    // Four tweens whose setters are one small lambda type, set one after the other in the frame's fast
+    // lane: the first one's setter pauses the second, kills the third and re-eases the fourth once it
+    // passes 0.25.
+    struct Cell {
+        float value = 0;
+        std::function<void(float)> onSet;
+    };
+    Cell cells[4];
+    auto linear = [](Cell* cell) {
+        return Tweens::To([] { return 0.0f; },
+                          [cell](float v) {
+                              cell->value = v;
+                              if (cell->onSet) cell->onSet(v);
+                          },
+                          1, 2)
+            .SetEase(Ease::Linear);
+    };
+    Tween tweens[4];
+    for (int i = 0; i < 4; ++i) tweens[i] = linear(&cells[i]);
+    float seenElapsed = -1;
+    cells[0].onSet = [&](float v) {
+        if (v < 0.25f || seenElapsed >= 0) return;
+        tweens[1].Pause();
+        seenElapsed = tweens[1].Elapsed();
+        tweens[2].Kill();
+        tweens[3].SetEase(Ease::InQuad);
+    };
+    RunFor(1);
+    ASSERT_GT(seenElapsed, 0.4f);
+    // Paused before its step: it holds the last frame's time and value.
+    EXPECT_FLOAT_EQ(tweens[1].Elapsed(), seenElapsed);
+    EXPECT_NEAR(cells[1].value, seenElapsed / 2, 1e-6f);
+    EXPECT_NEAR(cells[2].value, seenElapsed / 2, 1e-6f);
+    EXPECT_FALSE(tweens[2].IsActive());
+    const float t = tweens[3].Elapsed() / 2;
+    EXPECT_NEAR(cells[3].value, t * t, 1e-6f);
+}
+
+TEST_F(TweenTest, ALoopThatRestartsWithoutCallbacksStepsExactlyAsOneWithAStepCallback) {
+    // A restart loop with no step callback starts its next loop inside the frame's fast lane; one with
+    // a step callback takes the full update there. Both must give the same values, times and counts.
+    struct Case {
+        Ease ease;
+        float duration;
+        int loops;
+    };
+    const Case cases[] = {
+        {Ease::Linear, 0.29f, -1},
+        {Ease::OutElastic, 0.31f, -1},
+        {Ease::OutBounce, 0.2f, 4},
+        {Ease::InOutSine, 0.45f, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.ease));
+        float plainValue = 0, watchedValue = 0;
+        float* plainPtr = &plainValue;
+        float* watchedPtr = &watchedValue;
+        int steps = 0, plainCompletes = 0;
+        Tween plain = Tweens::To([] { return 0.0f; }, [plainPtr](float v) { *plainPtr = v; }, 3, c.duration)
+                          .SetEase(c.ease)
+                          .SetLoops(c.loops)
+                          .OnComplete([&] { ++plainCompletes; });
+        Tween watched =
+            Tweens::To([] { return 0.0f; }, [watchedPtr](float v) { *watchedPtr = v; }, 3, c.duration)
+                .SetEase(c.ease)
+                .SetLoops(c.loops)
+                .OnStepComplete([&] { ++steps; });
+        for (int frame = 1; frame <= 120; ++frame) {
+            Step();
+            ASSERT_EQ(plainValue, watchedValue) << "frame " << frame;
+            ASSERT_EQ(plain.Elapsed(), watched.Elapsed()) << "frame " << frame;
+            ASSERT_EQ(plain.CompletedLoops(), watched.CompletedLoops()) << "frame " << frame;
+            ASSERT_EQ(plain.IsActive(), watched.IsActive()) << "frame " << frame;
+        }
+        if (c.loops < 0) {
+            EXPECT_GE(plain.CompletedLoops(), 5);
+            EXPECT_EQ(steps, plain.CompletedLoops());
+        } else {
+            EXPECT_TRUE(plain.IsComplete());
+            EXPECT_EQ(plainCompletes, 1);
+            EXPECT_NEAR(plainValue, 3, 1e-5f);
+            EXPECT_EQ(steps, c.loops);
+        }
+        Tweens::KillAll();
+    }
+}
+
+TEST_F(TweenTest, ALaterTweenWhoseLoopRestartsThisFrameReadsAsItWasUntilItIsSet) {
+    // `watcher` runs before `later` in every frame and notes what it sees of it: always the state
+    // `later` had at the end of the frame before, loop count included, across its loop restarts. In
+    // the frame of the first restart the watcher pauses it: it holds that state.
+    constexpr float kDuration = 0.29f;  // the first loop ends in frame 18
+    std::vector<int> seenLoops, afterLoops;
+    std::vector<float> seenElapsed, afterElapsed;
+    Tween later;
+    bool pauseAtFirstRestart = true;
+    Tween watcher = Tweens::Float(0, 1, 100, [](float) {}).OnUpdate([&] {
+        seenLoops.push_back(later.CompletedLoops());
+        seenElapsed.push_back(later.Elapsed());
+        if (pauseAtFirstRestart && seenLoops.size() == 18) later.Pause();
+    });
+    float laterValue = 0;
+    float* laterPtr = &laterValue;
+    later = Tweens::To([] { return 0.0f; }, [laterPtr](float v) { *laterPtr = v; }, 1, kDuration)
+                .SetEase(Ease::Linear)
+                .SetLoops(-1);
+    auto note = [&] {
+        afterLoops.push_back(later.CompletedLoops());
+        afterElapsed.push_back(later.Elapsed());
+    };
+    RunFrames(17);
+    for (int f = 0; f < 17; ++f) note();  // the states at the end of the frames do not matter before 17
+    const float valueAt17 = laterValue;
+    Step();  // the watcher pauses `later` before its first restart is set
+    EXPECT_FALSE(later.IsPlaying());
+    EXPECT_EQ(later.CompletedLoops(), 0);
+    EXPECT_EQ(later.Elapsed(), seenElapsed.back());
+    EXPECT_EQ(laterValue, valueAt17);
+    pauseAtFirstRestart = false;
+    later.Play();
+    seenLoops.clear();
+    seenElapsed.clear();
+    afterLoops.clear();
+    afterElapsed.clear();
+    note();
+    for (int frame = 0; frame < 90; ++frame) {
+        Step();
+        note();
+        ASSERT_EQ(seenLoops.back(), afterLoops[afterLoops.size() - 2]) << "frame " << frame;
+        ASSERT_EQ(seenElapsed.back(), afterElapsed[afterElapsed.size() - 2]) << "frame " << frame;
+        const float loopTime = later.Elapsed() - static_cast<float>(later.CompletedLoops()) * kDuration;
+        ASSERT_NEAR(laterValue, loopTime / kDuration, 1e-4f) << "frame " << frame;
+    }
+    EXPECT_GE(later.CompletedLoops(), 5);
 }
 
 TEST_F(TweenTest, ManyTweensOfEveryEaseKeepTheirOwnValuesThroughLoopsKillsAndPauses) {
