@@ -2,7 +2,7 @@
 // target, batched by texture and with batching switched off, in one run. Prints ms_per_frame for both,
 // its parts (build_ms, clear_ms, draw_ms) and the threads that drew. The batched run also draws every frame
 // with the pixel-by-pixel reference spans (the same pixels) and prints that figure and the ratio of the two,
-// measured side by side.
+// measured side by side. BM_OneCoreWork prints the work each span path does in a millisecond on one core.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -102,6 +102,31 @@ void BM_SoftwareFrame_Batched(benchmark::State& state) {
 void BM_SoftwareFrame_Unbatched(benchmark::State& state) {
     RunFrames(state, false, false);
 }
+// The frame's work (RenderStats::work) over its draw time, cleared and drawn on one core by each path
+// (0 AVX-512, 1 AVX2, 2 SSE2, 3 the reference; one the processor lacks draws with the next one down):
+// the figures PixelsPerMillisecond gives. Run with taskset on one processor.
+void BM_OneCoreWork(benchmark::State& state) {
+    constexpr Engine::RasterPath kPaths[] = {Engine::RasterPath::kAvx512, Engine::RasterPath::kAvx2,
+                                             Engine::RasterPath::kSse2, Engine::RasterPath::kReference};
+    const Engine::RasterPath path = kPaths[state.range(0)];
+    Engine::Log::SetEcho(false);
+    auto target = Engine::RenderTarget::Offscreen(kWidth, kHeight);
+    Engine::TexturePtr texture = MakeSpriteTexture();
+    Engine::DrawList list;
+    BuildFrame(list, texture);
+    Engine::RenderStats stats;
+    double ms = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        stats = Engine::RasterizeDrawList(target->Surface(), list, true, 0xFF336699u, path);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (stats.threads != 1) state.SkipWithError("drawn by more than one thread: run on one processor");
+    state.counters["work_per_ms"] = stats.work * static_cast<double>(state.iterations()) / ms;
+    state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
+    state.counters["estimate_per_ms"] = Engine::PixelsPerMillisecond(path);
+}
+
 // The same frame through SDL's own software renderer, for comparison.
 void BM_SdlSoftwareFrame_Batched(benchmark::State& state) {
     RunFrames(state, true, true);
@@ -113,6 +138,7 @@ void BM_SdlSoftwareFrame_Unbatched(benchmark::State& state) {
 
 BENCHMARK(BM_SoftwareFrame_Batched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftwareFrame_Unbatched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCoreWork)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlSoftwareFrame_Batched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlSoftwareFrame_Unbatched)->Unit(benchmark::kMillisecond);
 

@@ -1370,9 +1370,8 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
 // finishing early takes more; each at least kMinBandRows tall, so a small polygon is met in few bands.
 constexpr int kBandsPerThread = 12;
 constexpr int kMinBandRows = 16;
-// Work units are pixels blended; one core blends about this many in a millisecond (textured, blended),
-// and clears or sets up a polygon for the given fraction or number of them.
-constexpr double kWorkPerThread = 400000;
+// Work units are pixels blended; a polygon's setup costs as much as the given number of them, and a
+// cleared pixel the given fraction of one.
 constexpr double kClearWeight = 0.1;
 constexpr double kPolygonWeight = 48;
 
@@ -1404,6 +1403,23 @@ inline void Pause() {
 }
 
 }  // namespace
+
+double PixelsPerMillisecond(RasterPath path) {
+    // Measured on one core with the frame of 500 turned sprites, as work over draw time, by
+    //   taskset -c 2 build/release/bench/bench_render --benchmark_filter=BM_OneCoreWork
+    // in three runs on a shared machine: AVX-512 594K-876K, AVX2 342K-525K, SSE2 205K-265K, the
+    // reference 67K-84K. The figures are about the middle of each range, rounded down.
+    switch (Available(path)) {
+        case RasterPath::kAvx512:
+            return 700000;
+        case RasterPath::kAvx2:
+            return 400000;
+        case RasterPath::kSse2:
+            return 225000;
+        default:
+            return 75000;
+    }
+}
 
 RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool batched,
                               std::optional<uint32_t> clearTo, RasterPath path) {
@@ -1527,7 +1543,9 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     }
     // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
     // workers would cost more than they give.
-    const int threads = static_cast<int>(std::min<double>(std::ceil(work / kWorkPerThread), UsableCpus()));
+    stats.work = work;
+    const int threads =
+        static_cast<int>(std::min<double>(std::ceil(work / PixelsPerMillisecond(path)), UsableCpus()));
     const int bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
     const int bandCount = (target->h + bandRows - 1) / bandRows;
     // Each band's polygons, in drawing order.

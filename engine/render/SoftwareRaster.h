@@ -23,6 +23,11 @@ namespace Engine {
 // (AVX-512 to AVX2 to SSE2 to the reference). All give exactly the same pixels.
 enum class RasterPath { kFast, kAvx512, kAvx2, kSse2, kReference };
 
+// The work (pixels blended, with each polygon's setup and the clear counted as pixels) that one core does
+// in a millisecond on the path that draws for `path`. A frame of more is shared out among threads, about
+// this much each; a frame of this much or less is drawn by the calling thread alone.
+double PixelsPerMillisecond(RasterPath path);
+
 // Draws `list` in command order into `target` (ARGB8888). Batched: consecutive commands that share a
 // texture and a clip count as one draw call. With `clearTo` (a pixel of the target's format), every row
 // is first set to it, by the same threads that then draw the row.

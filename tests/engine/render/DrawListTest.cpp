@@ -402,6 +402,44 @@ TEST(SoftwareRaster, ThreadsFollowTheFrameWorkAndNeverChangeThePicture) {
     EXPECT_EQ(PixelAt(target->Surface(), 640, 360), corner);
 }
 
+// The thread count follows the path that draws: a frame of a little less than the work one core does in
+// a millisecond on that path is drawn by this thread alone, one of a little more by two. The faster paths
+// take more before a second thread is woken, and a frame the sixteen-pixel path draws alone in well under a
+// millisecond wakes no thread there, though the eight-pixel path shares it out.
+TEST(SoftwareRaster, TheThreadCountFollowsThePathThatDraws) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+    if (CPU_COUNT(&set) < 2) GTEST_SKIP() << "needs two processors";
+    constexpr int kWidth = 1000;
+    // One flat translucent rectangle of the full width and `rows` rows: its work is its area and one
+    // polygon's setup, and no clear.
+    const auto threadsFor = [](int rows, RasterPath path) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+        DrawList list;
+        const Vec2 r[4] = {
+            {0, 0}, {kWidth, 0}, {kWidth, static_cast<float>(rows)}, {0, static_cast<float>(rows)}};
+        list.AddQuad(nullptr, r, Color(1, 0, 0, 0.5f));
+        const RenderStats stats = RasterizeDrawList(s, list, true, std::nullopt, path);
+        const bool drawn = PixelAt(s, kWidth - 1, rows - 1) != 0 && PixelAt(s, 0, 0) != 0;
+        SDL_FreeSurface(s);
+        EXPECT_TRUE(drawn);
+        return stats.threads;
+    };
+    for (const RasterPath path :
+         {RasterPath::kAvx512, RasterPath::kAvx2, RasterPath::kSse2, RasterPath::kReference}) {
+        const double perMs = PixelsPerMillisecond(path);
+        const int under = static_cast<int>(perMs) / kWidth - 1, over = static_cast<int>(perMs) / kWidth + 1;
+        EXPECT_EQ(threadsFor(under, path), 1) << static_cast<int>(path);
+        EXPECT_EQ(threadsFor(over, path), 2) << static_cast<int>(path);
+    }
+    // Where the processor has the sixteen-pixel path (it falls to the eight-pixel one otherwise).
+    if (PixelsPerMillisecond(RasterPath::kAvx512) > PixelsPerMillisecond(RasterPath::kAvx2)) {
+        const int rows = static_cast<int>(PixelsPerMillisecond(RasterPath::kAvx2)) / kWidth + 100;
+        EXPECT_EQ(threadsFor(rows, RasterPath::kAvx512), 1);
+        EXPECT_EQ(threadsFor(rows, RasterPath::kAvx2), 2);
+    }
+}
+
 // A frame with the work for several threads has its polygons set up and drawn by all of them; confined
 // to one processor, the same frame is set up and drawn by this thread alone. Both give the same pixels:
 // no band draws a polygon before it is set up, and the levels the threads prepare as they first need them
