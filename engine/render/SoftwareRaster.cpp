@@ -679,8 +679,10 @@ RT_AVX512 void SmoothGroupsAvx512(uint32_t* row, int x, int xe, int64_t fu, int6
 #endif
 #endif
 
+#if defined(__SSE2__)
 // Whether every sample point of a span of `n` pixels from (fu, fv) (shifted by half a texel) has its four
 // texels inside the prepared level `tex` (its border included), so that they are read without clamping.
+// Only the vector paths ask; the portable one clamps every texel.
 inline bool SmoothInside(int64_t fu, int64_t fv, int64_t du, int64_t dv, int n, const Sampler& tex) {
     const int64_t lastU = tex.width - 1, lastV = tex.height - 1;
     const int64_t endU = fu + du * (n - 1), endV = fv + dv * (n - 1);
@@ -688,6 +690,7 @@ inline bool SmoothInside(int64_t fu, int64_t fv, int64_t du, int64_t dv, int n, 
            std::min(fv, endV) >= -65536 && (std::max(fu, endU) >> 16) <= lastU &&
            (std::max(fv, endV) >> 16) <= lastV;
 }
+#endif
 
 // One row of a textured polygon drawn turned or resized: each pixel blends the four texels around its
 // sample point (bilinear, SmoothPixel) from the prepared level `tex`. Texels past the edge repeat the
