@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -21,6 +22,22 @@ using namespace Engine;
 namespace {
 uint32_t PixelAt(SDL_Surface* s, int x, int y) {
     return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+}
+// A picture of w x h texels, texel (x, y) given by `texel(x, y)` as four bytes R, G, B, A.
+template <class Texel>
+TexturePtr PaintedTexture(int w, int h, const std::string& name, Texel texel) {
+    TexturePtr t = Texture::Create(w, h, name);
+    if (!t) return t;
+    SDL_Surface* s = t->Surface();
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            const std::array<uint8_t, 4> rgba = texel(x, y);
+            std::copy(rgba.begin(), rgba.end(), row + x * 4);
+        }
+    }
+    t->MarkChanged();
+    return t;
 }
 }  // namespace
 
@@ -468,19 +485,12 @@ TEST(SoftwareRaster, AFrameSetUpAndDrawnByManyThreadsMatchesOneThread) {
         std::vector<TexturePtr> pictures;
         for (int k = 0; k < c.pictures; ++k) {
             const int side = 16 << k;  // read at different levels
-            TexturePtr t = Texture::Create(side, side, "picture " + std::to_string(k));
+            TexturePtr t = PaintedTexture(side, side, "picture " + std::to_string(k), [k](int x, int y) {
+                return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 7 + k * 40),
+                                              static_cast<uint8_t>(y * 5), static_cast<uint8_t>((x ^ y) * 3),
+                                              static_cast<uint8_t>(x < 2 || y < 2 ? 0 : 60 + (x * y) % 196)};
+            });
             ASSERT_TRUE(t);
-            SDL_Surface* s = t->Surface();
-            for (int y = 0; y < side; ++y) {
-                auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-                for (int x = 0; x < side; ++x) {
-                    const uint8_t rgba[4] = {static_cast<uint8_t>(x * 7 + k * 40),
-                                             static_cast<uint8_t>(y * 5), static_cast<uint8_t>((x ^ y) * 3),
-                                             static_cast<uint8_t>(x < 2 || y < 2 ? 0 : 60 + (x * y) % 196)};
-                    std::copy(rgba, rgba + 4, row + x * 4);
-                }
-            }
-            t->MarkChanged();
             pictures.push_back(t);
         }
         DrawList list;
@@ -574,19 +584,13 @@ TEST(SoftwareRaster, APictureDrawnMuchSmallerShowsItsAverageColour) {
 // full, and the edge pixels are shades in between.
 TEST(SoftwareRaster, ATurnedPictureHasSmoothEdgesThatATransparentMarginNeverTints) {
     constexpr int kSide = 32;
-    TexturePtr square = Texture::Create(kSide, kSide, "square");
-    SDL_Surface* s = square->Surface();
-    for (int y = 0; y < kSide; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < kSide; ++x) {
-            const bool inside = x >= 4 && x < kSide - 4 && y >= 4 && y < kSide - 4;
-            const uint8_t rgba[4] = {static_cast<uint8_t>(inside ? 0 : 255), 255,
-                                     static_cast<uint8_t>(inside ? 0 : 255),
-                                     static_cast<uint8_t>(inside ? 255 : 0)};
-            std::copy(rgba, rgba + 4, row + x * 4);
-        }
-    }
-    square->MarkChanged();
+    TexturePtr square = PaintedTexture(kSide, kSide, "square", [](int x, int y) {
+        const bool inside = x >= 4 && x < kSide - 4 && y >= 4 && y < kSide - 4;
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(inside ? 0 : 255), 255,
+                                      static_cast<uint8_t>(inside ? 0 : 255),
+                                      static_cast<uint8_t>(inside ? 255 : 0)};
+    });
+    ASSERT_TRUE(square);
     struct Case {
         const char* name;
         float degrees, side;
@@ -622,23 +626,17 @@ TEST(SoftwareRaster, ATurnedPictureHasSmoothEdgesThatATransparentMarginNeverTint
 // and positions (spans of every length and phase) over a patterned background.
 TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
     constexpr int kSide = 24;
-    TexturePtr picture = Texture::Create(kSide, kSide, "picture");
-    SDL_Surface* s = picture->Surface();
-    for (int y = 0; y < kSide; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < kSide; ++x) {
-            // Colours and opacities that vary texel by texel, a transparent margin and an opaque middle.
-            const bool margin = x < 3 || y < 3 || x >= kSide - 3 || y >= kSide - 3;
-            const bool middle = x >= 8 && x < 16 && y >= 8 && y < 16;
-            const uint8_t rgba[4] = {static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 10),
-                                     static_cast<uint8_t>((x * y * 7) & 0xFF),
-                                     static_cast<uint8_t>(margin   ? 0
-                                                          : middle ? 255
-                                                                   : 40 + (x * 13 + y * 5) % 200)};
-            std::copy(rgba, rgba + 4, row + x * 4);
-        }
-    }
-    picture->MarkChanged();
+    // Colours and opacities that vary texel by texel, a transparent margin and an opaque middle.
+    TexturePtr picture = PaintedTexture(kSide, kSide, "picture", [](int x, int y) {
+        const bool margin = x < 3 || y < 3 || x >= kSide - 3 || y >= kSide - 3;
+        const bool middle = x >= 8 && x < 16 && y >= 8 && y < 16;
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 11), static_cast<uint8_t>(y * 10),
+                                      static_cast<uint8_t>((x * y * 7) & 0xFF),
+                                      static_cast<uint8_t>(margin   ? 0
+                                                           : middle ? 255
+                                                                    : 40 + (x * 13 + y * 5) % 200)};
+    });
+    ASSERT_TRUE(picture);
     struct Case {
         const char* name;
         float side, degrees;
