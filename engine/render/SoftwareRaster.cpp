@@ -1459,6 +1459,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     std::vector<Piece>& pieces = scratch.pieces;
     std::vector<uint32_t>& bandStart = scratch.bandStart;
     std::vector<uint32_t>& binned = scratch.binned;
+    std::vector<uint32_t>& fill = scratch.fill;
     PreparedTextures& prepared = PreparedTextures::ThisThread();
     prepared.Prune();
     runs.clear();
@@ -1524,7 +1525,6 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         for (int b = 0; b < bandCount; ++b)
             bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
         binned.resize(bandStart.back());
-        std::vector<uint32_t>& fill = scratch.fill;
         fill.assign(bandStart.begin(), bandStart.end() - 1);
         for (uint32_t p = 0; p < used; ++p) {
             for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
