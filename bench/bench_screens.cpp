@@ -110,8 +110,8 @@ struct GameScreens {
         Engine::AudioSystem::Attach(world);
         input.SetStepper([this] {
             world.Step();
-            // A moment the play script names: the frame after it.
-            // (the menu each ends on is caught once, on the way in).
+            // A moment the play script names: the frame after it (the menu each ends on is caught once,
+            // on the way in).
             for (; noted < player.Shots().size(); ++noted) {
                 const std::string& shot = player.Shots()[noted];
                 if (shot != "menu") screens.push_back(Catch(world, game + " " + shot));
