@@ -1373,10 +1373,41 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
 // finishing early takes more; each at least kMinBandRows tall, so a small polygon is met in few bands.
 constexpr int kBandsPerThread = 12;
 constexpr int kMinBandRows = 16;
-// Work units are pixels blended; a polygon's setup costs as much as the given number of them, and a
-// cleared pixel the given fraction of one.
-constexpr double kClearWeight = 0.1;
-constexpr double kPolygonWeight = 48;
+// A frame's work is counted in pixels of a picture drawn turned (blended smoothly) on the path that draws
+// it; what the other kinds of pixel, a polygon's setup beyond its pixels and a cleared pixel cost against
+// one of those there. Measured on one core by
+//   taskset -c 4 build/release/bench/bench_render --benchmark_filter=BM_PolygonWeights
+// (each the time of one kind of frame over that of the same area of turned pictures, in the same run), in
+// six runs over an hour on a shared machine (the shrunk pixels in five), some loaded and some quiet; about
+// the middle of each range. Pixels that read much memory (copied from backgrounds of the target's size, or
+// shrunk from larger pictures) cost relatively more on a loaded machine. Copied pixels are read and blended
+// four at a time on every vector path, so against the turned pixels of the wider paths they cost more.
+struct Weights {
+    double copy, solid, blend, shaded, polygon, clear;
+    double shrunk;  // a turned pixel's more for each texel a pixel beyond one
+};
+
+const Weights& WeightsOf(RasterPath path) {
+    // AVX-512: copy 0.91-1.40, opaque colour 0.126-0.146, translucent 0.19-0.26, shaded 2.8-4.3, a polygon
+    // 228-324, a cleared pixel 0.12-0.17, shrunk to 2.25 texels a pixel 1.80-2.04 (so 0.72 a texel).
+    // AVX2: 0.59-0.88, 0.10-0.19, 0.126-0.17, 1.85-2.6, 129-173, 0.075-0.11, 1.18-1.27. SSE2: 0.41-0.59,
+    // 0.059-0.076, 0.084-0.122, 1.30-1.74, 105-129, 0.057-0.086, 1.16-1.19. The reference: 0.40-0.48,
+    // 0.016-0.022, 0.042-0.050, 0.33-0.46, 22-29, 0.015-0.021, 1.05-1.16.
+    static constexpr Weights kAvx512{1.15, 0.14, 0.22, 3.5, 270, 0.15, 0.72};
+    static constexpr Weights kAvx2{0.73, 0.14, 0.15, 2.2, 150, 0.09, 0.18};
+    static constexpr Weights kSse2{0.5, 0.067, 0.1, 1.5, 117, 0.07, 0.14};
+    static constexpr Weights kReference{0.45, 0.019, 0.046, 0.4, 25, 0.017, 0.1};
+    switch (path) {
+        case RasterPath::kAvx512:
+            return kAvx512;
+        case RasterPath::kAvx2:
+            return kAvx2;
+        case RasterPath::kSse2:
+            return kSse2;
+        default:
+            return kReference;
+    }
+}
 
 // A polygon found in the list, to be set up: its corners (into the list's vertices), its box, its run and
 // the level of the run's texture that it reads.
@@ -1387,6 +1418,45 @@ struct Piece {
     uint8_t corners, level;
     int firstBand, lastBand;  // the bands its rows reach
 };
+
+// The work of a polygon within `box` (from BoxOf) reading `level` of its run's texture: the pixels it may
+// cover there (its area, `twiceArea` halved for a triangle, at most its box) at the weight of the way SetUp
+// will fill them, and its setup. As SetUp decides: colours that differ across the corners are shaded; one
+// colour untextured is filled, opaque or blended; a picture drawn upright at the size of the level read
+// is copied, and one turned or resized is drawn smoothly.
+double PolygonWork(const Weights& w, const Run& run, const DrawVertex* const* p, int corners, int level,
+                   float twiceArea, const ClipBox& box) {
+    const DrawVertex &a = *p[0], &b = *p[1], &c = *p[2];
+    const double pixels = std::min(static_cast<double>(box.x1 - box.x0) * (box.y1 - box.y0),
+                                   static_cast<double>(corners > 3 ? twiceArea : twiceArea * 0.5f));
+    if (!(pixels > 0)) return w.polygon;
+    double weight = 1;
+    if (!(a.color == b.color && a.color == c.color && (corners == 3 || a.color == p[3]->color))) {
+        weight = w.shaded;
+    } else if (!run.textured) {
+        weight = Clamp01(a.color.a) >= 1 ? w.solid : w.blend;
+    } else {
+        // The texture coordinates' steps along x and y in texels, as SetUp's planes give them.
+        const Vec2 e1 = b.position - a.position, e2 = c.position - a.position;
+        const Vec2 t1 = b.uv - a.uv, t2 = c.uv - a.uv;
+        const float inv = 1.0f / (e1.x * e2.y - e2.x * e1.y);
+        const float width = static_cast<float>(run.samplers[level].width);
+        const float height = static_cast<float>(run.samplers[level].height);
+        const float dudx = (t1.x * e2.y - t2.x * e1.y) * inv * width,
+                    dudy = (t2.x * e1.x - t1.x * e2.x) * inv * width;
+        const float dvdx = (t1.y * e2.y - t2.y * e1.y) * inv * height,
+                    dvdy = (t2.y * e1.x - t1.y * e2.x) * inv * height;
+        if (std::fabs(dudx - 1) < 1.0f / 64 && std::fabs(dvdy - 1) < 1.0f / 64 &&
+            std::fabs(dudy) < 1.0f / 1024 && std::fabs(dvdx) < 1.0f / 1024) {
+            weight = w.copy;
+        } else {
+            // Texels a pixel beyond one (up to four, past which a smaller level is read) cost reads.
+            const float texels = std::fabs(dudx * dvdy - dudy * dvdx);
+            weight += w.shrunk * std::clamp(texels - 1.0f, 0.0f, 3.0f);
+        }
+    }
+    return pixels * weight + w.polygon;
+}
 
 // Polygons are set up this many at a time, by whichever thread takes them.
 constexpr uint32_t kSetUpChunk = 128;
@@ -1408,19 +1478,20 @@ inline void Pause() {
 }  // namespace
 
 double PixelsPerMillisecond(RasterPath path) {
-    // Measured on one core with the frame of 500 turned sprites, as work over draw time, by
-    //   taskset -c 2 build/release/bench/bench_render --benchmark_filter=BM_OneCoreWork
-    // in three runs on a shared machine: AVX-512 594K-876K, AVX2 342K-525K, SSE2 205K-265K, the
-    // reference 67K-84K. The figures are about the middle of each range, rounded down.
+    // The turned pixels one core draws in a millisecond, as BM_PolygonWeights prints them (above), in nine
+    // runs over an hour on a shared machine: AVX-512 493K-820K, AVX2 318K-484K, SSE2 206K-302K, the
+    // reference 53K-77K; about the middle of each range. (The frame of 500 turned sprites, BM_OneCoreWork,
+    // counts more work than it costs: its pictures are transparent outside a disc, and transparent texels
+    // are passed over, where the count takes every pixel as drawn.)
     switch (Available(path)) {
         case RasterPath::kAvx512:
-            return 700000;
+            return 650000;
         case RasterPath::kAvx2:
             return 400000;
         case RasterPath::kSse2:
-            return 225000;
+            return 250000;
         default:
-            return 75000;
+            return 65000;
     }
 }
 
@@ -1444,9 +1515,10 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     prepared.Prune();
     runs.clear();
     uint32_t used = 0;  // polygons found this frame: the first of `polygons` and `pieces`
-    // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
-    // and the clear. It decides how many threads draw.
-    double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
+    // The frame's work (see Weights): each polygon's pixels within its clip by how they are filled, a
+    // setup cost per polygon, and the clear. It decides how many threads draw.
+    const Weights& weights = WeightsOf(path);
+    double work = clearTo ? static_cast<double>(target->w) * target->h * weights.clear : 0;
 
     // First each polygon's box and level, on this thread: enough to share out the work. The polygons
     // are set up afterwards, by the threads that draw.
@@ -1485,9 +1557,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         piece.corners = static_cast<uint8_t>(corners);
         piece.level = static_cast<uint8_t>(level);
         ++used;
-        const ClipBox& bounds = piece.box;
-        const double box = static_cast<double>(bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0);
-        work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
+        work += PolygonWork(weights, run, p, corners, level, cross, piece.box);
     };
 
     size_t i = 0;
