@@ -703,6 +703,8 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
         {"enlarged and turned", kSide * 2.3f, 77, Color::White(), {}},
         {"enlarged upright", kSide * 1.5f, 0, Color(1, 1, 1, 0.8f), {}},
         {"shrunk to a smaller level", kSide * 0.3f, 12, Color::White(), {}},
+        // Rows of 1 to about 20 pixels, of many lengths side by side.
+        {"small and turned, tinted", kSide * 0.55f, 41, Color(0.8f, 1, 0.5f, 0.9f), {}},
         {"mirrored, from part of the picture", kSide * 1.2f, 145, Color::White(), {0.9f, 0.1f, 0.2f, 0.8f}},
         {"flat colour, translucent", kSide * 0.8f, 33, Color(0.2f, 0.7f, 0.9f, 0.35f), {}, false},
         {"flat colour, opaque", kSide * 0.6f, 0, Color(0.8f, 0.1f, 0.3f, 1), {}, false},
