@@ -23,7 +23,7 @@ struct RenderStats {
     int drawCalls = 0;  // SDL_RenderGeometry calls
     int triangles = 0;
     int threads = 1;  // the offscreen rasteriser: threads that drew the frame, chosen from its work
-    double work = 0;  // the offscreen rasteriser: that work, in pixels blended (SoftwareRaster.h)
+    double work = 0;  // the offscreen rasteriser: that work, in turned pixels' worth (SoftwareRaster.h)
 };
 
 class RenderTarget {

@@ -548,14 +548,16 @@ RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (the foundation, and byte and
-// word lanes), asked once; the check includes the system's saving of the wide registers.
+// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (the foundation, byte and word
+// lanes, and the masked forms on 256-bit registers), asked once; the check includes the system's saving of
+// the wide registers.
 bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
     return has;
 }
 
-#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw")))
+#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
 #define RT_AVX512 RT_AVX512_TARGET __attribute__((always_inline)) inline
 
 // A polygon's SmoothSteps in AVX-512 lanes, and the loop's constant lanes, made once for all its rows.
@@ -564,7 +566,9 @@ bool HasAvx512() {
 // Widened and mixed across, registers k = 0 and 1 give pixels 0, 1, 4, 5, 8, 9, 12, 13 and registers 2 and
 // 3 the others: the order in which unpacking the target's bytes gives them.
 struct SmoothLanesAvx512 {
-    __m512i u, v, stepU, stepV, tints, pitchesAndTwo;
+    __m512i u, v;    // the steps from a group's first pixel to pixel k, in lane k
+    __m512i u8, v8;  // the same from a stretch's first pixel, in lanes k and 8 + k (see SmoothWork)
+    __m512i tints, pitchesAndTwo;
     __m512i weightWords;  // picks a lane's weight (bits 8 to 15) as the high byte of both its words
     __m512i alphaWords;   // each pixel's opacity over its channels
     const uint32_t* pairs;
@@ -575,8 +579,8 @@ RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Samp
     SmoothLanesAvx512 k;
     k.u = _mm512_mullo_epi32(_mm512_set1_epi32(steps.u[1]), lanes);
     k.v = _mm512_mullo_epi32(_mm512_set1_epi32(steps.v[1]), lanes);
-    k.stepU = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.u[1]) << 4));
-    k.stepV = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.v[1]) << 4));
+    k.u8 = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.u)));
+    k.v8 = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.v)));
     k.tints = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes)));
     k.pitchesAndTwo = _mm512_set1_epi32((2 << 16) | (2 * tex.pitch));
     // The same in every 128-bit lane. Weights: each word's low byte zero (an index with the top bit set),
@@ -602,78 +606,73 @@ RT_AVX512 __m512i OverAvx512(__m512i src, __m512i dst, __m512i alphaWords) {
     return _mm512_add_epi16(src, _mm512_srli_epi16(_mm512_mulhi_epu16(m, _mm512_set1_epi16(-0x7F7F)), 7));
 }
 
-// The vector smooth path sixteen pixels at a time with AVX-512, for a span whose sample points all have
-// their four texels inside the prepared level (see SmoothInside), from its paired rows: the arithmetic of
-// SmoothGroupsAvx2. Draws pixels `x` to `xe` of `row`; those of pixel `x` are `fu`, `fv` (shifted as in
-// SmoothSpan). The last group reads and writes only the pixels of the span.
-RT_AVX512 void SmoothGroupsAvx512(uint32_t* row, int x, int xe, int64_t fu, int64_t fv,
-                                  const SmoothLanesAvx512& k) {
-    __m512i us = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fu)), k.u);
-    __m512i vs = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fv)), k.v);
+// The arithmetic of SmoothGroupsAvx2 on sixteen pixels with AVX-512, from a level's paired rows, for
+// pixels whose sample points all have their four texels inside the prepared level (see SmoothInside).
+// `us`, `vs` are the pixels' coordinates (low bits, shifted as in SmoothSpan); lanes outside `active`
+// read the first lane's texels (`partial` says whether any is outside). Gives the tinted samples in
+// `src` (sixteen-bit channels, pixels 0, 1, 4, 5, ... in the first and 2, 3, 6, 7, ... in the second,
+// as unpacking the target's bytes gives them), or false where all their texels are transparent.
+template <bool partial>
+RT_AVX512 bool SmoothSamplesAvx512(__m512i us, __m512i vs, __mmask16 active, const SmoothLanesAvx512& k,
+                                   __m512i (&src)[2]) {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i alphas = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m512i highHalves = _mm512_set1_epi32(static_cast<int>(0xFFFF0000u));
-    const uint32_t* pairs = k.pairs;
+    // Each top-left texel's entry 2 * (v * pitch + u) by one multiply-add of sixteen-bit halves (u high, v
+    // low).
+    const __m512i uv = _mm512_ternarylogic_epi32(us, _mm512_srli_epi32(vs, 16),
+                                                 _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xEC);
+    __m512i entries = _mm512_madd_epi16(uv, k.pitchesAndTwo);
+    if constexpr (partial)
+        entries =
+            _mm512_mask_mov_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(entries)), active, entries);
+    // Stored and read back as scalars: cheaper than taking sixteen lanes apart, which the compiler would
+    // otherwise do.
     alignas(64) int at[16];
-    for (; x < xe; x += 16, us = _mm512_add_epi32(us, k.stepU), vs = _mm512_add_epi32(vs, k.stepV)) {
-        // Each top-left texel's entry 2 * (v * pitch + u) by one multiply-add of sixteen-bit halves (u
-        // high, v low). Lanes past the span read the first lane's texels.
-        const __m512i uv = _mm512_ternarylogic_epi32(us, _mm512_srli_epi32(vs, 16), highHalves, 0xEC);
-        __m512i entries = _mm512_madd_epi16(uv, k.pitchesAndTwo);
-        const int left = xe - x;
-        const __mmask16 active = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
-        if (left < 16)
-            entries = _mm512_mask_mov_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(entries)), active,
-                                            entries);
-        // Stored and read back as scalars: cheaper than taking sixteen lanes apart, which the compiler
-        // would otherwise do.
-        _mm512_store_si512(at, entries);
-        __asm__("" : "+m"(at));
-        const auto quad = [pairs, &at](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
-        };
-        __m512i texels[4];
-        for (int i = 0; i < 4; ++i) {
-            __m512i t = _mm512_castsi128_si512(quad(i));
-            t = _mm512_inserti32x4(t, quad(i + 4), 1);
-            t = _mm512_inserti32x4(t, quad(i + 8), 2);
-            texels[i] = _mm512_inserti32x4(t, quad(i + 12), 3);
-        }
-        const __m512i any =
-            _mm512_or_si512(_mm512_ternarylogic_epi32(texels[0], texels[1], texels[2], 0xFE), texels[3]);
-        if (_mm512_test_epi32_mask(any, alphas) == 0) continue;
-        // Each pixel's weights in both words of its lane, then spread within the 128-bit lanes: across,
-        // register i's pixel (lane i of four) over all eight words; down, pixels 2h and 2h + 1 over four
-        // words each. Mixed across, each 128-bit lane holds its pixel's top (four words) and bottom.
-        const __m512i wu = _mm512_srli_epi16(_mm512_shuffle_epi8(us, k.weightWords), 1);
-        const __m512i wv = _mm512_srli_epi16(_mm512_shuffle_epi8(vs, k.weightWords), 1);
-        const __m512i wuSpread[4] = {
-            _mm512_shuffle_epi32(wu, _MM_PERM_AAAA), _mm512_shuffle_epi32(wu, _MM_PERM_BBBB),
-            _mm512_shuffle_epi32(wu, _MM_PERM_CCCC), _mm512_shuffle_epi32(wu, _MM_PERM_DDDD)};
-        const __m512i wvSpread[2] = {_mm512_shuffle_epi32(wv, _MM_PERM_BBAA),
-                                     _mm512_shuffle_epi32(wv, _MM_PERM_DDCC)};
-        __m512i across[4];
-        for (int i = 0; i < 4; ++i)
-            across[i] = MixAvx512(_mm512_unpacklo_epi8(texels[i], zero),
-                                  _mm512_unpackhi_epi8(texels[i], zero), wuSpread[i]);
-        __m512i src[2];
-        for (int h = 0; h < 2; ++h) {
-            const __m512i a = across[2 * h], b = across[2 * h + 1];
-            const __m512i down =
-                MixAvx512(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b), wvSpread[h]);
-            src[h] = _mm512_srli_epi16(_mm512_mullo_epi16(down, k.tints), 8);
-        }
-        uint32_t* out = row + x;
-        const bool whole = left >= 16;
-        const __m512i dst = whole ? _mm512_loadu_si512(out) : _mm512_maskz_loadu_epi32(active, out);
-        const __m512i lo = OverAvx512(src[0], _mm512_unpacklo_epi8(dst, zero), k.alphaWords);
-        const __m512i hi = OverAvx512(src[1], _mm512_unpackhi_epi8(dst, zero), k.alphaWords);
-        const __m512i result = _mm512_or_si512(_mm512_packus_epi16(lo, hi), alphas);
-        if (whole)
-            _mm512_storeu_si512(out, result);
-        else
-            _mm512_mask_storeu_epi32(out, active, result);
+    _mm512_store_si512(at, entries);
+    __asm__("" : "+m"(at));
+    const uint32_t* pairs = k.pairs;
+    const auto quad = [pairs, &at](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
+    };
+    __m512i texels[4];
+    for (int i = 0; i < 4; ++i) {
+        __m512i t = _mm512_castsi128_si512(quad(i));
+        t = _mm512_inserti32x4(t, quad(i + 4), 1);
+        t = _mm512_inserti32x4(t, quad(i + 8), 2);
+        texels[i] = _mm512_inserti32x4(t, quad(i + 12), 3);
     }
+    const __m512i any =
+        _mm512_or_si512(_mm512_ternarylogic_epi32(texels[0], texels[1], texels[2], 0xFE), texels[3]);
+    if (_mm512_test_epi32_mask(any, alphas) == 0) return false;
+    // Each pixel's weights in both words of its lane, then spread within the 128-bit lanes: across,
+    // register i's pixel (lane i of four) over all eight words; down, pixels 2h and 2h + 1 over four words
+    // each. Mixed across, each 128-bit lane holds its pixel's top (four words) and bottom.
+    const __m512i wu = _mm512_srli_epi16(_mm512_shuffle_epi8(us, k.weightWords), 1);
+    const __m512i wv = _mm512_srli_epi16(_mm512_shuffle_epi8(vs, k.weightWords), 1);
+    const __m512i wuSpread[4] = {
+        _mm512_shuffle_epi32(wu, _MM_PERM_AAAA), _mm512_shuffle_epi32(wu, _MM_PERM_BBBB),
+        _mm512_shuffle_epi32(wu, _MM_PERM_CCCC), _mm512_shuffle_epi32(wu, _MM_PERM_DDDD)};
+    const __m512i wvSpread[2] = {_mm512_shuffle_epi32(wv, _MM_PERM_BBAA),
+                                 _mm512_shuffle_epi32(wv, _MM_PERM_DDCC)};
+    __m512i across[4];
+    for (int i = 0; i < 4; ++i)
+        across[i] = MixAvx512(_mm512_unpacklo_epi8(texels[i], zero), _mm512_unpackhi_epi8(texels[i], zero),
+                              wuSpread[i]);
+    for (int h = 0; h < 2; ++h) {
+        const __m512i lower = across[2 * h], upper = across[2 * h + 1];
+        const __m512i down =
+            MixAvx512(_mm512_unpacklo_epi64(lower, upper), _mm512_unpackhi_epi64(lower, upper), wvSpread[h]);
+        src[h] = _mm512_srli_epi16(_mm512_mullo_epi16(down, k.tints), 8);
+    }
+    return true;
+}
+
+// Samples `src` (SmoothSamplesAvx512) blended over the target's pixels `dst`.
+RT_AVX512 __m512i OverTargetAvx512(const __m512i (&src)[2], __m512i dst, const SmoothLanesAvx512& k) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lo = OverAvx512(src[0], _mm512_unpacklo_epi8(dst, zero), k.alphaWords);
+    const __m512i hi = OverAvx512(src[1], _mm512_unpackhi_epi8(dst, zero), k.alphaWords);
+    return _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -1099,6 +1098,15 @@ RT_AVX2 void RowBlockAvx2(const Polygon& poly, int y, RowBlock& out) {
     }
 }
 
+// RowBlockAvx2 and TexelsAt kept out of the AVX-512 loop, whose instruction set would let the compiler
+// fuse their multiplies and adds, and so round differently from the other paths.
+__attribute__((target("avx2"), noinline)) void RowBlockApartAvx2(const Polygon& poly, int y, RowBlock& out) {
+    RowBlockAvx2(poly, y, out);
+}
+__attribute__((noinline)) void TexelsAtApart(const Polygon& poly, int xs, int y, int64_t& u, int64_t& v) {
+    TexelsAt(poly, xs, y, u, v);
+}
+
 // The start of a row of a polygon drawn smoothly, for the loops below that walk a polygon's rows with
 // its lanes loaded once.
 struct SmoothRow {
@@ -1148,20 +1156,193 @@ __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const P
     }
 }
 
-// The same, sixteen pixels at a time with AVX-512 (see above for the warnings).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd) {
-    const SmoothLanesAvx512 lanes = LoadLanesAvx512(poly.steps, poly.tex);
-    SmoothRow rows[8];
-    for (; y < rowsEnd; y += 8) {
-        const int count = SmoothRowBlockAvx2(target, poly, y, rowsEnd, rows);
-        for (int i = 0; i < count; ++i)
-            SmoothGroupsAvx512(rows[i].pixels, rows[i].xs, rows[i].xe, rows[i].u, rows[i].v, lanes);
+// The sixteen-pixel groups of a polygon's rows, gathered before they are drawn so that no branch depends
+// on a row's length: each row's span is cut into groups of sixteen pixels from its first, and what is left
+// (1 to 15 pixels) into one or two stretches of up to eight. Stretches are drawn two to a group (lanes 0
+// to 7 the first, 8 to 15 the second), so that short rows, and the ends of long ones, share groups
+// instead of each leaving most of one idle. All of a polygon's pixels are distinct, so the order does not
+// matter. `at` is the first pixel's byte offset in the target, `u`, `v` its coordinates (low bits, shifted
+// as in SmoothSpan), `mask` the stretch's pixels (bit k: pixel k).
+struct SmoothWork {
+    static constexpr int kHeld = 256;  // drawn whenever either list has this many
+    alignas(32) int wholeAt[kHeld + 8], wholeU[kHeld + 8], wholeV[kHeld + 8];
+    alignas(32) int partAt[kHeld + 17], partMask[kHeld + 17], partU[kHeld + 17], partV[kHeld + 17];
+    int wholes = 0, parts = 0;
+};
+
+// Draws the groups gathered; an odd last stretch waits for the next unless `all`.
+RT_AVX512 void DrawSmoothWorkAvx512(SmoothWork& w, uint8_t* target, const SmoothLanesAvx512& k, bool all) {
+    // The target's pixels a few groups ahead are asked for early: each row starts a new line.
+    constexpr int kAhead = 6;
+    for (int i = 0; i < w.wholes; ++i) {
+        _mm_prefetch(reinterpret_cast<const char*>(target + w.wholeAt[std::min(i + kAhead, w.wholes - 1)]),
+                     _MM_HINT_T0);
+        auto* out = reinterpret_cast<uint32_t*>(target + w.wholeAt[i]);
+        __m512i src[2];
+        if (SmoothSamplesAvx512<false>(_mm512_add_epi32(_mm512_set1_epi32(w.wholeU[i]), k.u),
+                                       _mm512_add_epi32(_mm512_set1_epi32(w.wholeV[i]), k.v), 0xFFFF, k, src))
+            _mm512_storeu_si512(out, OverTargetAvx512(src, _mm512_loadu_si512(out), k));
     }
+    w.wholes = 0;
+    if (all && w.parts % 2 != 0) {  // the last stretch alone, beside one of no pixels
+        const int last = w.parts - 1;
+        w.partAt[w.parts] = w.partAt[last], w.partU[w.parts] = w.partU[last],
+        w.partV[w.parts] = w.partV[last];
+        w.partMask[w.parts++] = 0;
+    }
+    const __m512i halves = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    int i = 0;
+    for (; i + 1 < w.parts; i += 2) {
+        const int ahead = std::min(i + 2 * kAhead, (w.parts - 2) & ~1);
+        _mm_prefetch(reinterpret_cast<const char*>(target + w.partAt[ahead]), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(target + w.partAt[ahead + 1]), _MM_HINT_T0);
+        // The pair's coordinates, the first in the lower eight lanes and the second in the upper.
+        const __m512i us = _mm512_permutexvar_epi32(
+            halves, _mm512_castsi128_si512(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.partU + i))));
+        const __m512i vs = _mm512_permutexvar_epi32(
+            halves, _mm512_castsi128_si512(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.partV + i))));
+        auto* first = reinterpret_cast<uint32_t*>(target + w.partAt[i]);
+        auto* second = reinterpret_cast<uint32_t*>(target + w.partAt[i + 1]);
+        const auto firstMask = static_cast<__mmask8>(w.partMask[i]),
+                   secondMask = static_cast<__mmask8>(w.partMask[i + 1]);
+        __m512i src[2];
+        if (!SmoothSamplesAvx512<true>(_mm512_add_epi32(us, k.u8), _mm512_add_epi32(vs, k.v8),
+                                       static_cast<__mmask16>(firstMask | secondMask << 8), k, src))
+            continue;
+        // The first stretch is the lower half of the sixteen pixels, the second the upper.
+        const __m512i dst =
+            _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi32(firstMask, first)),
+                               _mm256_maskz_loadu_epi32(secondMask, second), 1);
+        const __m512i result = OverTargetAvx512(src, dst, k);
+        _mm256_mask_storeu_epi32(first, firstMask, _mm512_castsi512_si256(result));
+        _mm256_mask_storeu_epi32(second, secondMask, _mm512_extracti64x4_epi64(result, 1));
+    }
+    if (i < w.parts) {
+        w.partAt[0] = w.partAt[i], w.partMask[0] = w.partMask[i], w.partU[0] = w.partU[i],
+        w.partV[0] = w.partV[i];
+        w.parts = 1;
+    } else {
+        w.parts = 0;
+    }
+}
+
+// Gathers the groups of one row: `n` pixels from byte offset `at`, the first's coordinates `u`, `v`.
+RT_AVX512 void AddSmoothRowAvx512(SmoothWork& w, uint8_t* target, int at, int n, uint32_t u, uint32_t v,
+                                  const Polygon& poly, const SmoothLanesAvx512& k) {
+    const auto du = static_cast<uint32_t>(poly.steps.u[1]), dv = static_cast<uint32_t>(poly.steps.v[1]);
+    for (; n >= 16; n -= 16, at += 64, u += 16 * du, v += 16 * dv) {
+        if (w.wholes == SmoothWork::kHeld) DrawSmoothWorkAvx512(w, target, k, false);
+        w.wholeAt[w.wholes] = at, w.wholeU[w.wholes] = static_cast<int>(u),
+        w.wholeV[w.wholes++] = static_cast<int>(v);
+    }
+    for (; n > 0; n -= 8, at += 32, u += 8 * du, v += 8 * dv) {
+        if (w.parts >= SmoothWork::kHeld) DrawSmoothWorkAvx512(w, target, k, false);
+        w.partAt[w.parts] = at, w.partMask[w.parts] = (1 << std::min(n, 8)) - 1;
+        w.partU[w.parts] = static_cast<int>(u), w.partV[w.parts++] = static_cast<int>(v);
+    }
+}
+
+// Stores the lanes of `lanes` that `m` marks, in order, at `to` (and eight lanes' worth after it).
+RT_AVX512 void AppendLanes(int* to, __mmask8 m, __m256i lanes) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi32(m, lanes));
+}
+
+// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, sixteen pixels at a time with
+// AVX-512 (see above for the warnings): eight rows' spans found together (RowBlockAvx2) and cut into
+// groups and stretches together. A row whose span is near the edge of the prepared level is asked
+// exactly whether it is inside (SmoothInside), and drawn by SmoothSpan if not.
+RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd) {
+    const SmoothLanesAvx512 k = LoadLanesAvx512(poly.steps, poly.tex);
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    // Byte offsets in the target are ints: a larger target is drawn eight pixels at a time.
+    if (static_cast<int64_t>(target->h) * target->pitch > std::numeric_limits<int>::max()) {
+        SmoothRowsAvx2(target, poly, y, rowsEnd);
+        return;
+    }
+    const auto du = static_cast<uint32_t>(poly.steps.u[1]), dv = static_cast<uint32_t>(poly.steps.v[1]);
+    const __m256i eight = _mm256_set1_epi32(8), sixteen = _mm256_set1_epi32(16);
+    SmoothWork w;
+    for (; y < rowsEnd; y += 8) {
+        RowBlock block;
+        RowBlockApartAvx2(poly, y, block);
+        const uint32_t rows = block.rows & (rowsEnd - y >= 8 ? 0xFFu : (1u << (rowsEnd - y)) - 1);
+        const auto fast = static_cast<__mmask8>(rows & block.inside);
+        for (uint32_t slow = rows & ~block.inside; slow != 0; slow &= slow - 1) {
+            const int r = __builtin_ctz(slow);
+            int64_t u = block.u[r], v = block.v[r];
+            const int xs = block.xs[r], xe = block.xe[r];
+            if ((block.exact >> r & 1) == 0) TexelsAtApart(poly, xs, y + r, u, v);
+            uint8_t* row = pixels + (y + r) * target->pitch;
+            if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
+                AddSmoothRowAvx512(w, pixels, static_cast<int>(row + 4 * xs - pixels), xe - xs,
+                                   static_cast<uint32_t>(u - 0x8000), static_cast<uint32_t>(v - 0x8000), poly,
+                                   k);
+            else
+                SmoothSpan(reinterpret_cast<uint32_t*>(row), xs, xe, u, v, poly.du, poly.dv, poly.steps,
+                           poly.tex, true);
+        }
+        if (fast == 0) continue;
+        if (w.parts > SmoothWork::kHeld - 16) DrawSmoothWorkAvx512(w, pixels, k, false);
+        // The eight rows' first pixels: their byte offsets, coordinates and lengths.
+        const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i*>(block.xs));
+        const __m256i n = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(block.xe)), xs);
+        __m256i at = _mm256_add_epi32(
+            _mm256_mullo_epi32(
+                _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                _mm256_set1_epi32(target->pitch)),
+            _mm256_slli_epi32(xs, 2));
+        const __m256i half = _mm256_set1_epi32(0x8000);
+        __m256i u = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(block.u)), half);
+        __m256i v = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(block.v)), half);
+        // The rows' groups of sixteen, a round for each the longest row has.
+        const __m256i groups = _mm256_srli_epi32(n, 4);
+        const __m256i stepAt = _mm256_set1_epi32(64), stepU = _mm256_set1_epi32(static_cast<int>(16 * du)),
+                      stepV = _mm256_set1_epi32(static_cast<int>(16 * dv));
+        __m256i round = _mm256_setzero_si256();
+        for (__mmask8 m = fast & _mm256_cmpgt_epi32_mask(groups, round); m != 0;
+             m = fast & _mm256_cmpgt_epi32_mask(groups, round)) {
+            if (w.wholes > SmoothWork::kHeld - 8) DrawSmoothWorkAvx512(w, pixels, k, false);
+            AppendLanes(w.wholeAt + w.wholes, m, at);
+            AppendLanes(w.wholeU + w.wholes, m, u);
+            AppendLanes(w.wholeV + w.wholes, m, v);
+            w.wholes += __builtin_popcount(m);
+            at = _mm256_add_epi32(at, stepAt), u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV);
+            round = _mm256_add_epi32(round, _mm256_set1_epi32(1));
+        }
+        // What is left of each row, from its first pixel after its groups: one stretch of up to eight, and a
+        // second where more than eight are left.
+        const __m256i done = _mm256_andnot_si256(_mm256_set1_epi32(15), n);
+        const __m256i left = _mm256_and_si256(n, _mm256_set1_epi32(15));
+        at = _mm256_add_epi32(_mm256_sub_epi32(at, _mm256_slli_epi32(_mm256_mullo_epi32(round, sixteen), 2)),
+                              _mm256_slli_epi32(done, 2));
+        u = _mm256_add_epi32(_mm256_sub_epi32(u, _mm256_mullo_epi32(round, stepU)),
+                             _mm256_mullo_epi32(done, _mm256_set1_epi32(static_cast<int>(du))));
+        v = _mm256_add_epi32(_mm256_sub_epi32(v, _mm256_mullo_epi32(round, stepV)),
+                             _mm256_mullo_epi32(done, _mm256_set1_epi32(static_cast<int>(dv))));
+        const __m256i ones = _mm256_set1_epi32(1);
+        const __mmask8 first = fast & _mm256_cmpgt_epi32_mask(left, _mm256_setzero_si256());
+        AppendLanes(w.partAt + w.parts, first, at);
+        AppendLanes(w.partMask + w.parts, first,
+                    _mm256_sub_epi32(_mm256_sllv_epi32(ones, _mm256_min_epi32(left, eight)), ones));
+        AppendLanes(w.partU + w.parts, first, u);
+        AppendLanes(w.partV + w.parts, first, v);
+        w.parts += __builtin_popcount(first);
+        const __mmask8 second = fast & _mm256_cmpgt_epi32_mask(left, eight);
+        AppendLanes(w.partAt + w.parts, second, _mm256_add_epi32(at, _mm256_set1_epi32(32)));
+        AppendLanes(w.partMask + w.parts, second,
+                    _mm256_sub_epi32(_mm256_sllv_epi32(ones, _mm256_sub_epi32(left, eight)), ones));
+        AppendLanes(w.partU + w.parts, second,
+                    _mm256_add_epi32(u, _mm256_set1_epi32(static_cast<int>(8 * du))));
+        AppendLanes(w.partV + w.parts, second,
+                    _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(8 * dv))));
+        w.parts += __builtin_popcount(second);
+    }
+    DrawSmoothWorkAvx512(w, pixels, k, true);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -1391,10 +1572,41 @@ bool OneQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, cons
 // finishing early takes more; each at least kMinBandRows tall, so a small polygon is met in few bands.
 constexpr int kBandsPerThread = 12;
 constexpr int kMinBandRows = 16;
-// Work units are pixels blended; a polygon's setup costs as much as the given number of them, and a
-// cleared pixel the given fraction of one.
-constexpr double kClearWeight = 0.1;
-constexpr double kPolygonWeight = 48;
+// A frame's work is counted in pixels of a picture drawn turned (blended smoothly) on the path that draws
+// it; what the other kinds of pixel, a polygon's setup beyond its pixels and a cleared pixel cost against
+// one of those there. Measured on one core by
+//   taskset -c 4 build/release/bench/bench_render --benchmark_filter=BM_PolygonWeights
+// (each the time of one kind of frame over that of the same area of turned pictures, in the same run), in
+// six runs over an hour on a shared machine (the shrunk pixels in five), some loaded and some quiet; about
+// the middle of each range. Pixels that read much memory (copied from backgrounds of the target's size, or
+// shrunk from larger pictures) cost relatively more on a loaded machine. Copied pixels are read and blended
+// four at a time on every vector path, so against the turned pixels of the wider paths they cost more.
+struct Weights {
+    double copy, solid, blend, shaded, polygon, clear;
+    double shrunk;  // a turned pixel's more for each texel a pixel beyond one
+};
+
+const Weights& WeightsOf(RasterPath path) {
+    // AVX-512: copy 0.91-1.40, opaque colour 0.126-0.146, translucent 0.19-0.26, shaded 2.8-4.3, a polygon
+    // 228-324, a cleared pixel 0.12-0.17, shrunk to 2.25 texels a pixel 1.80-2.04 (so 0.72 a texel).
+    // AVX2: 0.59-0.88, 0.10-0.19, 0.126-0.17, 1.85-2.6, 129-173, 0.075-0.11, 1.18-1.27. SSE2: 0.41-0.59,
+    // 0.059-0.076, 0.084-0.122, 1.30-1.74, 105-129, 0.057-0.086, 1.16-1.19. The reference: 0.40-0.48,
+    // 0.016-0.022, 0.042-0.050, 0.33-0.46, 22-29, 0.015-0.021, 1.05-1.16.
+    static constexpr Weights kAvx512{1.15, 0.14, 0.22, 3.5, 270, 0.15, 0.72};
+    static constexpr Weights kAvx2{0.73, 0.14, 0.15, 2.2, 150, 0.09, 0.18};
+    static constexpr Weights kSse2{0.5, 0.067, 0.1, 1.5, 117, 0.07, 0.14};
+    static constexpr Weights kReference{0.45, 0.019, 0.046, 0.4, 25, 0.017, 0.1};
+    switch (path) {
+        case RasterPath::kAvx512:
+            return kAvx512;
+        case RasterPath::kAvx2:
+            return kAvx2;
+        case RasterPath::kSse2:
+            return kSse2;
+        default:
+            return kReference;
+    }
+}
 
 // A polygon found in the list, to be set up: its corners (into the list's vertices), its box, its run and
 // the level of the run's texture that it reads.
@@ -1405,6 +1617,45 @@ struct Piece {
     uint8_t corners, level;
     int firstBand, lastBand;  // the bands its rows reach
 };
+
+// The work of a polygon within `box` (from BoxOf) reading `level` of its run's texture: the pixels it may
+// cover there (its area, `twiceArea` halved for a triangle, at most its box) at the weight of the way SetUp
+// will fill them, and its setup. As SetUp decides: colours that differ across the corners are shaded; one
+// colour untextured is filled, opaque or blended; a picture drawn upright at the size of the level read
+// is copied, and one turned or resized is drawn smoothly.
+double PolygonWork(const Weights& w, const Run& run, const DrawVertex* const* p, int corners, int level,
+                   float twiceArea, const ClipBox& box) {
+    const DrawVertex &a = *p[0], &b = *p[1], &c = *p[2];
+    const double pixels = std::min(static_cast<double>(box.x1 - box.x0) * (box.y1 - box.y0),
+                                   static_cast<double>(corners > 3 ? twiceArea : twiceArea * 0.5f));
+    if (!(pixels > 0)) return w.polygon;
+    double weight = 1;
+    if (!(a.color == b.color && a.color == c.color && (corners == 3 || a.color == p[3]->color))) {
+        weight = w.shaded;
+    } else if (!run.textured) {
+        weight = Clamp01(a.color.a) >= 1 ? w.solid : w.blend;
+    } else {
+        // The texture coordinates' steps along x and y in texels, as SetUp's planes give them.
+        const Vec2 e1 = b.position - a.position, e2 = c.position - a.position;
+        const Vec2 t1 = b.uv - a.uv, t2 = c.uv - a.uv;
+        const float inv = 1.0f / (e1.x * e2.y - e2.x * e1.y);
+        const float width = static_cast<float>(run.samplers[level].width);
+        const float height = static_cast<float>(run.samplers[level].height);
+        const float dudx = (t1.x * e2.y - t2.x * e1.y) * inv * width,
+                    dudy = (t2.x * e1.x - t1.x * e2.x) * inv * width;
+        const float dvdx = (t1.y * e2.y - t2.y * e1.y) * inv * height,
+                    dvdy = (t2.y * e1.x - t1.y * e2.x) * inv * height;
+        if (std::fabs(dudx - 1) < 1.0f / 64 && std::fabs(dvdy - 1) < 1.0f / 64 &&
+            std::fabs(dudy) < 1.0f / 1024 && std::fabs(dvdx) < 1.0f / 1024) {
+            weight = w.copy;
+        } else {
+            // Texels a pixel beyond one (up to four, past which a smaller level is read) cost reads.
+            const float texels = std::fabs(dudx * dvdy - dudy * dvdx);
+            weight += w.shrunk * std::clamp(texels - 1.0f, 0.0f, 3.0f);
+        }
+    }
+    return pixels * weight + w.polygon;
+}
 
 // Polygons are set up this many at a time, by whichever thread takes them.
 constexpr uint32_t kSetUpChunk = 128;
@@ -1427,19 +1678,20 @@ inline void Pause() {
 }  // namespace
 
 double PixelsPerMillisecond(RasterPath path) {
-    // Measured on one core with the frame of 500 turned sprites, as work over draw time, by
-    //   taskset -c 2 build/release/bench/bench_render --benchmark_filter=BM_OneCoreWork
-    // in three runs on a shared machine: AVX-512 594K-876K, AVX2 342K-525K, SSE2 205K-265K, the
-    // reference 67K-84K. The figures are about the middle of each range, rounded down.
+    // The turned pixels one core draws in a millisecond, as BM_PolygonWeights prints them (above), in nine
+    // runs over an hour on a shared machine: AVX-512 493K-820K, AVX2 318K-484K, SSE2 206K-302K, the
+    // reference 53K-77K; about the middle of each range. (The frame of 500 turned sprites, BM_OneCoreWork,
+    // counts more work than it costs: its pictures are transparent outside a disc, and transparent texels
+    // are passed over, where the count takes every pixel as drawn.)
     switch (Available(path)) {
         case RasterPath::kAvx512:
-            return 700000;
+            return 650000;
         case RasterPath::kAvx2:
             return 400000;
         case RasterPath::kSse2:
-            return 225000;
+            return 250000;
         default:
-            return 75000;
+            return 65000;
     }
 }
 
@@ -1635,9 +1887,10 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     int helpers = 0;
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
 
-    // The frame's work in pixels touched: each polygon's area within its clip, a setup cost per polygon,
-    // and the clear. It decides how many threads draw.
-    double work = clearTo ? static_cast<double>(target->w) * target->h * kClearWeight : 0;
+    // The frame's work (see Weights): each polygon's pixels within its clip by how they are filled, a
+    // setup cost per polygon, and the clear. It decides how many threads draw.
+    const Weights& weights = WeightsOf(path);
+    double work = clearTo ? static_cast<double>(target->w) * target->h * weights.clear : 0;
     // Each polygon's box and level, on this thread: enough to share out the work. The polygons are set
     // up by the threads that draw.
     auto addPolygon = [&](uint32_t runIndex, int corners, const uint32_t* v) {
@@ -1675,9 +1928,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         piece.corners = static_cast<uint8_t>(corners);
         piece.level = static_cast<uint8_t>(level);
         ++used;
-        const ClipBox& bounds = piece.box;
-        const double box = static_cast<double>(bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0);
-        work += std::min(box, static_cast<double>(corners > 3 ? cross : cross * 0.5f)) + kPolygonWeight;
+        work += PolygonWork(weights, run, p, corners, level, cross, piece.box);
         if (started) {
             if (used % kSetUpChunk == 0) found.store(used, std::memory_order_release);
         } else if (mayShare && work > shareAbove) {

@@ -23,9 +23,11 @@ namespace Engine {
 // (AVX-512 to AVX2 to SSE2 to the reference). All give exactly the same pixels.
 enum class RasterPath { kFast, kAvx512, kAvx2, kSse2, kReference };
 
-// The work (pixels blended, with each polygon's setup and the clear counted as pixels) that one core does
-// in a millisecond on the path that draws for `path`. A frame of more is shared out among threads, about
-// this much each; a frame of this much or less is drawn by the calling thread alone.
+// The work that one core does in a millisecond on the path that draws for `path`. A frame's work counts
+// pixels of pictures drawn turned (blended smoothly), and each other pixel, each polygon's setup and each
+// cleared pixel at what it costs against one of those on that path (a pixel of flat colour far less, a
+// shaded one more). A frame of more is shared out among threads, about this much each; a frame of this
+// much or less is drawn by the calling thread alone.
 double PixelsPerMillisecond(RasterPath path);
 
 // Draws `list` in command order into `target` (ARGB8888). Batched: consecutive commands that share a

@@ -450,14 +450,18 @@ TEST(SoftwareRaster, TheThreadCountFollowsThePathThatDraws) {
     ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
     if (CPU_COUNT(&set) < 2) GTEST_SKIP() << "needs two processors";
     constexpr int kWidth = 1000;
-    // One flat translucent rectangle of the full width and `rows` rows: its work is its area and one
-    // polygon's setup, and no clear.
-    const auto threadsFor = [](int rows, RasterPath path) {
+    const TexturePtr picture = PaintedTexture(16, 16, "stretched", [](int x, int y) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 90, 200};
+    });
+    ASSERT_TRUE(picture);
+    // One picture stretched over a rectangle of the full width and `rows` rows (drawn smoothly, as a
+    // turned one): its work is its area and one polygon's setup, and no clear.
+    const auto threadsFor = [&](int rows, RasterPath path) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, rows, 32, SDL_PIXELFORMAT_ARGB8888);
         DrawList list;
         const Vec2 r[4] = {
             {0, 0}, {kWidth, 0}, {kWidth, static_cast<float>(rows)}, {0, static_cast<float>(rows)}};
-        list.AddQuad(nullptr, r, Color(1, 0, 0, 0.5f));
+        list.AddQuad(picture, r, Color(1, 1, 1, 0.5f));
         const RenderStats stats = RasterizeDrawList(s, list, true, std::nullopt, path);
         const bool drawn = PixelAt(s, kWidth - 1, rows - 1) != 0 && PixelAt(s, 0, 0) != 0;
         SDL_FreeSurface(s);
@@ -476,6 +480,53 @@ TEST(SoftwareRaster, TheThreadCountFollowsThePathThatDraws) {
         const int rows = static_cast<int>(PixelsPerMillisecond(RasterPath::kAvx2)) / kWidth + 100;
         EXPECT_EQ(threadsFor(rows, RasterPath::kAvx512), 1);
         EXPECT_EQ(threadsFor(rows, RasterPath::kAvx2), 2);
+    }
+}
+
+// The work counts what each pixel costs to fill: the same area in opaque or translucent flat colour is
+// drawn by this thread alone on every path, where pictures copied at their size or turned (which cost
+// about as much as each other, more on the wider paths) wake a second thread.
+TEST(SoftwareRaster, TheThreadCountFollowsTheCostOfWhatIsDrawn) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+    if (CPU_COUNT(&set) < 2) GTEST_SKIP() << "needs two processors";
+    constexpr int kWidth = 1000, kLayers = 3;
+    enum Fill { kOpaque, kTranslucent, kCopied, kTurned };
+    struct Case {
+        const char* name;
+        Fill fill;
+        bool shared;  // more than one thread draws
+    };
+    const Case cases[] = {{"opaque colour", kOpaque, false},
+                          {"translucent colour", kTranslucent, false},
+                          {"pictures at their size", kCopied, true},
+                          {"pictures turned half round", kTurned, true}};
+    for (const RasterPath path :
+         {RasterPath::kAvx512, RasterPath::kAvx2, RasterPath::kSse2, RasterPath::kReference}) {
+        // Layers of the full target whose pixels add up to three times the work one core does in a
+        // millisecond on this path.
+        const int rows = static_cast<int>(PixelsPerMillisecond(path)) / kWidth;
+        const TexturePtr picture = PaintedTexture(kWidth, rows, "layer", [](int x, int y) {
+            return std::array<uint8_t, 4>{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 60, 255};
+        });
+        ASSERT_TRUE(picture);
+        for (const Case& c : cases) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, rows, 32, SDL_PIXELFORMAT_ARGB8888);
+            DrawList list;
+            const float w = kWidth, h = static_cast<float>(rows);
+            const Vec2 r[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            for (int i = 0; i < kLayers; ++i) {
+                if (c.fill == kOpaque) list.AddQuad(nullptr, r, Color(0.2f * i, 0.5f, 0.3f, 1));
+                if (c.fill == kTranslucent) list.AddQuad(nullptr, r, Color(0.2f * i, 0.5f, 0.3f, 0.5f));
+                if (c.fill == kCopied) list.AddQuad(picture, r, Color::White());
+                if (c.fill == kTurned) list.AddSprite(picture, {w / 2, h / 2}, {w, h}, 180, Color::White());
+            }
+            const RenderStats stats = RasterizeDrawList(s, list, true, std::nullopt, path);
+            const bool drawn = PixelAt(s, kWidth - 1, rows - 1) != 0 && PixelAt(s, 0, 0) != 0;
+            SDL_FreeSurface(s);
+            EXPECT_TRUE(drawn) << c.name;
+            EXPECT_EQ(stats.threads > 1, c.shared) << c.name << " on path " << static_cast<int>(path);
+        }
     }
 }
 
@@ -685,6 +736,8 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
         {"enlarged and turned", kSide * 2.3f, 77, Color::White(), {}},
         {"enlarged upright", kSide * 1.5f, 0, Color(1, 1, 1, 0.8f), {}},
         {"shrunk to a smaller level", kSide * 0.3f, 12, Color::White(), {}},
+        // Rows of 1 to about 20 pixels, of many lengths side by side.
+        {"small and turned, tinted", kSide * 0.55f, 41, Color(0.8f, 1, 0.5f, 0.9f), {}},
         {"mirrored, from part of the picture", kSide * 1.2f, 145, Color::White(), {0.9f, 0.1f, 0.2f, 0.8f}},
         {"flat colour, translucent", kSide * 0.8f, 33, Color(0.2f, 0.7f, 0.9f, 0.35f), {}, false},
         {"flat colour, opaque", kSide * 0.6f, 0, Color(0.8f, 0.1f, 0.3f, 1), {}, false},
