@@ -1880,7 +1880,8 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         chunksLeft.fetch_sub(1, std::memory_order_release);
     };
     const int jobCount = static_cast<int>(maxChunks) + 1 + maxBands;
-    const bool mayShare = UsableCpus() > 1 && target->h > kMinBandRows;
+    const int cpus = UsableCpus();  // asked once a frame: it is a system call
+    const bool mayShare = cpus > 1 && target->h > kMinBandRows;
     const double shareAbove = PixelsPerMillisecond(path);
     bool started = false;
     uint32_t generation = 0;
@@ -1936,9 +1937,8 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
             pieces.resize(std::max<size_t>(pieces.size(), triangles));
             polygons.resize(std::max<size_t>(polygons.size(), triangles));
             found.store(used, std::memory_order_release);
-            helpers =
-                std::min(static_cast<int>(std::min<double>(std::ceil(work / shareAbove), UsableCpus())) - 1,
-                         BandPool::Get().Workers());
+            helpers = std::min(static_cast<int>(std::min<double>(std::ceil(work / shareAbove), cpus)) - 1,
+                               BandPool::Get().Workers());
             generation = BandPool::Get().Start(jobCount, job, helpers);
             started = true;
         }
@@ -1979,7 +1979,7 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
     // workers would cost more than they give.
     stats.work = work;
-    threads = static_cast<int>(std::min<double>(std::ceil(work / shareAbove), UsableCpus()));
+    threads = static_cast<int>(std::min<double>(std::ceil(work / shareAbove), cpus));
     bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
     bandCount = (target->h + bandRows - 1) / bandRows;
     if (!started) {
