@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -1438,6 +1439,11 @@ public:
     int Workers() const { return static_cast<int>(threads_.size()); }
 
     void Run(int count, const std::function<void(int)>& job, int helpers) {
+        Finish(Start(count, job, helpers), job, count);
+    }
+    // Run in three steps: the helpers start on `job` while the caller does something else, more may be
+    // asked to join, and then the caller works too and returns when every index is done.
+    uint32_t Start(int count, const std::function<void(int)>& job, int helpers) {
         helpers = std::clamp(helpers, 0, Workers());
         uint32_t generation;
         {
@@ -1450,10 +1456,22 @@ public:
             next_.store(static_cast<uint64_t>(generation) << 32);
         }
         for (int i = 0; i < helpers; ++i) wake_.notify_one();
+        return generation;
+    }
+    void Enlist(int more) {
+        if (more <= 0) return;
+        {
+            std::lock_guard lock(mutex_);
+            tickets_ += more;
+        }
+        for (int i = 0; i < more; ++i) wake_.notify_one();
+    }
+    void Finish(uint32_t generation, const std::function<void(int)>& job, int count) {
         Work(generation, job, count);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_.load() == 0; });
         job_ = nullptr;
+        tickets_ = 0;
     }
 
     ~BandPool() {
@@ -1646,6 +1664,7 @@ struct Scratch {
     std::vector<Run> runs;
     std::vector<Polygon> polygons;
     std::vector<Piece> pieces;
+    std::vector<std::pair<uint32_t, uint32_t>> searched;  // a command, and the run it draws in
     std::vector<uint32_t> bandStart, binned, fill;
 };
 
@@ -1692,17 +1711,189 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     std::vector<Piece>& pieces = scratch.pieces;
     std::vector<uint32_t>& bandStart = scratch.bandStart;
     std::vector<uint32_t>& binned = scratch.binned;
+    std::vector<uint32_t>& fill = scratch.fill;
     PreparedTextures& prepared = PreparedTextures::ThisThread();
     prepared.Prune();
     runs.clear();
+    // The runs, and the commands to search with the run each draws in: every triangle they hold may give
+    // a polygon.
+    std::vector<std::pair<uint32_t, uint32_t>>& searched = scratch.searched;
+    searched.clear();
+    uint32_t triangles = 0;
+    for (size_t i = 0; i < commands.size();) {
+        const DrawList::Command& first = commands[i];
+        size_t j = i + 1;
+        if (batched) {
+            while (j < commands.size() && commands[j].texture == first.texture &&
+                   commands[j].clip == first.clip)
+                ++j;
+        }
+        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture, {}};
+        if (first.clip >= 0) {
+            const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
+            run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
+            run.clip.y0 = std::max(0, static_cast<int>(std::lround(r.y)));
+            run.clip.x1 = std::min(target->w, static_cast<int>(std::lround(r.XMax())));
+            run.clip.y1 = std::min(target->h, static_cast<int>(std::lround(r.YMax())));
+        }
+        if (first.texture) {
+            SDL_Surface* s = first.texture->Surface();
+            if (s == nullptr) {
+                i = j;
+                continue;
+            }
+            run.levels = std::min(kMaxLevels, first.texture->LevelCount());
+            for (int l = 0; l < run.levels; ++l) {
+                const Texture::Level level = first.texture->LevelAt(l);
+                run.samplers[l] = {level.pixels, level.width, level.height, level.pitch};
+            }
+            run.textured = run.levels > 0;
+        }
+        const auto runIndex = static_cast<uint32_t>(runs.size());
+        runs.push_back(run);
+        ++stats.drawCalls;
+        for (size_t k = i; k < j; ++k) {
+            const uint32_t count = commands[k].indexCount / 3;
+            stats.triangles += static_cast<int>(count);
+            if (run.clip.x0 >= run.clip.x1 || run.clip.y0 >= run.clip.y1 || count == 0) continue;
+            searched.emplace_back(static_cast<uint32_t>(k), runIndex);
+            triangles += count;
+        }
+        i = j;
+    }
+
+    // The bands, and how many threads draw them, once the whole frame's work is known.
+    int threads = 1, bandRows = 0, bandCount = 0;
     uint32_t used = 0;  // polygons found this frame: the first of `polygons` and `pieces`
+    // Each band's polygons, in drawing order.
+    auto bin = [&] {
+        bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+        for (uint32_t p = 0; p < used; ++p) {
+            Piece& piece = pieces[p];
+            piece.firstBand = piece.box.y0 / bandRows;
+            piece.lastBand = (piece.box.y1 - 1) / bandRows;
+            for (int b = piece.firstBand; b <= piece.lastBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
+        }
+        for (int b = 0; b < bandCount; ++b)
+            bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
+        binned.resize(bandStart.back());
+        fill.assign(bandStart.begin(), bandStart.end() - 1);
+        for (uint32_t p = 0; p < used; ++p) {
+            for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
+                binned[fill[static_cast<size_t>(b)]++] = p;
+        }
+    };
+
+    // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
+    // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
+    std::mutex preparing;
+    auto smoothLevel = [&](uint32_t runIndex, int level) {
+        std::lock_guard lock(preparing);
+        const Sampler*& s = runs[runIndex].smooth[level];
+        if (s == nullptr) s = prepared.Level(*runs[runIndex].texture, level, path == RasterPath::kAvx512);
+        return s;
+    };
+    // Sets up the polygons of one chunk, up to `end`; one that covers no pixel is left with no rows.
+    // Neighbours mostly read the same level of the same run, so the lookup is repeated only when that
+    // changes.
+    auto setUpChunk = [&](uint32_t chunk, uint32_t end) {
+        end = std::min(end, (chunk + 1) * kSetUpChunk);
+        uint32_t levelRun = 0;
+        int levelAt = -1;
+        const Sampler* level = nullptr;
+        for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
+            const Piece& piece = pieces[k];
+            const Run& run = runs[piece.run];
+            const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
+                                      &vertices[piece.v[3]]};
+            Polygon& poly = polygons[k];
+            if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
+                       [&] {
+                           if (levelAt != piece.level || levelRun != piece.run) {
+                               level = smoothLevel(piece.run, piece.level);
+                               levelRun = piece.run, levelAt = piece.level;
+                           }
+                           return level;
+                       }))
+                poly.y1 = poly.y0;
+        }
+    };
+    // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
+    // result is the same as drawing in one pass.
+    auto drawBand = [&](int band) {
+        const int top = band * bandRows, bottom = std::min(target->h, top + bandRows);
+        if (clearTo) {
+            for (int y = top; y < bottom; ++y) {
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+                std::fill_n(row, target->w, *clearTo);
+            }
+        }
+        const uint32_t end = bandStart[static_cast<size_t>(band) + 1];
+        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < end; ++k) {
+            // Small polygons take less time to fill than to fetch: ask for the one after next early.
+            if (k + 2 < end) {
+                const auto* next = reinterpret_cast<const char*>(&polygons[binned[k + 2]]);
+                for (size_t line = 0; line < sizeof(Polygon); line += 64) __builtin_prefetch(next + line);
+            }
+            Fill(target, polygons[binned[k]], top, bottom, path);
+        }
+    };
+
+    // Once the work found is more than one core draws in a millisecond, the frame will be drawn by more
+    // than one thread whatever follows: the pool starts then, setting up the polygons found while this
+    // thread finds the rest. One job: the chunks to set up (each as soon as its polygons are found), the
+    // binning, then the bands (once every chunk is set up). Indices past the frame's chunks or bands do
+    // nothing; the lists are sized for every triangle first, so that they never move under the pool.
+    const uint32_t maxChunks = (triangles + kSetUpChunk - 1) / kSetUpChunk;
+    const int maxBands = (target->h + kMinBandRows - 1) / kMinBandRows;
+    std::atomic<uint32_t> found{0};  // polygons ready to be set up
+    std::atomic<bool> searchedAll{false};
+    std::atomic<uint32_t> chunksLeft{maxChunks + 1};
+    auto waitUntil = [](auto ready) {
+        for (int spins = 0; !ready(); ++spins) {
+            if (spins < 1000)
+                Pause();
+            else
+                std::this_thread::yield();
+        }
+    };
+    const std::function<void(int)> job = [&](int index) {
+        const auto i = static_cast<uint32_t>(index);
+        if (i < maxChunks) {
+            uint32_t ready = 0;
+            waitUntil([&] {
+                const bool all = searchedAll.load(std::memory_order_acquire);
+                ready = found.load(std::memory_order_acquire);
+                return all || ready >= (i + 1) * kSetUpChunk;
+            });
+            setUpChunk(i, ready);
+        } else if (i == maxChunks) {
+            waitUntil([&] { return searchedAll.load(std::memory_order_acquire); });
+            bin();
+        } else {
+            waitUntil([&] { return chunksLeft.load(std::memory_order_acquire) == 0; });
+            const int band = index - static_cast<int>(maxChunks) - 1;
+            if (band < bandCount) drawBand(band);
+            return;
+        }
+        chunksLeft.fetch_sub(1, std::memory_order_release);
+    };
+    const int jobCount = static_cast<int>(maxChunks) + 1 + maxBands;
+    const int cpus = UsableCpus();  // asked once a frame: it is a system call
+    const bool mayShare = cpus > 1 && target->h > kMinBandRows;
+    const double shareAbove = PixelsPerMillisecond(path);
+    bool started = false;
+    uint32_t generation = 0;
+    int helpers = 0;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+
     // The frame's work (see Weights): each polygon's pixels within its clip by how they are filled, a
     // setup cost per polygon, and the clear. It decides how many threads draw.
     const Weights& weights = WeightsOf(path);
     double work = clearTo ? static_cast<double>(target->w) * target->h * weights.clear : 0;
-
-    // First each polygon's box and level, on this thread: enough to share out the work. The polygons
-    // are set up afterwards, by the threads that draw.
+    // Each polygon's box and level, on this thread: enough to share out the work. The polygons are set
+    // up by the threads that draw.
     auto addPolygon = [&](uint32_t runIndex, int corners, const uint32_t* v) {
         const Run& run = runs[runIndex];
         const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]], &d = vertices[v[3]];
@@ -1739,171 +1930,73 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         piece.level = static_cast<uint8_t>(level);
         ++used;
         work += PolygonWork(weights, run, p, corners, level, cross, piece.box);
+        if (started) {
+            if (used % kSetUpChunk == 0) found.store(used, std::memory_order_release);
+        } else if (mayShare && work > shareAbove) {
+            // Room for every triangle's polygon, so that neither list moves while the pool reads it.
+            pieces.resize(std::max<size_t>(pieces.size(), triangles));
+            polygons.resize(std::max<size_t>(polygons.size(), triangles));
+            found.store(used, std::memory_order_release);
+            helpers = std::min(static_cast<int>(std::min<double>(std::ceil(work / shareAbove), cpus)) - 1,
+                               BandPool::Get().Workers());
+            generation = BandPool::Get().Start(jobCount, job, helpers);
+            started = true;
+        }
     };
 
-    size_t i = 0;
-    while (i < commands.size()) {
-        const DrawList::Command& first = commands[i];
-        size_t j = i + 1;
-        if (batched) {
-            while (j < commands.size() && commands[j].texture == first.texture &&
-                   commands[j].clip == first.clip)
-                ++j;
-        }
-        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture, {}};
-        if (first.clip >= 0) {
-            const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
-            run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
-            run.clip.y0 = std::max(0, static_cast<int>(std::lround(r.y)));
-            run.clip.x1 = std::min(target->w, static_cast<int>(std::lround(r.XMax())));
-            run.clip.y1 = std::min(target->h, static_cast<int>(std::lround(r.YMax())));
-        }
-        if (first.texture) {
-            SDL_Surface* s = first.texture->Surface();
-            if (s == nullptr) {
-                i = j;
-                continue;
-            }
-            run.levels = std::min(kMaxLevels, first.texture->LevelCount());
-            for (int l = 0; l < run.levels; ++l) {
-                const Texture::Level level = first.texture->LevelAt(l);
-                run.samplers[l] = {level.pixels, level.width, level.height, level.pitch};
-            }
-            run.textured = run.levels > 0;
-        }
-        const auto runIndex = static_cast<uint32_t>(runs.size());
-        runs.push_back(run);
-        ++stats.drawCalls;
-        for (size_t k = i; k < j; ++k) {
-            const DrawList::Command& c = commands[k];
-            const uint32_t* idx = indices.data() + c.firstIndex;
-            const uint32_t count = c.indexCount - c.indexCount % 3;
-            stats.triangles += static_cast<int>(count / 3);
-            if (run.clip.x0 >= run.clip.x1 || run.clip.y0 >= run.clip.y1) continue;
-            for (uint32_t t = 0; t < count; t += 3) {
-                const uint32_t v[4] = {c.firstVertex + idx[t], c.firstVertex + idx[t + 1],
-                                       c.firstVertex + idx[t + 2],
-                                       t + 5 < count ? c.firstVertex + idx[t + 5] : c.firstVertex + idx[t]};
-                if (t + 5 < count && idx[t + 3] == idx[t] && idx[t + 4] == idx[t + 2] &&
-                    OneQuad(vertices[v[0]], vertices[v[1]], vertices[v[2]], vertices[v[3]])) {
+    for (const auto& [k, runIndex] : searched) {
+        const DrawList::Command& c = commands[k];
+        const uint32_t* idx = indices.data() + c.firstIndex;
+        const uint32_t count = c.indexCount - c.indexCount % 3;
+        if (c.quads) {
+            // Quad q is vertices 4q to 4q + 3 as triangles (0, 1, 2), (0, 2, 3): the indices need no
+            // reading, and the search below would pair the same triangles.
+            for (uint32_t v0 = c.firstVertex, end = v0 + count / 6 * 4; v0 < end; v0 += 4) {
+                const uint32_t v[4] = {v0, v0 + 1, v0 + 2, v0 + 3};
+                if (OneQuad(vertices[v0], vertices[v0 + 1], vertices[v0 + 2], vertices[v0 + 3])) {
                     addPolygon(runIndex, 4, v);
-                    t += 3;
                 } else {
+                    const uint32_t second[4] = {v0, v0 + 2, v0 + 3, v0};
                     addPolygon(runIndex, 3, v);
+                    addPolygon(runIndex, 3, second);
                 }
             }
+            continue;
         }
-        i = j;
+        for (uint32_t t = 0; t < count; t += 3) {
+            const uint32_t v[4] = {c.firstVertex + idx[t], c.firstVertex + idx[t + 1],
+                                   c.firstVertex + idx[t + 2],
+                                   t + 5 < count ? c.firstVertex + idx[t + 5] : c.firstVertex + idx[t]};
+            if (t + 5 < count && idx[t + 3] == idx[t] && idx[t + 4] == idx[t + 2] &&
+                OneQuad(vertices[v[0]], vertices[v[1]], vertices[v[2]], vertices[v[3]])) {
+                addPolygon(runIndex, 4, v);
+                t += 3;
+            } else {
+                addPolygon(runIndex, 3, v);
+            }
+        }
     }
     // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
     // workers would cost more than they give.
     stats.work = work;
-    const int threads =
-        static_cast<int>(std::min<double>(std::ceil(work / PixelsPerMillisecond(path)), UsableCpus()));
-    const int bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
-    const int bandCount = (target->h + bandRows - 1) / bandRows;
-    // Each band's polygons, in drawing order.
-    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
-    for (uint32_t p = 0; p < used; ++p) {
-        Piece& piece = pieces[p];
-        piece.firstBand = piece.box.y0 / bandRows;
-        piece.lastBand = (piece.box.y1 - 1) / bandRows;
-        for (int b = piece.firstBand; b <= piece.lastBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
-    }
-    for (int b = 0; b < bandCount; ++b)
-        bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
-    binned.resize(bandStart.back());
-    {
-        std::vector<uint32_t>& fill = scratch.fill;
-        fill.assign(bandStart.begin(), bandStart.end() - 1);
-        for (uint32_t p = 0; p < used; ++p) {
-            for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
-                binned[fill[static_cast<size_t>(b)]++] = p;
-        }
-    }
-    // As the pieces, the polygons only grow.
-    if (polygons.size() < used) polygons.resize(used);
-
-    // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
-    // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
-    std::mutex preparing;
-    auto smoothLevel = [&](uint32_t runIndex, int level) {
-        std::lock_guard lock(preparing);
-        const Sampler*& s = runs[runIndex].smooth[level];
-        if (s == nullptr) s = prepared.Level(*runs[runIndex].texture, level, path == RasterPath::kAvx512);
-        return s;
-    };
-    // Sets up the polygons of one chunk; one that covers no pixel is left with no rows. Neighbours mostly
-    // read the same level of the same run, so the lookup is repeated only when that changes.
-    auto setUpChunk = [&](uint32_t chunk) {
-        const uint32_t end = std::min(used, (chunk + 1) * kSetUpChunk);
-        uint32_t levelRun = 0;
-        int levelAt = -1;
-        const Sampler* level = nullptr;
-        for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
-            const Piece& piece = pieces[k];
-            const Run& run = runs[piece.run];
-            const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
-                                      &vertices[piece.v[3]]};
-            Polygon& poly = polygons[k];
-            if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
-                       [&] {
-                           if (levelAt != piece.level || levelRun != piece.run) {
-                               level = smoothLevel(piece.run, piece.level);
-                               levelRun = piece.run, levelAt = piece.level;
-                           }
-                           return level;
-                       }))
-                poly.y1 = poly.y0;
-        }
-    };
-    const uint32_t chunks = (used + kSetUpChunk - 1) / kSetUpChunk;
-
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
-    // result is the same as drawing in one pass.
-    auto drawBand = [&](int band) {
-        const int top = band * bandRows, bottom = std::min(target->h, top + bandRows);
-        if (clearTo) {
-            for (int y = top; y < bottom; ++y) {
-                auto* row =
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
-                std::fill_n(row, target->w, *clearTo);
-            }
-        }
-        const uint32_t end = bandStart[static_cast<size_t>(band) + 1];
-        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < end; ++k) {
-            // Small polygons take less time to fill than to fetch: ask for the one after next early.
-            if (k + 2 < end) {
-                const auto* next = reinterpret_cast<const char*>(&polygons[binned[k + 2]]);
-                for (size_t line = 0; line < sizeof(Polygon); line += 64) __builtin_prefetch(next + line);
-            }
-            Fill(target, polygons[binned[k]], top, bottom, path);
-        }
-    };
-    if (threads <= 1 || bandCount < 2) {
-        for (uint32_t c = 0; c < chunks; ++c) setUpChunk(c);
+    threads = static_cast<int>(std::min<double>(std::ceil(work / shareAbove), cpus));
+    bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
+    bandCount = (target->h + bandRows - 1) / bandRows;
+    if (!started) {
+        // As the pieces, the polygons only grow.
+        if (polygons.size() < used) polygons.resize(used);
+        bin();
+        const uint32_t chunks = (used + kSetUpChunk - 1) / kSetUpChunk;
+        for (uint32_t c = 0; c < chunks; ++c) setUpChunk(c, used);
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
-        // One job for the pool: the chunks to set up, then the bands. The chunks are handed out first,
-        // so a thread that takes a band waits only for chunks already being set up.
-        std::atomic<uint32_t> chunksLeft{chunks};
-        const std::function<void(int)> job = [&](int index) {
-            if (static_cast<uint32_t>(index) < chunks) {
-                setUpChunk(static_cast<uint32_t>(index));
-                chunksLeft.fetch_sub(1, std::memory_order_release);
-                return;
-            }
-            for (int spins = 0; chunksLeft.load(std::memory_order_acquire) != 0; ++spins) {
-                if (spins < 1000)
-                    Pause();
-                else
-                    std::this_thread::yield();
-            }
-            drawBand(index - static_cast<int>(chunks));
-        };
-        const int helpers = std::min(threads - 1, BandPool::Get().Workers());
-        BandPool::Get().Run(static_cast<int>(chunks) + bandCount, job, helpers);
+        found.store(used, std::memory_order_release);
+        searchedAll.store(true, std::memory_order_release);
+        // The whole frame may want more threads than the part that started the pool.
+        const int more = std::min(threads - 1, BandPool::Get().Workers()) - helpers;
+        BandPool::Get().Enlist(more);
+        helpers += std::max(0, more);
+        BandPool::Get().Finish(generation, job, jobCount);
         stats.threads = 1 + helpers;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
