@@ -154,8 +154,11 @@ const std::vector<SpriteQuad>& ParticleSystem::Quads() {
               def.sizeOverLifetimeStart,
               def.sizeOverLifetimeEnd};
     if (now == posed_) return quads_;
+    // Every quad already there shows the posed picture; only new ones, or all for a new picture, take it.
+    const size_t named = now.picture == posed_.picture ? std::min(quads_.size(), particles_.size()) : 0;
     posed_ = std::move(now);
     quads_.resize(particles_.size());
+    for (size_t i = named; i < quads_.size(); ++i) quads_[i].picture = def.picture;
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
         const float life = p.age / p.lifetime;
@@ -167,7 +170,6 @@ const std::vector<SpriteQuad>& ParticleSystem::Quads() {
             return Vec2{origin.x + ex.x * q.x + ey.x * q.y, origin.y + ex.y * q.x + ey.y * q.y};
         };
         SpriteQuad& quad = quads_[i];
-        if (quad.picture != def.picture) quad.picture = def.picture;
         quad.corners = {world(p.position - u - v), world(p.position + u - v), world(p.position + u + v),
                         world(p.position - u + v)};
         quad.color = {p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, p.color.a * tint.a};

@@ -60,6 +60,7 @@ void DrawList::AddQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Colo
     const auto i0 = static_cast<uint32_t>(indices_.size());
     AppendQuad(corners, tint, uv, 0);
     Push(texture, v0, i0);
+    commands_.back().quads = true;
 }
 
 void DrawList::AddJoinedQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv) {

@@ -94,6 +94,9 @@ public:
         uint32_t firstIndex;  // into Indices(); the indices count from firstVertex
         uint32_t indexCount;
         uint64_t sequence;  // order of submission, for a stable sort
+        // Every six indices are one quad's (0, 1, 2, 0, 2, 3 from its four vertices, in fours from
+        // firstVertex), as AddQuad and AddJoinedQuad make them.
+        bool quads = false;
     };
 
     // Subsequent coordinates map through `view` to pixels. Reset by Clear to the identity.

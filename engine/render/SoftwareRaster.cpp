@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -551,14 +552,16 @@ RT_AVX2 void SmoothGroupsAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (the foundation, and byte and
-// word lanes), asked once; the check includes the system's saving of the wide registers.
+// Whether this processor has the AVX-512 parts the sixteen-pixel path uses (the foundation, byte and word
+// lanes, and the masked forms on 256-bit registers), asked once; the check includes the system's saving of
+// the wide registers.
 bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
     return has;
 }
 
-#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw")))
+#define RT_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
 #define RT_AVX512 RT_AVX512_TARGET __attribute__((always_inline)) inline
 
 // A polygon's SmoothSteps in AVX-512 lanes, and the loop's constant lanes, made once for all its rows.
@@ -567,7 +570,9 @@ bool HasAvx512() {
 // Widened and mixed across, registers k = 0 and 1 give pixels 0, 1, 4, 5, 8, 9, 12, 13 and registers 2 and
 // 3 the others: the order in which unpacking the target's bytes gives them.
 struct SmoothLanesAvx512 {
-    __m512i u, v, stepU, stepV, tints, pitchesAndTwo;
+    __m512i u, v;    // the steps from a group's first pixel to pixel k, in lane k
+    __m512i u8, v8;  // the same from a stretch's first pixel, in lanes k and 8 + k (see SmoothWork)
+    __m512i tints, pitchesAndTwo;
     __m512i weightWords;  // picks a lane's weight (bits 8 to 15) as the high byte of both its words
     __m512i alphaWords;   // each pixel's opacity over its channels
     const uint32_t* pairs;
@@ -578,8 +583,8 @@ RT_AVX512 SmoothLanesAvx512 LoadLanesAvx512(const SmoothSteps& steps, const Samp
     SmoothLanesAvx512 k;
     k.u = _mm512_mullo_epi32(_mm512_set1_epi32(steps.u[1]), lanes);
     k.v = _mm512_mullo_epi32(_mm512_set1_epi32(steps.v[1]), lanes);
-    k.stepU = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.u[1]) << 4));
-    k.stepV = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(steps.v[1]) << 4));
+    k.u8 = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.u)));
+    k.v8 = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps.v)));
     k.tints = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(steps.tintLanes)));
     k.pitchesAndTwo = _mm512_set1_epi32((2 << 16) | (2 * tex.pitch));
     // The same in every 128-bit lane. Weights: each word's low byte zero (an index with the top bit set),
@@ -605,78 +610,73 @@ RT_AVX512 __m512i OverAvx512(__m512i src, __m512i dst, __m512i alphaWords) {
     return _mm512_add_epi16(src, _mm512_srli_epi16(_mm512_mulhi_epu16(m, _mm512_set1_epi16(-0x7F7F)), 7));
 }
 
-// The vector smooth path sixteen pixels at a time with AVX-512, for a span whose sample points all have
-// their four texels inside the prepared level (see SmoothInside), from its paired rows: the arithmetic of
-// SmoothGroupsAvx2. Draws pixels `x` to `xe` of `row`; those of pixel `x` are `fu`, `fv` (shifted as in
-// SmoothSpan). The last group reads and writes only the pixels of the span.
-RT_AVX512 void SmoothGroupsAvx512(uint32_t* row, int x, int xe, int64_t fu, int64_t fv,
-                                  const SmoothLanesAvx512& k) {
-    __m512i us = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fu)), k.u);
-    __m512i vs = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fv)), k.v);
+// The arithmetic of SmoothGroupsAvx2 on sixteen pixels with AVX-512, from a level's paired rows, for
+// pixels whose sample points all have their four texels inside the prepared level (see SmoothInside).
+// `us`, `vs` are the pixels' coordinates (low bits, shifted as in SmoothSpan); lanes outside `active`
+// read the first lane's texels (`partial` says whether any is outside). Gives the tinted samples in
+// `src` (sixteen-bit channels, pixels 0, 1, 4, 5, ... in the first and 2, 3, 6, 7, ... in the second,
+// as unpacking the target's bytes gives them), or false where all their texels are transparent.
+template <bool partial>
+RT_AVX512 bool SmoothSamplesAvx512(__m512i us, __m512i vs, __mmask16 active, const SmoothLanesAvx512& k,
+                                   __m512i (&src)[2]) {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i alphas = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m512i highHalves = _mm512_set1_epi32(static_cast<int>(0xFFFF0000u));
-    const uint32_t* pairs = k.pairs;
+    // Each top-left texel's entry 2 * (v * pitch + u) by one multiply-add of sixteen-bit halves (u high, v
+    // low).
+    const __m512i uv = _mm512_ternarylogic_epi32(us, _mm512_srli_epi32(vs, 16),
+                                                 _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xEC);
+    __m512i entries = _mm512_madd_epi16(uv, k.pitchesAndTwo);
+    if constexpr (partial)
+        entries =
+            _mm512_mask_mov_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(entries)), active, entries);
+    // Stored and read back as scalars: cheaper than taking sixteen lanes apart, which the compiler would
+    // otherwise do.
     alignas(64) int at[16];
-    for (; x < xe; x += 16, us = _mm512_add_epi32(us, k.stepU), vs = _mm512_add_epi32(vs, k.stepV)) {
-        // Each top-left texel's entry 2 * (v * pitch + u) by one multiply-add of sixteen-bit halves (u
-        // high, v low). Lanes past the span read the first lane's texels.
-        const __m512i uv = _mm512_ternarylogic_epi32(us, _mm512_srli_epi32(vs, 16), highHalves, 0xEC);
-        __m512i entries = _mm512_madd_epi16(uv, k.pitchesAndTwo);
-        const int left = xe - x;
-        const __mmask16 active = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
-        if (left < 16)
-            entries = _mm512_mask_mov_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(entries)), active,
-                                            entries);
-        // Stored and read back as scalars: cheaper than taking sixteen lanes apart, which the compiler
-        // would otherwise do.
-        _mm512_store_si512(at, entries);
-        __asm__("" : "+m"(at));
-        const auto quad = [pairs, &at](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
-        };
-        __m512i texels[4];
-        for (int i = 0; i < 4; ++i) {
-            __m512i t = _mm512_castsi128_si512(quad(i));
-            t = _mm512_inserti32x4(t, quad(i + 4), 1);
-            t = _mm512_inserti32x4(t, quad(i + 8), 2);
-            texels[i] = _mm512_inserti32x4(t, quad(i + 12), 3);
-        }
-        const __m512i any =
-            _mm512_or_si512(_mm512_ternarylogic_epi32(texels[0], texels[1], texels[2], 0xFE), texels[3]);
-        if (_mm512_test_epi32_mask(any, alphas) == 0) continue;
-        // Each pixel's weights in both words of its lane, then spread within the 128-bit lanes: across,
-        // register i's pixel (lane i of four) over all eight words; down, pixels 2h and 2h + 1 over four
-        // words each. Mixed across, each 128-bit lane holds its pixel's top (four words) and bottom.
-        const __m512i wu = _mm512_srli_epi16(_mm512_shuffle_epi8(us, k.weightWords), 1);
-        const __m512i wv = _mm512_srli_epi16(_mm512_shuffle_epi8(vs, k.weightWords), 1);
-        const __m512i wuSpread[4] = {
-            _mm512_shuffle_epi32(wu, _MM_PERM_AAAA), _mm512_shuffle_epi32(wu, _MM_PERM_BBBB),
-            _mm512_shuffle_epi32(wu, _MM_PERM_CCCC), _mm512_shuffle_epi32(wu, _MM_PERM_DDDD)};
-        const __m512i wvSpread[2] = {_mm512_shuffle_epi32(wv, _MM_PERM_BBAA),
-                                     _mm512_shuffle_epi32(wv, _MM_PERM_DDCC)};
-        __m512i across[4];
-        for (int i = 0; i < 4; ++i)
-            across[i] = MixAvx512(_mm512_unpacklo_epi8(texels[i], zero),
-                                  _mm512_unpackhi_epi8(texels[i], zero), wuSpread[i]);
-        __m512i src[2];
-        for (int h = 0; h < 2; ++h) {
-            const __m512i a = across[2 * h], b = across[2 * h + 1];
-            const __m512i down =
-                MixAvx512(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b), wvSpread[h]);
-            src[h] = _mm512_srli_epi16(_mm512_mullo_epi16(down, k.tints), 8);
-        }
-        uint32_t* out = row + x;
-        const bool whole = left >= 16;
-        const __m512i dst = whole ? _mm512_loadu_si512(out) : _mm512_maskz_loadu_epi32(active, out);
-        const __m512i lo = OverAvx512(src[0], _mm512_unpacklo_epi8(dst, zero), k.alphaWords);
-        const __m512i hi = OverAvx512(src[1], _mm512_unpackhi_epi8(dst, zero), k.alphaWords);
-        const __m512i result = _mm512_or_si512(_mm512_packus_epi16(lo, hi), alphas);
-        if (whole)
-            _mm512_storeu_si512(out, result);
-        else
-            _mm512_mask_storeu_epi32(out, active, result);
+    _mm512_store_si512(at, entries);
+    __asm__("" : "+m"(at));
+    const uint32_t* pairs = k.pairs;
+    const auto quad = [pairs, &at](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[i]));
+    };
+    __m512i texels[4];
+    for (int i = 0; i < 4; ++i) {
+        __m512i t = _mm512_castsi128_si512(quad(i));
+        t = _mm512_inserti32x4(t, quad(i + 4), 1);
+        t = _mm512_inserti32x4(t, quad(i + 8), 2);
+        texels[i] = _mm512_inserti32x4(t, quad(i + 12), 3);
     }
+    const __m512i any =
+        _mm512_or_si512(_mm512_ternarylogic_epi32(texels[0], texels[1], texels[2], 0xFE), texels[3]);
+    if (_mm512_test_epi32_mask(any, alphas) == 0) return false;
+    // Each pixel's weights in both words of its lane, then spread within the 128-bit lanes: across,
+    // register i's pixel (lane i of four) over all eight words; down, pixels 2h and 2h + 1 over four words
+    // each. Mixed across, each 128-bit lane holds its pixel's top (four words) and bottom.
+    const __m512i wu = _mm512_srli_epi16(_mm512_shuffle_epi8(us, k.weightWords), 1);
+    const __m512i wv = _mm512_srli_epi16(_mm512_shuffle_epi8(vs, k.weightWords), 1);
+    const __m512i wuSpread[4] = {
+        _mm512_shuffle_epi32(wu, _MM_PERM_AAAA), _mm512_shuffle_epi32(wu, _MM_PERM_BBBB),
+        _mm512_shuffle_epi32(wu, _MM_PERM_CCCC), _mm512_shuffle_epi32(wu, _MM_PERM_DDDD)};
+    const __m512i wvSpread[2] = {_mm512_shuffle_epi32(wv, _MM_PERM_BBAA),
+                                 _mm512_shuffle_epi32(wv, _MM_PERM_DDCC)};
+    __m512i across[4];
+    for (int i = 0; i < 4; ++i)
+        across[i] = MixAvx512(_mm512_unpacklo_epi8(texels[i], zero), _mm512_unpackhi_epi8(texels[i], zero),
+                              wuSpread[i]);
+    for (int h = 0; h < 2; ++h) {
+        const __m512i lower = across[2 * h], upper = across[2 * h + 1];
+        const __m512i down =
+            MixAvx512(_mm512_unpacklo_epi64(lower, upper), _mm512_unpackhi_epi64(lower, upper), wvSpread[h]);
+        src[h] = _mm512_srli_epi16(_mm512_mullo_epi16(down, k.tints), 8);
+    }
+    return true;
+}
+
+// Samples `src` (SmoothSamplesAvx512) blended over the target's pixels `dst`.
+RT_AVX512 __m512i OverTargetAvx512(const __m512i (&src)[2], __m512i dst, const SmoothLanesAvx512& k) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lo = OverAvx512(src[0], _mm512_unpacklo_epi8(dst, zero), k.alphaWords);
+    const __m512i hi = OverAvx512(src[1], _mm512_unpackhi_epi8(dst, zero), k.alphaWords);
+    return _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -1102,6 +1102,15 @@ RT_AVX2 void RowBlockAvx2(const Polygon& poly, int y, RowBlock& out) {
     }
 }
 
+// RowBlockAvx2 and TexelsAt kept out of the AVX-512 loop, whose instruction set would let the compiler
+// fuse their multiplies and adds, and so round differently from the other paths.
+__attribute__((target("avx2"), noinline)) void RowBlockApartAvx2(const Polygon& poly, int y, RowBlock& out) {
+    RowBlockAvx2(poly, y, out);
+}
+__attribute__((noinline)) void TexelsAtApart(const Polygon& poly, int xs, int y, int64_t& u, int64_t& v) {
+    TexelsAt(poly, xs, y, u, v);
+}
+
 // The start of a row of a polygon drawn smoothly, for the loops below that walk a polygon's rows with
 // its lanes loaded once.
 struct SmoothRow {
@@ -1151,20 +1160,193 @@ __attribute__((target("avx2"))) void SmoothRowsAvx2(SDL_Surface* target, const P
     }
 }
 
-// The same, sixteen pixels at a time with AVX-512 (see above for the warnings).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd) {
-    const SmoothLanesAvx512 lanes = LoadLanesAvx512(poly.steps, poly.tex);
-    SmoothRow rows[8];
-    for (; y < rowsEnd; y += 8) {
-        const int count = SmoothRowBlockAvx2(target, poly, y, rowsEnd, rows);
-        for (int i = 0; i < count; ++i)
-            SmoothGroupsAvx512(rows[i].pixels, rows[i].xs, rows[i].xe, rows[i].u, rows[i].v, lanes);
+// The sixteen-pixel groups of a polygon's rows, gathered before they are drawn so that no branch depends
+// on a row's length: each row's span is cut into groups of sixteen pixels from its first, and what is left
+// (1 to 15 pixels) into one or two stretches of up to eight. Stretches are drawn two to a group (lanes 0
+// to 7 the first, 8 to 15 the second), so that short rows, and the ends of long ones, share groups
+// instead of each leaving most of one idle. All of a polygon's pixels are distinct, so the order does not
+// matter. `at` is the first pixel's byte offset in the target, `u`, `v` its coordinates (low bits, shifted
+// as in SmoothSpan), `mask` the stretch's pixels (bit k: pixel k).
+struct SmoothWork {
+    static constexpr int kHeld = 256;  // drawn whenever either list has this many
+    alignas(32) int wholeAt[kHeld + 8], wholeU[kHeld + 8], wholeV[kHeld + 8];
+    alignas(32) int partAt[kHeld + 17], partMask[kHeld + 17], partU[kHeld + 17], partV[kHeld + 17];
+    int wholes = 0, parts = 0;
+};
+
+// Draws the groups gathered; an odd last stretch waits for the next unless `all`.
+RT_AVX512 void DrawSmoothWorkAvx512(SmoothWork& w, uint8_t* target, const SmoothLanesAvx512& k, bool all) {
+    // The target's pixels a few groups ahead are asked for early: each row starts a new line.
+    constexpr int kAhead = 6;
+    for (int i = 0; i < w.wholes; ++i) {
+        _mm_prefetch(reinterpret_cast<const char*>(target + w.wholeAt[std::min(i + kAhead, w.wholes - 1)]),
+                     _MM_HINT_T0);
+        auto* out = reinterpret_cast<uint32_t*>(target + w.wholeAt[i]);
+        __m512i src[2];
+        if (SmoothSamplesAvx512<false>(_mm512_add_epi32(_mm512_set1_epi32(w.wholeU[i]), k.u),
+                                       _mm512_add_epi32(_mm512_set1_epi32(w.wholeV[i]), k.v), 0xFFFF, k, src))
+            _mm512_storeu_si512(out, OverTargetAvx512(src, _mm512_loadu_si512(out), k));
     }
+    w.wholes = 0;
+    if (all && w.parts % 2 != 0) {  // the last stretch alone, beside one of no pixels
+        const int last = w.parts - 1;
+        w.partAt[w.parts] = w.partAt[last], w.partU[w.parts] = w.partU[last],
+        w.partV[w.parts] = w.partV[last];
+        w.partMask[w.parts++] = 0;
+    }
+    const __m512i halves = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    int i = 0;
+    for (; i + 1 < w.parts; i += 2) {
+        const int ahead = std::min(i + 2 * kAhead, (w.parts - 2) & ~1);
+        _mm_prefetch(reinterpret_cast<const char*>(target + w.partAt[ahead]), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(target + w.partAt[ahead + 1]), _MM_HINT_T0);
+        // The pair's coordinates, the first in the lower eight lanes and the second in the upper.
+        const __m512i us = _mm512_permutexvar_epi32(
+            halves, _mm512_castsi128_si512(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.partU + i))));
+        const __m512i vs = _mm512_permutexvar_epi32(
+            halves, _mm512_castsi128_si512(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.partV + i))));
+        auto* first = reinterpret_cast<uint32_t*>(target + w.partAt[i]);
+        auto* second = reinterpret_cast<uint32_t*>(target + w.partAt[i + 1]);
+        const auto firstMask = static_cast<__mmask8>(w.partMask[i]),
+                   secondMask = static_cast<__mmask8>(w.partMask[i + 1]);
+        __m512i src[2];
+        if (!SmoothSamplesAvx512<true>(_mm512_add_epi32(us, k.u8), _mm512_add_epi32(vs, k.v8),
+                                       static_cast<__mmask16>(firstMask | secondMask << 8), k, src))
+            continue;
+        // The first stretch is the lower half of the sixteen pixels, the second the upper.
+        const __m512i dst =
+            _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi32(firstMask, first)),
+                               _mm256_maskz_loadu_epi32(secondMask, second), 1);
+        const __m512i result = OverTargetAvx512(src, dst, k);
+        _mm256_mask_storeu_epi32(first, firstMask, _mm512_castsi512_si256(result));
+        _mm256_mask_storeu_epi32(second, secondMask, _mm512_extracti64x4_epi64(result, 1));
+    }
+    if (i < w.parts) {
+        w.partAt[0] = w.partAt[i], w.partMask[0] = w.partMask[i], w.partU[0] = w.partU[i],
+        w.partV[0] = w.partV[i];
+        w.parts = 1;
+    } else {
+        w.parts = 0;
+    }
+}
+
+// Gathers the groups of one row: `n` pixels from byte offset `at`, the first's coordinates `u`, `v`.
+RT_AVX512 void AddSmoothRowAvx512(SmoothWork& w, uint8_t* target, int at, int n, uint32_t u, uint32_t v,
+                                  const Polygon& poly, const SmoothLanesAvx512& k) {
+    const auto du = static_cast<uint32_t>(poly.steps.u[1]), dv = static_cast<uint32_t>(poly.steps.v[1]);
+    for (; n >= 16; n -= 16, at += 64, u += 16 * du, v += 16 * dv) {
+        if (w.wholes == SmoothWork::kHeld) DrawSmoothWorkAvx512(w, target, k, false);
+        w.wholeAt[w.wholes] = at, w.wholeU[w.wholes] = static_cast<int>(u),
+        w.wholeV[w.wholes++] = static_cast<int>(v);
+    }
+    for (; n > 0; n -= 8, at += 32, u += 8 * du, v += 8 * dv) {
+        if (w.parts >= SmoothWork::kHeld) DrawSmoothWorkAvx512(w, target, k, false);
+        w.partAt[w.parts] = at, w.partMask[w.parts] = (1 << std::min(n, 8)) - 1;
+        w.partU[w.parts] = static_cast<int>(u), w.partV[w.parts++] = static_cast<int>(v);
+    }
+}
+
+// Stores the lanes of `lanes` that `m` marks, in order, at `to` (and eight lanes' worth after it).
+RT_AVX512 void AppendLanes(int* to, __mmask8 m, __m256i lanes) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi32(m, lanes));
+}
+
+// The rows `y` to `rowsEnd` (exclusive) of a polygon drawn smoothly, sixteen pixels at a time with
+// AVX-512 (see above for the warnings): eight rows' spans found together (RowBlockAvx2) and cut into
+// groups and stretches together. A row whose span is near the edge of the prepared level is asked
+// exactly whether it is inside (SmoothInside), and drawn by SmoothSpan if not.
+RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly, int y, int rowsEnd) {
+    const SmoothLanesAvx512 k = LoadLanesAvx512(poly.steps, poly.tex);
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    // Byte offsets in the target are ints: a larger target is drawn eight pixels at a time.
+    if (static_cast<int64_t>(target->h) * target->pitch > std::numeric_limits<int>::max()) {
+        SmoothRowsAvx2(target, poly, y, rowsEnd);
+        return;
+    }
+    const auto du = static_cast<uint32_t>(poly.steps.u[1]), dv = static_cast<uint32_t>(poly.steps.v[1]);
+    const __m256i eight = _mm256_set1_epi32(8), sixteen = _mm256_set1_epi32(16);
+    SmoothWork w;
+    for (; y < rowsEnd; y += 8) {
+        RowBlock block;
+        RowBlockApartAvx2(poly, y, block);
+        const uint32_t rows = block.rows & (rowsEnd - y >= 8 ? 0xFFu : (1u << (rowsEnd - y)) - 1);
+        const auto fast = static_cast<__mmask8>(rows & block.inside);
+        for (uint32_t slow = rows & ~block.inside; slow != 0; slow &= slow - 1) {
+            const int r = __builtin_ctz(slow);
+            int64_t u = block.u[r], v = block.v[r];
+            const int xs = block.xs[r], xe = block.xe[r];
+            if ((block.exact >> r & 1) == 0) TexelsAtApart(poly, xs, y + r, u, v);
+            uint8_t* row = pixels + (y + r) * target->pitch;
+            if (SmoothInside(u - 0x8000, v - 0x8000, poly.du, poly.dv, xe - xs, poly.tex))
+                AddSmoothRowAvx512(w, pixels, static_cast<int>(row + 4 * xs - pixels), xe - xs,
+                                   static_cast<uint32_t>(u - 0x8000), static_cast<uint32_t>(v - 0x8000), poly,
+                                   k);
+            else
+                SmoothSpan(reinterpret_cast<uint32_t*>(row), xs, xe, u, v, poly.du, poly.dv, poly.steps,
+                           poly.tex, true);
+        }
+        if (fast == 0) continue;
+        if (w.parts > SmoothWork::kHeld - 16) DrawSmoothWorkAvx512(w, pixels, k, false);
+        // The eight rows' first pixels: their byte offsets, coordinates and lengths.
+        const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i*>(block.xs));
+        const __m256i n = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(block.xe)), xs);
+        __m256i at = _mm256_add_epi32(
+            _mm256_mullo_epi32(
+                _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                _mm256_set1_epi32(target->pitch)),
+            _mm256_slli_epi32(xs, 2));
+        const __m256i half = _mm256_set1_epi32(0x8000);
+        __m256i u = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(block.u)), half);
+        __m256i v = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(block.v)), half);
+        // The rows' groups of sixteen, a round for each the longest row has.
+        const __m256i groups = _mm256_srli_epi32(n, 4);
+        const __m256i stepAt = _mm256_set1_epi32(64), stepU = _mm256_set1_epi32(static_cast<int>(16 * du)),
+                      stepV = _mm256_set1_epi32(static_cast<int>(16 * dv));
+        __m256i round = _mm256_setzero_si256();
+        for (__mmask8 m = fast & _mm256_cmpgt_epi32_mask(groups, round); m != 0;
+             m = fast & _mm256_cmpgt_epi32_mask(groups, round)) {
+            if (w.wholes > SmoothWork::kHeld - 8) DrawSmoothWorkAvx512(w, pixels, k, false);
+            AppendLanes(w.wholeAt + w.wholes, m, at);
+            AppendLanes(w.wholeU + w.wholes, m, u);
+            AppendLanes(w.wholeV + w.wholes, m, v);
+            w.wholes += __builtin_popcount(m);
+            at = _mm256_add_epi32(at, stepAt), u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV);
+            round = _mm256_add_epi32(round, _mm256_set1_epi32(1));
+        }
+        // What is left of each row, from its first pixel after its groups: one stretch of up to eight, and a
+        // second where more than eight are left.
+        const __m256i done = _mm256_andnot_si256(_mm256_set1_epi32(15), n);
+        const __m256i left = _mm256_and_si256(n, _mm256_set1_epi32(15));
+        at = _mm256_add_epi32(_mm256_sub_epi32(at, _mm256_slli_epi32(_mm256_mullo_epi32(round, sixteen), 2)),
+                              _mm256_slli_epi32(done, 2));
+        u = _mm256_add_epi32(_mm256_sub_epi32(u, _mm256_mullo_epi32(round, stepU)),
+                             _mm256_mullo_epi32(done, _mm256_set1_epi32(static_cast<int>(du))));
+        v = _mm256_add_epi32(_mm256_sub_epi32(v, _mm256_mullo_epi32(round, stepV)),
+                             _mm256_mullo_epi32(done, _mm256_set1_epi32(static_cast<int>(dv))));
+        const __m256i ones = _mm256_set1_epi32(1);
+        const __mmask8 first = fast & _mm256_cmpgt_epi32_mask(left, _mm256_setzero_si256());
+        AppendLanes(w.partAt + w.parts, first, at);
+        AppendLanes(w.partMask + w.parts, first,
+                    _mm256_sub_epi32(_mm256_sllv_epi32(ones, _mm256_min_epi32(left, eight)), ones));
+        AppendLanes(w.partU + w.parts, first, u);
+        AppendLanes(w.partV + w.parts, first, v);
+        w.parts += __builtin_popcount(first);
+        const __mmask8 second = fast & _mm256_cmpgt_epi32_mask(left, eight);
+        AppendLanes(w.partAt + w.parts, second, _mm256_add_epi32(at, _mm256_set1_epi32(32)));
+        AppendLanes(w.partMask + w.parts, second,
+                    _mm256_sub_epi32(_mm256_sllv_epi32(ones, _mm256_sub_epi32(left, eight)), ones));
+        AppendLanes(w.partU + w.parts, second,
+                    _mm256_add_epi32(u, _mm256_set1_epi32(static_cast<int>(8 * du))));
+        AppendLanes(w.partV + w.parts, second,
+                    _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(8 * dv))));
+        w.parts += __builtin_popcount(second);
+    }
+    DrawSmoothWorkAvx512(w, pixels, k, true);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -1440,6 +1622,11 @@ public:
     int Workers() const { return static_cast<int>(threads_.size()); }
 
     void Run(int count, const std::function<void(int)>& job, int helpers) {
+        Finish(Start(count, job, helpers), job, count);
+    }
+    // Run in three steps: the helpers start on `job` while the caller does something else, more may be
+    // asked to join, and then the caller works too and returns when every index is done.
+    uint32_t Start(int count, const std::function<void(int)>& job, int helpers) {
         helpers = std::clamp(helpers, 0, Workers());
         uint32_t generation;
         {
@@ -1452,10 +1639,22 @@ public:
             next_.store(static_cast<uint64_t>(generation) << 32);
         }
         for (int i = 0; i < helpers; ++i) wake_.notify_one();
+        return generation;
+    }
+    void Enlist(int more) {
+        if (more <= 0) return;
+        {
+            std::lock_guard lock(mutex_);
+            tickets_ += more;
+        }
+        for (int i = 0; i < more; ++i) wake_.notify_one();
+    }
+    void Finish(uint32_t generation, const std::function<void(int)>& job, int count) {
         Work(generation, job, count);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_.load() == 0; });
         job_ = nullptr;
+        tickets_ = 0;
     }
 
     ~BandPool() {
@@ -1653,6 +1852,7 @@ struct Scratch {
     std::vector<Run> runs;
     std::vector<Polygon> polygons;
     std::vector<Piece> pieces;
+    std::vector<std::pair<uint32_t, uint32_t>> searched;  // a command, and the run it draws in
     std::vector<uint32_t> bandStart, binned, fill;
 };
 
@@ -1699,17 +1899,189 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
     std::vector<Piece>& pieces = scratch.pieces;
     std::vector<uint32_t>& bandStart = scratch.bandStart;
     std::vector<uint32_t>& binned = scratch.binned;
+    std::vector<uint32_t>& fill = scratch.fill;
     PreparedTextures& prepared = PreparedTextures::ThisThread();
     prepared.Prune();
     runs.clear();
+    // The runs, and the commands to search with the run each draws in: every triangle they hold may give
+    // a polygon.
+    std::vector<std::pair<uint32_t, uint32_t>>& searched = scratch.searched;
+    searched.clear();
+    uint32_t triangles = 0;
+    for (size_t i = 0; i < commands.size();) {
+        const DrawList::Command& first = commands[i];
+        size_t j = i + 1;
+        if (batched) {
+            while (j < commands.size() && commands[j].texture == first.texture &&
+                   commands[j].clip == first.clip)
+                ++j;
+        }
+        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture, {}};
+        if (first.clip >= 0) {
+            const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
+            run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
+            run.clip.y0 = std::max(0, static_cast<int>(std::lround(r.y)));
+            run.clip.x1 = std::min(target->w, static_cast<int>(std::lround(r.XMax())));
+            run.clip.y1 = std::min(target->h, static_cast<int>(std::lround(r.YMax())));
+        }
+        if (first.texture) {
+            SDL_Surface* s = first.texture->Surface();
+            if (s == nullptr) {
+                i = j;
+                continue;
+            }
+            run.levels = std::min(kMaxLevels, first.texture->LevelCount());
+            for (int l = 0; l < run.levels; ++l) {
+                const Texture::Level level = first.texture->LevelAt(l);
+                run.samplers[l] = {level.pixels, level.width, level.height, level.pitch};
+            }
+            run.textured = run.levels > 0;
+        }
+        const auto runIndex = static_cast<uint32_t>(runs.size());
+        runs.push_back(run);
+        ++stats.drawCalls;
+        for (size_t k = i; k < j; ++k) {
+            const uint32_t count = commands[k].indexCount / 3;
+            stats.triangles += static_cast<int>(count);
+            if (run.clip.x0 >= run.clip.x1 || run.clip.y0 >= run.clip.y1 || count == 0) continue;
+            searched.emplace_back(static_cast<uint32_t>(k), runIndex);
+            triangles += count;
+        }
+        i = j;
+    }
+
+    // The bands, and how many threads draw them, once the whole frame's work is known.
+    int threads = 1, bandRows = 0, bandCount = 0;
     uint32_t used = 0;  // polygons found this frame: the first of `polygons` and `pieces`
+    // Each band's polygons, in drawing order.
+    auto bin = [&] {
+        bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
+        for (uint32_t p = 0; p < used; ++p) {
+            Piece& piece = pieces[p];
+            piece.firstBand = piece.box.y0 / bandRows;
+            piece.lastBand = (piece.box.y1 - 1) / bandRows;
+            for (int b = piece.firstBand; b <= piece.lastBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
+        }
+        for (int b = 0; b < bandCount; ++b)
+            bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
+        binned.resize(bandStart.back());
+        fill.assign(bandStart.begin(), bandStart.end() - 1);
+        for (uint32_t p = 0; p < used; ++p) {
+            for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
+                binned[fill[static_cast<size_t>(b)]++] = p;
+        }
+    };
+
+    // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
+    // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
+    std::mutex preparing;
+    auto smoothLevel = [&](uint32_t runIndex, int level) {
+        std::lock_guard lock(preparing);
+        const Sampler*& s = runs[runIndex].smooth[level];
+        if (s == nullptr) s = prepared.Level(*runs[runIndex].texture, level, path == RasterPath::kAvx512);
+        return s;
+    };
+    // Sets up the polygons of one chunk, up to `end`; one that covers no pixel is left with no rows.
+    // Neighbours mostly read the same level of the same run, so the lookup is repeated only when that
+    // changes.
+    auto setUpChunk = [&](uint32_t chunk, uint32_t end) {
+        end = std::min(end, (chunk + 1) * kSetUpChunk);
+        uint32_t levelRun = 0;
+        int levelAt = -1;
+        const Sampler* level = nullptr;
+        for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
+            const Piece& piece = pieces[k];
+            const Run& run = runs[piece.run];
+            const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
+                                      &vertices[piece.v[3]]};
+            Polygon& poly = polygons[k];
+            if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
+                       [&] {
+                           if (levelAt != piece.level || levelRun != piece.run) {
+                               level = smoothLevel(piece.run, piece.level);
+                               levelRun = piece.run, levelAt = piece.level;
+                           }
+                           return level;
+                       }))
+                poly.y1 = poly.y0;
+        }
+    };
+    // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
+    // result is the same as drawing in one pass.
+    auto drawBand = [&](int band) {
+        const int top = band * bandRows, bottom = std::min(target->h, top + bandRows);
+        if (clearTo) {
+            for (int y = top; y < bottom; ++y) {
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+                std::fill_n(row, target->w, *clearTo);
+            }
+        }
+        const uint32_t end = bandStart[static_cast<size_t>(band) + 1];
+        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < end; ++k) {
+            // Small polygons take less time to fill than to fetch: ask for the one after next early.
+            if (k + 2 < end) {
+                const auto* next = reinterpret_cast<const char*>(&polygons[binned[k + 2]]);
+                for (size_t line = 0; line < sizeof(Polygon); line += 64) __builtin_prefetch(next + line);
+            }
+            Fill(target, polygons[binned[k]], top, bottom, path);
+        }
+    };
+
+    // Once the work found is more than one core draws in a millisecond, the frame will be drawn by more
+    // than one thread whatever follows: the pool starts then, setting up the polygons found while this
+    // thread finds the rest. One job: the chunks to set up (each as soon as its polygons are found), the
+    // binning, then the bands (once every chunk is set up). Indices past the frame's chunks or bands do
+    // nothing; the lists are sized for every triangle first, so that they never move under the pool.
+    const uint32_t maxChunks = (triangles + kSetUpChunk - 1) / kSetUpChunk;
+    const int maxBands = (target->h + kMinBandRows - 1) / kMinBandRows;
+    std::atomic<uint32_t> found{0};  // polygons ready to be set up
+    std::atomic<bool> searchedAll{false};
+    std::atomic<uint32_t> chunksLeft{maxChunks + 1};
+    auto waitUntil = [](auto ready) {
+        for (int spins = 0; !ready(); ++spins) {
+            if (spins < 1000)
+                Pause();
+            else
+                std::this_thread::yield();
+        }
+    };
+    const std::function<void(int)> job = [&](int index) {
+        const auto i = static_cast<uint32_t>(index);
+        if (i < maxChunks) {
+            uint32_t ready = 0;
+            waitUntil([&] {
+                const bool all = searchedAll.load(std::memory_order_acquire);
+                ready = found.load(std::memory_order_acquire);
+                return all || ready >= (i + 1) * kSetUpChunk;
+            });
+            setUpChunk(i, ready);
+        } else if (i == maxChunks) {
+            waitUntil([&] { return searchedAll.load(std::memory_order_acquire); });
+            bin();
+        } else {
+            waitUntil([&] { return chunksLeft.load(std::memory_order_acquire) == 0; });
+            const int band = index - static_cast<int>(maxChunks) - 1;
+            if (band < bandCount) drawBand(band);
+            return;
+        }
+        chunksLeft.fetch_sub(1, std::memory_order_release);
+    };
+    const int jobCount = static_cast<int>(maxChunks) + 1 + maxBands;
+    const int cpus = UsableCpus();  // asked once a frame: it is a system call
+    const bool mayShare = cpus > 1 && target->h > kMinBandRows;
+    const double shareAbove = PixelsPerMillisecond(path);
+    bool started = false;
+    uint32_t generation = 0;
+    int helpers = 0;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+
     // The frame's work (see Weights): each polygon's pixels within its clip by how they are filled, a
     // setup cost per polygon, and the clear. It decides how many threads draw.
     const Weights& weights = WeightsOf(path);
     double work = clearTo ? static_cast<double>(target->w) * target->h * weights.clear : 0;
-
-    // First each polygon's box and level, on this thread: enough to share out the work. The polygons
-    // are set up afterwards, by the threads that draw.
+    // Each polygon's box and level, on this thread: enough to share out the work. The polygons are set
+    // up by the threads that draw.
     auto addPolygon = [&](uint32_t runIndex, int corners, const uint32_t* v) {
         const Run& run = runs[runIndex];
         const DrawVertex &a = vertices[v[0]], &b = vertices[v[1]], &c = vertices[v[2]], &d = vertices[v[3]];
@@ -1746,171 +2118,73 @@ RenderStats RasterizeDrawList(SDL_Surface* target, const DrawList& list, bool ba
         piece.level = static_cast<uint8_t>(level);
         ++used;
         work += PolygonWork(weights, run, p, corners, level, cross, piece.box);
+        if (started) {
+            if (used % kSetUpChunk == 0) found.store(used, std::memory_order_release);
+        } else if (mayShare && work > shareAbove) {
+            // Room for every triangle's polygon, so that neither list moves while the pool reads it.
+            pieces.resize(std::max<size_t>(pieces.size(), triangles));
+            polygons.resize(std::max<size_t>(polygons.size(), triangles));
+            found.store(used, std::memory_order_release);
+            helpers = std::min(static_cast<int>(std::min<double>(std::ceil(work / shareAbove), cpus)) - 1,
+                               BandPool::Get().Workers());
+            generation = BandPool::Get().Start(jobCount, job, helpers);
+            started = true;
+        }
     };
 
-    size_t i = 0;
-    while (i < commands.size()) {
-        const DrawList::Command& first = commands[i];
-        size_t j = i + 1;
-        if (batched) {
-            while (j < commands.size() && commands[j].texture == first.texture &&
-                   commands[j].clip == first.clip)
-                ++j;
-        }
-        Run run{{0, 0, target->w, target->h}, {}, 0, false, &first.texture, {}};
-        if (first.clip >= 0) {
-            const Rect& r = list.Clips()[static_cast<size_t>(first.clip)];
-            run.clip.x0 = std::max(0, static_cast<int>(std::lround(r.x)));
-            run.clip.y0 = std::max(0, static_cast<int>(std::lround(r.y)));
-            run.clip.x1 = std::min(target->w, static_cast<int>(std::lround(r.XMax())));
-            run.clip.y1 = std::min(target->h, static_cast<int>(std::lround(r.YMax())));
-        }
-        if (first.texture) {
-            SDL_Surface* s = first.texture->Surface();
-            if (s == nullptr) {
-                i = j;
-                continue;
-            }
-            run.levels = std::min(kMaxLevels, first.texture->LevelCount());
-            for (int l = 0; l < run.levels; ++l) {
-                const Texture::Level level = first.texture->LevelAt(l);
-                run.samplers[l] = {level.pixels, level.width, level.height, level.pitch};
-            }
-            run.textured = run.levels > 0;
-        }
-        const auto runIndex = static_cast<uint32_t>(runs.size());
-        runs.push_back(run);
-        ++stats.drawCalls;
-        for (size_t k = i; k < j; ++k) {
-            const DrawList::Command& c = commands[k];
-            const uint32_t* idx = indices.data() + c.firstIndex;
-            const uint32_t count = c.indexCount - c.indexCount % 3;
-            stats.triangles += static_cast<int>(count / 3);
-            if (run.clip.x0 >= run.clip.x1 || run.clip.y0 >= run.clip.y1) continue;
-            for (uint32_t t = 0; t < count; t += 3) {
-                const uint32_t v[4] = {c.firstVertex + idx[t], c.firstVertex + idx[t + 1],
-                                       c.firstVertex + idx[t + 2],
-                                       t + 5 < count ? c.firstVertex + idx[t + 5] : c.firstVertex + idx[t]};
-                if (t + 5 < count && idx[t + 3] == idx[t] && idx[t + 4] == idx[t + 2] &&
-                    OneQuad(vertices[v[0]], vertices[v[1]], vertices[v[2]], vertices[v[3]])) {
+    for (const auto& [k, runIndex] : searched) {
+        const DrawList::Command& c = commands[k];
+        const uint32_t* idx = indices.data() + c.firstIndex;
+        const uint32_t count = c.indexCount - c.indexCount % 3;
+        if (c.quads) {
+            // Quad q is vertices 4q to 4q + 3 as triangles (0, 1, 2), (0, 2, 3): the indices need no
+            // reading, and the search below would pair the same triangles.
+            for (uint32_t v0 = c.firstVertex, end = v0 + count / 6 * 4; v0 < end; v0 += 4) {
+                const uint32_t v[4] = {v0, v0 + 1, v0 + 2, v0 + 3};
+                if (OneQuad(vertices[v0], vertices[v0 + 1], vertices[v0 + 2], vertices[v0 + 3])) {
                     addPolygon(runIndex, 4, v);
-                    t += 3;
                 } else {
+                    const uint32_t second[4] = {v0, v0 + 2, v0 + 3, v0};
                     addPolygon(runIndex, 3, v);
+                    addPolygon(runIndex, 3, second);
                 }
             }
+            continue;
         }
-        i = j;
+        for (uint32_t t = 0; t < count; t += 3) {
+            const uint32_t v[4] = {c.firstVertex + idx[t], c.firstVertex + idx[t + 1],
+                                   c.firstVertex + idx[t + 2],
+                                   t + 5 < count ? c.firstVertex + idx[t + 5] : c.firstVertex + idx[t]};
+            if (t + 5 < count && idx[t + 3] == idx[t] && idx[t + 4] == idx[t + 2] &&
+                OneQuad(vertices[v[0]], vertices[v[1]], vertices[v[2]], vertices[v[3]])) {
+                addPolygon(runIndex, 4, v);
+                t += 3;
+            } else {
+                addPolygon(runIndex, 3, v);
+            }
+        }
     }
     // A frame one core draws in about a millisecond is drawn on this thread alone: waking and parking
     // workers would cost more than they give.
     stats.work = work;
-    const int threads =
-        static_cast<int>(std::min<double>(std::ceil(work / PixelsPerMillisecond(path)), UsableCpus()));
-    const int bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
-    const int bandCount = (target->h + bandRows - 1) / bandRows;
-    // Each band's polygons, in drawing order.
-    bandStart.assign(static_cast<size_t>(bandCount) + 1, 0);
-    for (uint32_t p = 0; p < used; ++p) {
-        Piece& piece = pieces[p];
-        piece.firstBand = piece.box.y0 / bandRows;
-        piece.lastBand = (piece.box.y1 - 1) / bandRows;
-        for (int b = piece.firstBand; b <= piece.lastBand; ++b) ++bandStart[static_cast<size_t>(b) + 1];
-    }
-    for (int b = 0; b < bandCount; ++b)
-        bandStart[static_cast<size_t>(b) + 1] += bandStart[static_cast<size_t>(b)];
-    binned.resize(bandStart.back());
-    {
-        std::vector<uint32_t>& fill = scratch.fill;
-        fill.assign(bandStart.begin(), bandStart.end() - 1);
-        for (uint32_t p = 0; p < used; ++p) {
-            for (int b = pieces[p].firstBand; b <= pieces[p].lastBand; ++b)
-                binned[fill[static_cast<size_t>(b)]++] = p;
-        }
-    }
-    // As the pieces, the polygons only grow.
-    if (polygons.size() < used) polygons.resize(used);
-
-    // The prepared level of a run's texture for the smooth path, looked up by the first polygon that
-    // needs it; the threads setting up polygons share the lookup, which uses this thread's table.
-    std::mutex preparing;
-    auto smoothLevel = [&](uint32_t runIndex, int level) {
-        std::lock_guard lock(preparing);
-        const Sampler*& s = runs[runIndex].smooth[level];
-        if (s == nullptr) s = prepared.Level(*runs[runIndex].texture, level, path == RasterPath::kAvx512);
-        return s;
-    };
-    // Sets up the polygons of one chunk; one that covers no pixel is left with no rows. Neighbours mostly
-    // read the same level of the same run, so the lookup is repeated only when that changes.
-    auto setUpChunk = [&](uint32_t chunk) {
-        const uint32_t end = std::min(used, (chunk + 1) * kSetUpChunk);
-        uint32_t levelRun = 0;
-        int levelAt = -1;
-        const Sampler* level = nullptr;
-        for (uint32_t k = chunk * kSetUpChunk; k < end; ++k) {
-            const Piece& piece = pieces[k];
-            const Run& run = runs[piece.run];
-            const DrawVertex* p[4] = {&vertices[piece.v[0]], &vertices[piece.v[1]], &vertices[piece.v[2]],
-                                      &vertices[piece.v[3]]};
-            Polygon& poly = polygons[k];
-            if (!SetUp(poly, piece.box, run.textured ? &run.samplers[piece.level] : nullptr, p, piece.corners,
-                       [&] {
-                           if (levelAt != piece.level || levelRun != piece.run) {
-                               level = smoothLevel(piece.run, piece.level);
-                               levelRun = piece.run, levelAt = piece.level;
-                           }
-                           return level;
-                       }))
-                poly.y1 = poly.y0;
-        }
-    };
-    const uint32_t chunks = (used + kSetUpChunk - 1) / kSetUpChunk;
-
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    // Bands of rows drawn in parallel: each band draws its polygons in order, clipped to its rows, so the
-    // result is the same as drawing in one pass.
-    auto drawBand = [&](int band) {
-        const int top = band * bandRows, bottom = std::min(target->h, top + bandRows);
-        if (clearTo) {
-            for (int y = top; y < bottom; ++y) {
-                auto* row =
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
-                std::fill_n(row, target->w, *clearTo);
-            }
-        }
-        const uint32_t end = bandStart[static_cast<size_t>(band) + 1];
-        for (uint32_t k = bandStart[static_cast<size_t>(band)]; k < end; ++k) {
-            // Small polygons take less time to fill than to fetch: ask for the one after next early.
-            if (k + 2 < end) {
-                const auto* next = reinterpret_cast<const char*>(&polygons[binned[k + 2]]);
-                for (size_t line = 0; line < sizeof(Polygon); line += 64) __builtin_prefetch(next + line);
-            }
-            Fill(target, polygons[binned[k]], top, bottom, path);
-        }
-    };
-    if (threads <= 1 || bandCount < 2) {
-        for (uint32_t c = 0; c < chunks; ++c) setUpChunk(c);
+    threads = static_cast<int>(std::min<double>(std::ceil(work / shareAbove), cpus));
+    bandRows = std::max(kMinBandRows, target->h / (std::max(1, threads) * kBandsPerThread));
+    bandCount = (target->h + bandRows - 1) / bandRows;
+    if (!started) {
+        // As the pieces, the polygons only grow.
+        if (polygons.size() < used) polygons.resize(used);
+        bin();
+        const uint32_t chunks = (used + kSetUpChunk - 1) / kSetUpChunk;
+        for (uint32_t c = 0; c < chunks; ++c) setUpChunk(c, used);
         for (int b = 0; b < bandCount; ++b) drawBand(b);
     } else {
-        // One job for the pool: the chunks to set up, then the bands. The chunks are handed out first,
-        // so a thread that takes a band waits only for chunks already being set up.
-        std::atomic<uint32_t> chunksLeft{chunks};
-        const std::function<void(int)> job = [&](int index) {
-            if (static_cast<uint32_t>(index) < chunks) {
-                setUpChunk(static_cast<uint32_t>(index));
-                chunksLeft.fetch_sub(1, std::memory_order_release);
-                return;
-            }
-            for (int spins = 0; chunksLeft.load(std::memory_order_acquire) != 0; ++spins) {
-                if (spins < 1000)
-                    Pause();
-                else
-                    std::this_thread::yield();
-            }
-            drawBand(index - static_cast<int>(chunks));
-        };
-        const int helpers = std::min(threads - 1, BandPool::Get().Workers());
-        BandPool::Get().Run(static_cast<int>(chunks) + bandCount, job, helpers);
+        found.store(used, std::memory_order_release);
+        searchedAll.store(true, std::memory_order_release);
+        // The whole frame may want more threads than the part that started the pool.
+        const int more = std::min(threads - 1, BandPool::Get().Workers()) - helpers;
+        BandPool::Get().Enlist(more);
+        helpers += std::max(0, more);
+        BandPool::Get().Finish(generation, job, jobCount);
         stats.threads = 1 + helpers;
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

@@ -207,7 +207,11 @@ TEST_F(ParticleSystemTest, QuadsFollowEveryChangeThatShapesThem) {
     ps->def.picture = "Star";
     EXPECT_EQ(ps->Quads().front().picture, "Star");
     ps->Emit(1);
-    EXPECT_EQ(ps->Quads().size(), 2u);
+    ASSERT_EQ(ps->Quads().size(), 2u);
+    EXPECT_EQ(ps->Quads()[1].picture, "Star");  // a quad added since shows the picture too
     ps->Clear();
     EXPECT_TRUE(ps->Quads().empty());
+    ps->Emit(1);
+    ASSERT_EQ(ps->Quads().size(), 1u);
+    EXPECT_EQ(ps->Quads()[0].picture, "Star");
 }

@@ -284,6 +284,28 @@ TEST(SoftwareRaster, ParallelQuadsMatchTheSameTrianglesDrawnOneByOne) {
     EXPECT_GT(changed, kW * kH / 2);
 }
 
+// A quad whose corners are no parallelogram (a skeleton's deformed picture) is not filled as one polygon
+// but as its two triangles, exactly as the same triangles given as a mesh: the diagonal blended once.
+TEST(SoftwareRaster, AQuadThatIsNoParallelogramDrawsAsItsTwoTriangles) {
+    const Color background(0.2f, 0.3f, 0.4f, 1), tint(1, 0.5f, 0.2f, 0.6f);
+    const Vec2 corners[4] = {{3.2f, 2.7f}, {27.6f, 5.1f}, {22.3f, 21.8f}, {6.1f, 17.4f}};
+    DrawList quad, mesh;
+    quad.AddQuad(nullptr, corners, tint);
+    quad.AddQuad(nullptr, corners, tint);  // twice: the second blends over the first
+    ASSERT_EQ(quad.Vertices().size(), 8u);
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 2; ++k) mesh.AddTriangles(nullptr, std::span(quad.Vertices().data(), 4), idx);
+    auto a = RenderTarget::Offscreen(31, 25), b = RenderTarget::Offscreen(31, 25);
+    ASSERT_TRUE(a && b);
+    a->Draw(quad, true, background);
+    b->Draw(mesh, true, background);
+    const std::vector<uint32_t> x = Pixels(a->Surface()), y = Pixels(b->Surface());
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < x.size(); ++i) differing += x[i] != y[i], drawn += x[i] != x[0];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 200);
+}
+
 // The rasteriser's clear waits for the next draw, which clears each row as it draws it, or for the next
 // look at the pixels; either way the pixels are those of clearing there and then.
 TEST(SoftwareRaster, AClearWaitsForTheNextDrawOrLookAtThePixels) {
@@ -508,10 +530,10 @@ TEST(SoftwareRaster, TheThreadCountFollowsTheCostOfWhatIsDrawn) {
     }
 }
 
-// A frame with the work for several threads has its polygons set up and drawn by all of them; confined
-// to one processor, the same frame is set up and drawn by this thread alone. Both give the same pixels:
-// no band draws a polygon before it is set up, and the levels the threads prepare as they first need them
-// (each picture here is new to the frame) are the ones a single thread prepares.
+// A frame with the work for several threads has its polygons binned, set up and drawn by all of them;
+// confined to one processor, the same frame is binned, set up and drawn by this thread alone. Both give the
+// same pixels: no band draws a polygon before it is set up, and the levels the threads prepare as they first
+// need them (each picture here is new to the frame) are the ones a single thread prepares.
 TEST(SoftwareRaster, AFrameSetUpAndDrawnByManyThreadsMatchesOneThread) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
@@ -527,10 +549,12 @@ TEST(SoftwareRaster, AFrameSetUpAndDrawnByManyThreadsMatchesOneThread) {
         float size;    // pixels, before a random scale of 0.5 to 1.5
         int pictures;  // distinct pictures, each used by every so many polygons
         bool mixed;    // also flat colours, separate triangles, clipped and off-screen ones
+        bool joined;   // pictures joined into long commands, as a particle system's
     };
     const Case cases[] = {
-        {"thousands of small turned pictures fading out", 20000, 14, 3, false},
-        {"pictures, colours, triangles and clips together", 1500, 30, 5, true},
+        {"thousands of small turned pictures fading out", 20000, 14, 3, false, false},
+        {"pictures, colours, triangles and clips together", 1500, 30, 5, true, false},
+        {"long joined commands, colours, triangles and clips", 12000, 14, 3, true, true},
     };
     for (const Case& c : cases) {
         std::vector<TexturePtr> pictures;
@@ -552,20 +576,29 @@ TEST(SoftwareRaster, AFrameSetUpAndDrawnByManyThreadsMatchesOneThread) {
             // Some fully transparent, as a particle at the end of its life.
             const Color tint(rng.Next(), rng.Next(), 1, i % 17 == 0 ? 0.0f : rng.Next());
             const TexturePtr& picture = pictures[static_cast<size_t>(i / 50 % c.pictures)];
-            if (c.mixed && i % 10 == 3) list.PushClip({100.5f, 80.25f, 700, 400});
-            if (c.mixed && i % 7 == 0) {
+            // Joined pictures come in runs of forty between the others.
+            const bool mixed = c.mixed && (!c.joined || i % 50 < 10);
+            if (mixed && i % 10 == 3) list.PushClip({100.5f, 80.25f, 700, 400});
+            if (mixed && i % 7 == 0) {
                 list.AddSprite(nullptr, centre, {side, side * 0.6f}, rng.Next() * 360, tint);
-            } else if (c.mixed && i % 7 == 1) {
+            } else if (mixed && i % 7 == 1) {
                 const DrawVertex v[3] = {
                     {centre, tint, {0, 0}},
                     {centre + Vec2{side, side * 0.3f}, tint, {1, 0.2f}},
                     {centre + Vec2{side * 0.2f, side}, Color(1, 0.5f, 0, 0.7f), {0.3f, 1}}};
                 const uint32_t idx[3] = {0, 1, 2};
                 list.AddTriangles(picture, v, idx);
+            } else if (c.joined) {
+                // A quad after a command of triangles with the same picture joins it.
+                const Affine2 turn = Affine2::Rotate(rng.Next() * 360);
+                const Vec2 hx = turn.ApplyVector({side * 0.5f, 0}), hy = turn.ApplyVector({0, side * 0.5f});
+                const Vec2 corners[4] = {centre - hx + hy, centre + hx + hy, centre + hx - hy,
+                                         centre - hx - hy};
+                list.AddJoinedQuad(picture, corners, tint);
             } else {
                 list.AddSprite(picture, centre, {side, side}, rng.Next() * 360, tint);
             }
-            if (c.mixed && i % 10 == 3) list.PopClip();
+            if (mixed && i % 10 == 3) list.PopClip();
         }
         const Color background(0.1f, 0.2f, 0.3f, 1);
         auto many = RenderTarget::Offscreen(1280, 720);
@@ -716,6 +749,8 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
         {"enlarged and turned", kSide * 2.3f, 77, Color::White(), {}},
         {"enlarged upright", kSide * 1.5f, 0, Color(1, 1, 1, 0.8f), {}},
         {"shrunk to a smaller level", kSide * 0.3f, 12, Color::White(), {}},
+        // Rows of 1 to about 20 pixels, of many lengths side by side.
+        {"small and turned, tinted", kSide * 0.55f, 41, Color(0.8f, 1, 0.5f, 0.9f), {}},
         {"mirrored, from part of the picture", kSide * 1.2f, 145, Color::White(), {0.9f, 0.1f, 0.2f, 0.8f}},
         {"flat colour, translucent", kSide * 0.8f, 33, Color(0.2f, 0.7f, 0.9f, 0.35f), {}, false},
         {"flat colour, opaque", kSide * 0.6f, 0, Color(0.8f, 0.1f, 0.3f, 1), {}, false},
