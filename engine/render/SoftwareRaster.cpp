@@ -114,15 +114,17 @@ inline uint32_t CopyPixel(uint32_t dst, uint32_t t, Tint tint) {
            Div255(g * a + Channel(dst, 1) * ia) << 8 | Div255(b * a + Channel(dst, 0) * ia);
 }
 
+#if defined(__SSE2__)
 // Whether all the texels of a copied span of `n` pixels from (fu, fv) lie inside the picture: the
 // coordinates change linearly along the row, so when both ends of the span are inside every step is; then
-// the texels are read without clamping.
+// the texels are read without clamping. Only the vector paths ask.
 inline bool CopyInside(int64_t fu, int64_t fv, int64_t du, int64_t dv, int n, const Sampler& tex) {
     const int64_t lastU = fu + du * (n - 1), lastV = fv + dv * (n - 1);
     const int64_t limU = static_cast<int64_t>(tex.width) << 16, limV = static_cast<int64_t>(tex.height) << 16;
     return fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV && lastU < limU &&
            lastV < limV;
 }
+#endif
 
 // One row of a textured polygon drawn upright at its size: texel by texel, tinted and blended
 // (CopyPixel). Four pixels at a time with SSE2 where the compiler targets it, the last group masked
