@@ -1767,7 +1767,8 @@ constexpr int kMinBandRows = 16;
 // the middle of each range. Pixels that read much memory (copied from backgrounds of the target's size, or
 // shrunk from larger pictures) cost relatively more on a loaded machine. Copied pixels at a white tint
 // (copyWhite) are mostly written as they are on the wider paths (opaque texels) or passed over
-// (transparent ones); tinted or translucent, they are blended. SSE2 and the reference blend them all.
+// (transparent ones), the translucent texels of a picture's edges blended but counted so all the same;
+// tinted or translucent, they are blended. SSE2 and the reference blend them all.
 struct Weights {
     double copy, copyWhite, solid, blend, shaded, polygon, clear;
     double shrunk;  // a turned pixel's more for each texel a pixel beyond one
