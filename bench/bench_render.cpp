@@ -43,6 +43,18 @@ Engine::TexturePtr MakeTexture(int side, bool solid) {
     return t;
 }
 
+// The same picture with every texel opaque, as a background is.
+Engine::TexturePtr MakeOpaqueTexture(int side) {
+    Engine::TexturePtr t = MakeTexture(side, true);
+    SDL_Surface* s = t->Surface();
+    for (int y = 0; y < side; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < side; ++x) row[x * 4 + 3] = 255;
+    }
+    t->MarkChanged();
+    return t;
+}
+
 Engine::TexturePtr MakeSpriteTexture() {
     return MakeTexture(kSide, false);
 }
@@ -141,7 +153,8 @@ void BM_OneCoreWork(benchmark::State& state) {
 // weights of the frame's work estimate (SoftwareRaster.cpp). Each kind draws 32 polygons of 256x256
 // pixels, all inside the target (so the pixels drawn are known): a picture of 256x256 texels turned
 // (drawn smoothly), flat colours opaque and translucent, and translucent colours shaded across the
-// corners; copied pixels are three backgrounds of the target's size drawn upright at their size, and shrunk
+// corners; copied pixels are three backgrounds of the target's size drawn upright at their size (tinted
+// half-transparent, and opaque at a white tint: copy_white), and shrunk
 // ones the same read from pictures of 2.25 texels a pixel (the weight for that many). 20,000
 // turned pictures of 3x3 pixels give the cost of a polygon beyond its pixels, and a frame of nothing but the
 // clear the cost of a cleared pixel. Each path as BM_OneCoreWork (0 AVX-512 ... 3 the reference); run with
@@ -154,9 +167,9 @@ void BM_PolygonWeights(benchmark::State& state) {
     auto target = Engine::RenderTarget::Offscreen(kWidth, kHeight);
     constexpr int kBig = 256, kPolygons = 32, kSmall = 3, kSmalls = 20000;
     const Engine::TexturePtr picture = MakeTexture(kBig, true);
-    enum Kind { kCopy, kShrunk, kSmooth, kSolid, kBlend, kShaded, kSetUp, kClear, kKinds };
-    const char* const names[kKinds] = {"copy",  "shrunk", "smooth",  "solid",
-                                       "blend", "shaded", "polygon", "clear"};
+    enum Kind { kCopy, kCopyWhite, kShrunk, kSmooth, kSolid, kBlend, kShaded, kSetUp, kClear, kKinds };
+    const char* const names[kKinds] = {"copy",  "copy_white", "shrunk",  "smooth", "solid",
+                                       "blend", "shaded",     "polygon", "clear"};
     Engine::DrawList lists[kKinds];
     for (int i = 0; i < kPolygons; ++i) {
         // Centres far enough inside for a turned square of kBig to stay within the target.
@@ -176,11 +189,12 @@ void BM_PolygonWeights(benchmark::State& state) {
     // Copied: three backgrounds of the target's size, read from pictures too large for the caches.
     // Shrunk: the same from pictures half as large again each way (2.25 texels a pixel, drawn smoothly).
     const Engine::TexturePtr background = MakeTexture(kWidth, true),
-                             large = MakeTexture(kWidth * 3 / 2, true);
+                             large = MakeTexture(kWidth * 3 / 2, true), opaque = MakeOpaqueTexture(kWidth);
     constexpr int kBackgrounds = 3;
     for (int i = 0; i < kBackgrounds; ++i) {
         const Engine::Vec2 whole[4] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
         lists[kCopy].AddQuad(background, whole, Engine::Color(1, 1, 1, 0.9f), {0, 0, 1, 720.0f / kWidth});
+        lists[kCopyWhite].AddQuad(opaque, whole, Engine::Color::White(), {0, 0, 1, 720.0f / kWidth});
         lists[kShrunk].AddQuad(large, whole, Engine::Color(1, 1, 1, 0.9f), {0, 0, 1, 720.0f / kWidth});
     }
     const Engine::TexturePtr sprite = MakeSpriteTexture();
@@ -205,7 +219,7 @@ void BM_PolygonWeights(benchmark::State& state) {
     state.counters["smooth_pixels_per_ms"] = 1 / (smoothPixelMs / static_cast<double>(state.iterations()));
     for (int k = 0; k < kKinds; ++k) {
         double weight = ms[k] / kArea / smoothPixelMs;
-        if (k == kCopy || k == kShrunk)
+        if (k == kCopy || k == kCopyWhite || k == kShrunk)
             weight = ms[k] / (static_cast<double>(kBackgrounds) * kWidth * kHeight) / smoothPixelMs;
         if (k == kSetUp)
             weight = (ms[k] / smoothPixelMs - static_cast<double>(kSmalls) * kSmall * kSmall) / kSmalls;

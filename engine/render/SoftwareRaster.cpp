@@ -114,6 +114,18 @@ inline uint32_t CopyPixel(uint32_t dst, uint32_t t, Tint tint) {
            Div255(g * a + Channel(dst, 1) * ia) << 8 | Div255(b * a + Channel(dst, 0) * ia);
 }
 
+#if defined(__SSE2__)
+// Whether all the texels of a copied span of `n` pixels from (fu, fv) lie inside the picture: the
+// coordinates change linearly along the row, so when both ends of the span are inside every step is; then
+// the texels are read without clamping. Only the vector paths ask.
+inline bool CopyInside(int64_t fu, int64_t fv, int64_t du, int64_t dv, int n, const Sampler& tex) {
+    const int64_t lastU = fu + du * (n - 1), lastV = fv + dv * (n - 1);
+    const int64_t limU = static_cast<int64_t>(tex.width) << 16, limV = static_cast<int64_t>(tex.height) << 16;
+    return fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV && lastU < limU &&
+           lastV < limV;
+}
+#endif
+
 // One row of a textured polygon drawn upright at its size: texel by texel, tinted and blended
 // (CopyPixel). Four pixels at a time with SSE2 where the compiler targets it, the last group masked
 // (its lanes past the span read as transparent, which leaves the target as it was). `rowEnd` is the
@@ -128,13 +140,7 @@ void TexturedSpan(uint32_t* row, int xs, int xe, int rowEnd, int64_t fu, int64_t
     int x = xs;
 #if defined(__SSE2__)
     if (vector) {
-        // Coordinates change linearly along the row, so when both ends of the span are inside the texture
-        // every step is; then the texels are read without clamping.
-        const int64_t lastU = fu + du * (xe - xs - 1);
-        const int64_t lastV = fv + dv * (xe - xs - 1);
-        const int64_t limU = (maxU + 1) << 16, limV = (maxV + 1) << 16;
-        const bool inside = fu >= 0 && fv >= 0 && lastU >= 0 && lastV >= 0 && fu < limU && fv < limV &&
-                            lastU < limU && lastV < limV;
+        const bool inside = CopyInside(fu, fv, du, dv, xe - xs, tex);
         const __m128i tints = _mm_setr_epi16(static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
                                              static_cast<int16_t>(tint.b), static_cast<int16_t>(tint.a),
                                              static_cast<int16_t>(tint.r), static_cast<int16_t>(tint.g),
@@ -1349,6 +1355,175 @@ RT_AVX512_TARGET void SmoothRowsAvx512(SDL_Surface* target, const Polygon& poly,
 #endif
 #endif
 
+#if defined(RT_RASTER_AVX2)
+// The wider copy paths: TexturedSpan's arithmetic on eight pixels at a time (AVX2) or sixteen (AVX-512),
+// for a span whose texels all lie inside the picture (CopyInside) in a picture whose coordinates fit
+// 32-bit lanes; other spans take TexturedSpan. A group whose texels are all opaque, at a white tint, is
+// the texels themselves in the target's channel order (CopyPixel gives exactly that), so it is written
+// without blending; other groups are tinted and blended as CopyPixel, and their transparent texels leave
+// the target as it was.
+inline bool CopyLanesFit(const Sampler& tex) {
+    return tex.pitch < 32768 && tex.height < 32768;
+}
+
+inline bool WhiteTint(Tint tint) {
+    return tint.r == 256 && tint.g == 256 && tint.b == 256 && tint.a == 256;
+}
+
+// A tint's channels in the target's order (B, G, R, A) for two pixels of sixteen-bit lanes.
+inline __m128i CopyTintLanes(Tint tint) {
+    const auto r = static_cast<int16_t>(tint.r), g = static_cast<int16_t>(tint.g),
+               b = static_cast<int16_t>(tint.b), a = static_cast<int16_t>(tint.a);
+    return _mm_setr_epi16(b, g, r, a, b, g, r, a);
+}
+
+// Swaps bytes 0 and 2 of each pixel: texels R, G, B, A in memory to the target's B, G, R, A.
+constexpr int8_t kTexelToTarget[16] = {2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15};
+
+// CopyPixel on sixteen-bit lanes: `texels` already in the target's order, `tints` likewise.
+RT_AVX2 __m256i CopyBlendAvx2(__m256i texels, __m256i dst, __m256i tints) {
+    const __m256i src = _mm256_srli_epi16(_mm256_mullo_epi16(texels, tints), 8);
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_mullo_epi16(src, a), _mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), _mm256_srli_epi16(sum, 8)), 8);
+}
+
+__attribute__((target("avx2"))) void CopySpanAvx2(uint32_t* row, int x, int xe, int rowEnd, int64_t fu,
+                                                  int64_t fv, int64_t du, int64_t dv, const Sampler& tex,
+                                                  Tint tint) {
+    const bool contiguous = du == 65536 && dv == 0;
+    const bool white = WhiteTint(tint);
+    const uint32_t* px = tex.pixels;
+    const uint32_t* from = px + (fv >> 16) * tex.pitch + (fu >> 16);  // the span's texels when contiguous
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fu)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(LowBits(du)), lanes));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(LowBits(fv)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(LowBits(dv)), lanes));
+    const __m256i stepU = _mm256_set1_epi32(LowBits(8 * du)), stepV = _mm256_set1_epi32(LowBits(8 * dv));
+    const __m256i pitches = _mm256_set1_epi32(tex.pitch);
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i order =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kTexelToTarget)));
+    const __m256i tints = _mm256_broadcastsi128_si256(CopyTintLanes(tint));
+    for (int k = 0; x < xe;
+         x += 8, k += 8, us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV)) {
+        const bool whole = x + 8 <= xe;
+        const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(xe - x), lanes);
+        __m256i t;
+        if (contiguous) {
+            t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k))
+                      : _mm256_maskload_epi32(reinterpret_cast<const int*>(from + k), active);
+        } else {
+            const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), pitches),
+                                                     _mm256_srli_epi32(us, 16));
+            t = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(px), offsets, active, 4);
+        }
+        const __m256i alpha = _mm256_and_si256(t, alphas);
+        const __m256i shown = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, zero), active);
+        if (_mm256_testz_si256(shown, shown)) continue;
+        t = _mm256_shuffle_epi8(t, order);
+        auto* out = reinterpret_cast<int*>(row + x);
+        const bool masked = x + 8 > rowEnd;
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, alphas);
+        if (white && whole && _mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), t);
+            continue;
+        }
+        const __m256i dst = masked ? _mm256_maskload_epi32(out, active)
+                                   : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        __m256i result;
+        if (white &&
+            _mm256_testz_si256(_mm256_andnot_si256(opaque, shown), _mm256_andnot_si256(opaque, shown))) {
+            result = t;  // every texel shown is opaque
+        } else {
+            const __m256i lo =
+                CopyBlendAvx2(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(dst, zero), tints);
+            const __m256i hi =
+                CopyBlendAvx2(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(dst, zero), tints);
+            result = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphas);
+        }
+        result = _mm256_blendv_epi8(dst, result, shown);
+        if (masked)
+            _mm256_maskstore_epi32(out, active, result);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// CopyBlendAvx2 on twice the lanes; each pixel's opacity picked from its lanes by `alphaWords`.
+RT_AVX512 __m512i CopyBlendAvx512(__m512i texels, __m512i dst, __m512i tints, __m512i alphaWords) {
+    const __m512i src = _mm512_srli_epi16(_mm512_mullo_epi16(texels, tints), 8);
+    const __m512i a = _mm512_shuffle_epi8(src, alphaWords);
+    const __m512i sum = _mm512_add_epi16(
+        _mm512_mullo_epi16(src, a), _mm512_mullo_epi16(dst, _mm512_sub_epi16(_mm512_set1_epi16(255), a)));
+    return _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(1)), _mm512_srli_epi16(sum, 8)), 8);
+}
+
+RT_AVX512_TARGET void CopySpanAvx512(uint32_t* row, int x, int xe, int64_t fu, int64_t fv, int64_t du,
+                                     int64_t dv, const Sampler& tex, Tint tint) {
+    const bool contiguous = du == 65536 && dv == 0;
+    const bool white = WhiteTint(tint);
+    const uint32_t* px = tex.pixels;
+    const uint32_t* from = px + (fv >> 16) * tex.pitch + (fu >> 16);  // the span's texels when contiguous
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i us = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fu)),
+                                  _mm512_mullo_epi32(_mm512_set1_epi32(LowBits(du)), lanes));
+    __m512i vs = _mm512_add_epi32(_mm512_set1_epi32(LowBits(fv)),
+                                  _mm512_mullo_epi32(_mm512_set1_epi32(LowBits(dv)), lanes));
+    const __m512i stepU = _mm512_set1_epi32(LowBits(16 * du)), stepV = _mm512_set1_epi32(LowBits(16 * dv));
+    const __m512i pitches = _mm512_set1_epi32(tex.pitch);
+    const __m512i alphas = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i order =
+        _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kTexelToTarget)));
+    const __m512i alphaWords =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m512i tints = _mm512_broadcast_i32x4(CopyTintLanes(tint));
+    for (int k = 0; x < xe;
+         x += 16, k += 16, us = _mm512_add_epi32(us, stepU), vs = _mm512_add_epi32(vs, stepV)) {
+        const int left = xe - x;
+        const __mmask16 active = left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+        __m512i t;
+        if (contiguous) {
+            t = _mm512_maskz_loadu_epi32(active, from + k);
+        } else {
+            const __m512i offsets = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(vs, 16), pitches),
+                                                     _mm512_srli_epi32(us, 16));
+            t = _mm512_mask_i32gather_epi32(zero, active, offsets, px, 4);
+        }
+        const __mmask16 shown = _mm512_test_epi32_mask(t, alphas);
+        if (shown == 0) continue;
+        t = _mm512_shuffle_epi8(t, order);
+        uint32_t* out = row + x;
+        const __mmask16 opaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(t, alphas), alphas);
+        if (white && opaque == shown) {
+            _mm512_mask_storeu_epi32(out, shown, t);
+            continue;
+        }
+        const __m512i dst = _mm512_maskz_loadu_epi32(shown, out);
+        const __m512i lo = CopyBlendAvx512(_mm512_unpacklo_epi8(t, zero), _mm512_unpacklo_epi8(dst, zero),
+                                           tints, alphaWords);
+        const __m512i hi = CopyBlendAvx512(_mm512_unpackhi_epi8(t, zero), _mm512_unpackhi_epi8(dst, zero),
+                                           tints, alphaWords);
+        _mm512_mask_storeu_epi32(out, shown, _mm512_or_si512(_mm512_packus_epi16(lo, hi), alphas));
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // Fills the rows of `poly` from `top` to `bottom` (exclusive).
 void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterPath path) {
     const bool vector = path != RasterPath::kReference;
@@ -1377,9 +1552,19 @@ void Fill(SDL_Surface* target, const Polygon& poly, int top, int bottom, RasterP
                 // Texel coordinates in 16.16 fixed point, stepped along the row.
                 int64_t u, v;
                 TexelsAt(poly, xs, y, u, v);
-                if (poly.kind == Polygon::kCopy)
+                if (poly.kind == Polygon::kCopy) {
+#if defined(RT_RASTER_AVX2)
+                    if ((path == RasterPath::kAvx2 || path == RasterPath::kAvx512) && CopyLanesFit(*tex) &&
+                        CopyInside(u, v, poly.du, poly.dv, xe - xs, *tex)) {
+                        if (path == RasterPath::kAvx512)
+                            CopySpanAvx512(row, xs, xe, u, v, poly.du, poly.dv, *tex, tint);
+                        else
+                            CopySpanAvx2(row, xs, xe, target->w, u, v, poly.du, poly.dv, *tex, tint);
+                        break;
+                    }
+#endif
                     TexturedSpan(row, xs, xe, target->w, u, v, poly.du, poly.dv, *tex, tint, vector);
-                else
+                } else
                     SmoothSpan(row, xs, xe, u, v, poly.du, poly.dv, poly.steps, *tex, vector);
                 break;
             }
@@ -1577,25 +1762,29 @@ constexpr int kMinBandRows = 16;
 // one of those there. Measured on one core by
 //   taskset -c 4 build/release/bench/bench_render --benchmark_filter=BM_PolygonWeights
 // (each the time of one kind of frame over that of the same area of turned pictures, in the same run), in
-// six runs over an hour on a shared machine (the shrunk pixels in five), some loaded and some quiet; about
+// six runs over an hour on a shared machine (the shrunk pixels in five, the copies in five within a quarter
+// of an hour), some loaded and some quiet; about
 // the middle of each range. Pixels that read much memory (copied from backgrounds of the target's size, or
-// shrunk from larger pictures) cost relatively more on a loaded machine. Copied pixels are read and blended
-// four at a time on every vector path, so against the turned pixels of the wider paths they cost more.
+// shrunk from larger pictures) cost relatively more on a loaded machine. Copied pixels at a white tint
+// (copyWhite) are mostly written as they are on the wider paths (opaque texels) or passed over
+// (transparent ones), the translucent texels of a picture's edges blended but counted so all the same;
+// tinted or translucent, they are blended. SSE2 and the reference blend them all.
 struct Weights {
-    double copy, solid, blend, shaded, polygon, clear;
+    double copy, copyWhite, solid, blend, shaded, polygon, clear;
     double shrunk;  // a turned pixel's more for each texel a pixel beyond one
 };
 
 const Weights& WeightsOf(RasterPath path) {
-    // AVX-512: copy 0.91-1.40, opaque colour 0.126-0.146, translucent 0.19-0.26, shaded 2.8-4.3, a polygon
-    // 228-324, a cleared pixel 0.12-0.17, shrunk to 2.25 texels a pixel 1.80-2.04 (so 0.72 a texel).
-    // AVX2: 0.59-0.88, 0.10-0.19, 0.126-0.17, 1.85-2.6, 129-173, 0.075-0.11, 1.18-1.27. SSE2: 0.41-0.59,
-    // 0.059-0.076, 0.084-0.122, 1.30-1.74, 105-129, 0.057-0.086, 1.16-1.19. The reference: 0.40-0.48,
-    // 0.016-0.022, 0.042-0.050, 0.33-0.46, 22-29, 0.015-0.021, 1.05-1.16.
-    static constexpr Weights kAvx512{1.15, 0.14, 0.22, 3.5, 270, 0.15, 0.72};
-    static constexpr Weights kAvx2{0.73, 0.14, 0.15, 2.2, 150, 0.09, 0.18};
-    static constexpr Weights kSse2{0.5, 0.067, 0.1, 1.5, 117, 0.07, 0.14};
-    static constexpr Weights kReference{0.45, 0.019, 0.046, 0.4, 25, 0.017, 0.1};
+    // AVX-512: copy 0.54-0.84 (white 0.35-0.49), opaque colour 0.126-0.146, translucent 0.19-0.26,
+    // shaded 2.8-4.3, a polygon 228-324, a cleared pixel 0.12-0.17, shrunk to 2.25 texels a pixel 1.80-2.04
+    // (so 0.72 a texel). AVX2: 0.28-0.39 (0.15-0.27), 0.10-0.19, 0.126-0.17, 1.85-2.6, 129-173,
+    // 0.075-0.11, 1.18-1.27. SSE2: 0.41-0.59, 0.059-0.076, 0.084-0.122, 1.30-1.74, 105-129,
+    // 0.057-0.086, 1.16-1.19. The reference: 0.40-0.48, 0.016-0.022, 0.042-0.050, 0.33-0.46, 22-29,
+    // 0.015-0.021, 1.05-1.16.
+    static constexpr Weights kAvx512{0.62, 0.4, 0.14, 0.22, 3.5, 270, 0.15, 0.72};
+    static constexpr Weights kAvx2{0.31, 0.19, 0.14, 0.15, 2.2, 150, 0.09, 0.18};
+    static constexpr Weights kSse2{0.5, 0.5, 0.067, 0.1, 1.5, 117, 0.07, 0.14};
+    static constexpr Weights kReference{0.45, 0.45, 0.019, 0.046, 0.4, 25, 0.017, 0.1};
     switch (path) {
         case RasterPath::kAvx512:
             return kAvx512;
@@ -1647,7 +1836,9 @@ double PolygonWork(const Weights& w, const Run& run, const DrawVertex* const* p,
                     dvdy = (t2.y * e1.x - t1.y * e2.x) * inv * height;
         if (std::fabs(dudx - 1) < 1.0f / 64 && std::fabs(dvdy - 1) < 1.0f / 64 &&
             std::fabs(dudy) < 1.0f / 1024 && std::fabs(dvdx) < 1.0f / 1024) {
-            weight = w.copy;
+            const bool white = Clamp01(a.color.r) >= 1 && Clamp01(a.color.g) >= 1 &&
+                               Clamp01(a.color.b) >= 1 && Clamp01(a.color.a) >= 1;
+            weight = white ? w.copyWhite : w.copy;
         } else {
             // Texels a pixel beyond one (up to four, past which a smaller level is read) cost reads.
             const float texels = std::fabs(dudx * dvdy - dudy * dvdx);

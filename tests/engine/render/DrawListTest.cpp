@@ -484,13 +484,13 @@ TEST(SoftwareRaster, TheThreadCountFollowsThePathThatDraws) {
 }
 
 // The work counts what each pixel costs to fill: the same area in opaque or translucent flat colour is
-// drawn by this thread alone on every path, where pictures copied at their size or turned (which cost
-// about as much as each other, more on the wider paths) wake a second thread.
+// drawn by this thread alone on every path, where pictures turned, or copied at their size through a
+// tint (which blends every texel), wake a second thread.
 TEST(SoftwareRaster, TheThreadCountFollowsTheCostOfWhatIsDrawn) {
     cpu_set_t set;
     ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
     if (CPU_COUNT(&set) < 2) GTEST_SKIP() << "needs two processors";
-    constexpr int kWidth = 1000, kLayers = 3;
+    constexpr int kWidth = 1000, kLayers = 4;
     enum Fill { kOpaque, kTranslucent, kCopied, kTurned };
     struct Case {
         const char* name;
@@ -499,11 +499,11 @@ TEST(SoftwareRaster, TheThreadCountFollowsTheCostOfWhatIsDrawn) {
     };
     const Case cases[] = {{"opaque colour", kOpaque, false},
                           {"translucent colour", kTranslucent, false},
-                          {"pictures at their size", kCopied, true},
+                          {"pictures at their size, tinted", kCopied, true},
                           {"pictures turned half round", kTurned, true}};
     for (const RasterPath path :
          {RasterPath::kAvx512, RasterPath::kAvx2, RasterPath::kSse2, RasterPath::kReference}) {
-        // Layers of the full target whose pixels add up to three times the work one core does in a
+        // Layers of the full target whose pixels add up to four times the work one core does in a
         // millisecond on this path.
         const int rows = static_cast<int>(PixelsPerMillisecond(path)) / kWidth;
         const TexturePtr picture = PaintedTexture(kWidth, rows, "layer", [](int x, int y) {
@@ -518,7 +518,7 @@ TEST(SoftwareRaster, TheThreadCountFollowsTheCostOfWhatIsDrawn) {
             for (int i = 0; i < kLayers; ++i) {
                 if (c.fill == kOpaque) list.AddQuad(nullptr, r, Color(0.2f * i, 0.5f, 0.3f, 1));
                 if (c.fill == kTranslucent) list.AddQuad(nullptr, r, Color(0.2f * i, 0.5f, 0.3f, 0.5f));
-                if (c.fill == kCopied) list.AddQuad(picture, r, Color::White());
+                if (c.fill == kCopied) list.AddQuad(picture, r, Color(1, 0.9f, 0.8f, 0.9f));
                 if (c.fill == kTurned) list.AddSprite(picture, {w / 2, h / 2}, {w, h}, 180, Color::White());
             }
             const RenderStats stats = RasterizeDrawList(s, list, true, std::nullopt, path);
@@ -721,16 +721,29 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
                                                                     : 40 + (x * 13 + y * 5) % 200)};
     });
     ASSERT_TRUE(picture);
+    // Wider than the widest group of pixels, and mostly opaque: long opaque runs broken by a column of
+    // translucent texels and a few transparent ones, so that copied groups are all opaque, mixed or empty.
+    constexpr int kWide = 40;
+    TexturePtr wide = PaintedTexture(kWide, kWide, "wide", [](int x, int y) {
+        const uint8_t a = x == 21 ? 128 : (x * 7 + y * 3) % 29 == 0 ? 0 : (x + y) % 17 == 0 ? 90 : 255;
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(255 - y * 5),
+                                      static_cast<uint8_t>((x * y) & 0xFF), a};
+    });
+    ASSERT_TRUE(wide);
     struct Case {
         const char* name;
         float side, degrees;
         Color tint;
         UvRect uv;
         bool textured = true;
+        const TexturePtr* texture = nullptr;  // the picture above unless given
     };
     const Case cases[] = {
         {"one to one", kSide, 0, Color::White(), {}},
         {"one to one, tinted and half-transparent", kSide, 0, Color(0.9f, 0.4f, 0.7f, 0.6f), {}},
+        {"one to one, mostly opaque", kWide, 0, Color::White(), {}, true, &wide},
+        {"one to one, mostly opaque, tinted", kWide, 0, Color(0.5f, 1, 0.25f, 1), {}, true, &wide},
+        {"one to one, mostly opaque, translucent", kWide, 0, Color(1, 1, 1, 0.7f), {}, true, &wide},
         {"turned", kSide, 30, Color::White(), {}},
         {"turned, tinted and half-transparent", kSide, 200, Color(0.3f, 1, 0.6f, 0.45f), {}},
         {"enlarged and turned", kSide * 2.3f, 77, Color::White(), {}},
@@ -753,9 +766,10 @@ TEST(SoftwareRaster, VectorSpansGiveTheReferencePixels) {
             // Centres from outside the target's edges to its middle; every tenth one inside a clip.
             const Vec2 centre{rng.Next() * (kW + 30) - 15, rng.Next() * (kH + 30) - 15};
             // Sizes vary, but a picture drawn at its size stays at its size (its texels are copied).
-            const float scale = c.side == kSide && c.degrees == 0 ? 1.0f : 0.7f + 0.6f * rng.Next();
+            const float scale =
+                c.degrees == 0 && (c.side == kSide || c.side == kWide) ? 1.0f : 0.7f + 0.6f * rng.Next();
             if (i % 10 == 9) list.PushClip({20.5f, 10.25f, 37, 29});
-            const TexturePtr& texture = c.textured ? picture : nullptr;
+            const TexturePtr& texture = !c.textured ? nullptr : c.texture ? *c.texture : picture;
             const float half = c.side * scale / 2;
             if (c.degrees == 0) {  // upright in these pixels, y down
                 const Vec2 quad[4] = {centre + Vec2{-half, -half}, centre + Vec2{half, -half},
