@@ -24,10 +24,16 @@ void Keyed(DrawList& list, const SortingKey& sorting) {
     list.SetSortKey({false, SortingLayers::Value(sorting.layer), sorting.order});
 }
 
+// SpriteQuad corners run from the picture's bottom-left; the list wants them from its top-left.
+void ListCorners(const SpriteQuad& q, Vec2 (&corners)[4]) {
+    corners[0] = q.corners[3], corners[1] = q.corners[2], corners[2] = q.corners[1],
+    corners[3] = q.corners[0];
+}
+
 // With `join`, quads that follow each other with one texture share one command.
 void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q, Color color, bool join = false) {
-    // SpriteQuad corners run from the picture's bottom-left; the list wants them from its top-left.
-    const Vec2 corners[4] = {q.corners[3], q.corners[2], q.corners[1], q.corners[0]};
+    Vec2 corners[4];
+    ListCorners(q, corners);
     TexturePtr vectorFrame;
     const TexturePtr* texture = &picture.texture;
     UvRect uv = picture.uv;
@@ -46,8 +52,8 @@ void AddQuad(DrawList& list, const PictureRef& picture, const SpriteQuad& q) {
     AddQuad(list, picture, q, q.color);
 }
 
-void AddQuads(DrawList& list, const std::vector<SpriteQuad>& quads, bool join) {
-    // Neighbouring quads often show the same picture (every particle of a system does): look it up once.
+void AddQuads(DrawList& list, const std::vector<SpriteQuad>& quads) {
+    // Neighbouring quads often show the same picture: look it up once.
     const std::string* name = nullptr;
     PictureRef picture;
     for (const SpriteQuad& q : quads) {
@@ -55,8 +61,22 @@ void AddQuads(DrawList& list, const std::vector<SpriteQuad>& quads, bool join) {
             name = &q.picture;
             picture = FindPicture(q.picture);
         }
-        AddQuad(list, picture, q, q.color, join);
+        AddQuad(list, picture, q);
     }
+}
+
+// Quads that all show `picture`, joined into commands of one texture: a whole command at once unless
+// the picture is drawn from rasterisations chosen by each quad's size.
+void AddJoinedQuads(DrawList& list, const PictureRef& picture, const std::vector<SpriteQuad>& quads) {
+    if (picture.sprite && picture.sprite->vector) {
+        for (const SpriteQuad& q : quads) AddQuad(list, picture, q, q.color, true);
+        return;
+    }
+    list.AddJoinedQuads(picture.texture, picture.uv, quads.size(),
+                        [&quads](size_t i, Vec2(&corners)[4], Color& tint) {
+                            ListCorners(quads[i], corners);
+                            tint = quads[i].color;
+                        });
 }
 }  // namespace
 
@@ -84,18 +104,17 @@ TexturePtr TextureFromPixels(int width, int height, const std::vector<uint8_t>& 
 }
 
 void AddSpriteQuads(DrawList& list, const std::vector<SpriteQuad>& quads) {
-    AddQuads(list, quads, false);
+    AddQuads(list, quads);
 }
 
 namespace {
 // Draws the `Source` component on `self`'s node: its quads on its own sorting layer and order.
-// With `join`, its quads of one picture are one command.
 template <class Source, class Sorting, class Quads>
-void DrawSibling(const Component& self, DrawList& list, Sorting sorting, Quads quads, bool join = false) {
+void DrawSibling(const Component& self, DrawList& list, Sorting sorting, Quads quads) {
     Source* source = self.GetComponent<Source>();
     if (source == nullptr) return;
     Keyed(list, sorting(*source));
-    AddQuads(list, quads(*source), join);
+    AddQuads(list, quads(*source));
 }
 }  // namespace
 
@@ -117,10 +136,12 @@ void UISkeletonDrawer::Draw(DrawList& list, float alpha) {
     }
 }
 
+// Every quad of a system shows its picture: looked up once, and the quads of one texture are one command.
 void ParticleDrawer::Draw(DrawList& list) {
-    DrawSibling<ParticleSystem>(
-        *this, list, [](ParticleSystem& p) { return p.def.sorting; },
-        [](ParticleSystem& p) -> const std::vector<SpriteQuad>& { return p.Quads(); }, true);
+    ParticleSystem* system = GetComponent<ParticleSystem>();
+    if (system == nullptr) return;
+    Keyed(list, system->def.sorting);
+    AddJoinedQuads(list, FindPicture(system->def.picture), system->Quads());
 }
 
 void LineDrawer::Draw(DrawList& list) {

@@ -55,36 +55,59 @@ void DrawList::Push(const TexturePtr& texture, uint32_t firstVertex, uint32_t fi
     commands_.push_back(std::move(c));
 }
 
+namespace {
+// Hands one quad's corners and tint to WriteQuads.
+struct OneQuad {
+    const Vec2 (&from)[4];
+    Color color;
+    void operator()(size_t, Vec2 (&corners)[4], Color& tint) const {
+        std::copy_n(from, 4, corners);
+        tint = color;
+    }
+};
+}  // namespace
+
 void DrawList::AddQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv) {
-    const auto v0 = static_cast<uint32_t>(vertices_.size());
-    const auto i0 = static_cast<uint32_t>(indices_.size());
-    AppendQuad(corners, tint, uv, 0);
-    Push(texture, v0, i0);
-    commands_.back().quads = true;
+    OneQuad quad{corners, tint};
+    AppendQuads(texture, 1, false);
+    WriteQuads(uv, 1, quad);
 }
 
 void DrawList::AddJoinedQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv) {
-    if (commands_.empty()) return AddQuad(texture, corners, tint, uv);
-    Command& last = commands_.back();
-    const int clip = clipStack_.empty() ? -1 : clipStack_.back();
-    if (last.texture != texture || !(last.key == key_) || last.clip != clip ||
-        last.firstVertex + last.vertexCount != vertices_.size() ||
-        last.firstIndex + last.indexCount != indices_.size())
-        return AddQuad(texture, corners, tint, uv);
-    AppendQuad(corners, tint, uv, last.vertexCount);
-    last.vertexCount += 4;
-    last.indexCount += 6;
+    OneQuad quad{corners, tint};
+    AppendQuads(texture, 1, true);
+    WriteQuads(uv, 1, quad);
 }
 
-void DrawList::AppendQuad(const Vec2 (&corners)[4], Color tint, UvRect uv, uint32_t firstIndex) {
+void DrawList::AppendQuads(const TexturePtr& texture, size_t count, bool join) {
     const auto v0 = static_cast<uint32_t>(vertices_.size());
     const auto i0 = static_cast<uint32_t>(indices_.size());
-    const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
-    vertices_.resize(v0 + 4);
-    for (int i = 0; i < 4; ++i) vertices_[v0 + i] = {view_.Apply(corners[i]), tint, uvs[i]};
-    indices_.resize(i0 + 6);
-    constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; ++i) indices_[i0 + i] = firstIndex + kQuad[i];
+    if (count == 0) return;
+    Command* last = commands_.empty() ? nullptr : &commands_.back();
+    const int clip = clipStack_.empty() ? -1 : clipStack_.back();
+    if (last == nullptr || last->texture != texture || !(last->key == key_) || last->clip != clip ||
+        last->firstVertex + last->vertexCount != v0 || last->firstIndex + last->indexCount != i0)
+        join = false;
+    const auto vertexCount = 4 * static_cast<uint32_t>(count);
+    // Growing by at least half again keeps quads added one at a time from reallocating each time.
+    if (vertices_.capacity() < v0 + vertexCount)
+        vertices_.reserve(std::max<size_t>(v0 + vertexCount, vertices_.capacity() * 3 / 2));
+    // The indices count from the command's first vertex.
+    const uint32_t base = join ? last->vertexCount : 0;
+    indices_.resize(i0 + 6 * count);
+    uint32_t* index = indices_.data() + i0;
+    for (uint32_t q = base; q < base + vertexCount; q += 4, index += 6) {
+        index[0] = q, index[1] = q + 1, index[2] = q + 2;
+        index[3] = q, index[4] = q + 2, index[5] = q + 3;
+    }
+    if (join) {
+        last->vertexCount += vertexCount;
+        last->indexCount += 6 * static_cast<uint32_t>(count);
+    } else {
+        Push(texture, v0, i0);  // counts the indices; the vertices follow
+        commands_.back().vertexCount = vertexCount;
+        commands_.back().quads = true;
+    }
 }
 
 void DrawList::AddSprite(const TexturePtr& texture, Vec2 center, Vec2 size, float rotationDegrees, Color tint,

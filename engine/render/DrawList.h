@@ -116,6 +116,13 @@ public:
     // texture, sort key and clip: one command for the many quads of one picture (a particle system's),
     // drawn in the order they were added.
     void AddJoinedQuad(const TexturePtr& texture, const Vec2 (&corners)[4], Color tint, UvRect uv = {});
+    // As AddJoinedQuad `count` times with one texture and uv, the i-th quad's corners and tint given by
+    // `quadAt(i, corners, tint)`; the room for all of them is made at once.
+    template <class QuadAt>
+    void AddJoinedQuads(const TexturePtr& texture, UvRect uv, size_t count, QuadAt&& quadAt) {
+        AppendQuads(texture, count, true);
+        WriteQuads(uv, count, quadAt);
+    }
     // A picture of `size` centred on `center`, turned `rotationDegrees` counter-clockwise (y up views).
     void AddSprite(const TexturePtr& texture, Vec2 center, Vec2 size, float rotationDegrees, Color tint,
                    UvRect uv = {});
@@ -136,8 +143,21 @@ public:
 
 private:
     void Push(const TexturePtr& texture, uint32_t firstVertex, uint32_t firstIndex);
-    // A quad's four vertices and six indices, the indices counting from `firstIndex`.
-    void AppendQuad(const Vec2 (&corners)[4], Color tint, UvRect uv, uint32_t firstIndex);
+    // `count` quads of `texture` counted in a new command, or with `join` in the last one where
+    // AddJoinedQuad would join them; their indices written and room made for their vertices, which
+    // WriteQuads then appends without reallocating.
+    void AppendQuads(const TexturePtr& texture, size_t count, bool join);
+    template <class QuadAt>
+    void WriteQuads(UvRect uv, size_t count, QuadAt& quadAt) {
+        const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+        const Affine2 view = view_;  // kept in registers rather than read again after every vertex
+        for (size_t i = 0; i < count; ++i) {
+            Vec2 corners[4];
+            Color tint;
+            quadAt(i, corners, tint);
+            for (int k = 0; k < 4; ++k) vertices_.push_back({view.Apply(corners[k]), tint, uvs[k]});
+        }
+    }
 
     Affine2 view_;
     SortKey key_;

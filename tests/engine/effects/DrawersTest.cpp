@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <tuple>
+
 #include "engine/core/Node.h"
 #include "engine/effects/Drawers.h"
 #include "engine/effects/LineRenderer.h"
@@ -56,6 +58,55 @@ TEST_F(DrawersTest, ParticlesAndLinesDrawOneQuadEach) {
     size_t quads = 0;
     for (const auto& c : list.Commands()) quads += c.indexCount / 6;
     EXPECT_EQ(quads, 9u);
+}
+
+// A system's quads go into the list as if added one by one with AddJoinedQuad: joined to the last
+// command while the picture's texture stays the same, a new command for another, with the picture's uv
+// and through the list's view.
+TEST_F(DrawersTest, ParticleQuadsGoInAsJoinedQuadsOfTheirPicture) {
+    TexturePtr a = Texture::Create(4, 4, "a"), b = Texture::Create(4, 4, "b");
+    ASSERT_TRUE(a && b);
+    SetPictureLookup([&](const std::string& name) {
+        return name == "B" ? PictureRef{b, {0.5f, 0, 1, 0.5f}, nullptr} : PictureRef{a, {}, nullptr};
+    });
+    DrawList expected;
+    const Affine2 view = Affine2::Translate({640, 360}) * Affine2::Scale({72, -72});
+    list.SetView(view);
+    expected.SetView(view);
+    for (const char* picture : {"A", "A", "B"}) {
+        Node* fx = Node::Create("Fx");
+        fx->SetPosition({1.5f, -2, 0});
+        auto* ps = fx->AddComponent<ParticleSystem>();
+        ps->def.picture = picture;
+        ps->def.startRotation = {0, 360};
+        ps->def.startColor = {Color(1, 0, 0, 1), Color(0, 1, 1, 0.5f)};
+        ps->Emit(5);
+        fx->AddComponent<ParticleDrawer>()->Draw(list);
+        const PictureRef ref = FindPicture(picture);
+        for (const SpriteQuad& q : ps->Quads()) {
+            const Vec2 corners[4] = {q.corners[3], q.corners[2], q.corners[1], q.corners[0]};
+            expected.AddJoinedQuad(ref.texture, corners, q.color, ref.uv);
+        }
+    }
+    ASSERT_EQ(list.Commands().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const DrawList::Command &got = list.Commands()[i], &want = expected.Commands()[i];
+        EXPECT_EQ(got.texture, i == 0 ? a : b);
+        EXPECT_EQ(got.vertexCount, i == 0 ? 40u : 20u);
+        EXPECT_EQ(std::tie(got.firstVertex, got.vertexCount, got.firstIndex, got.indexCount, got.quads),
+                  std::tie(want.firstVertex, want.vertexCount, want.firstIndex, want.indexCount, want.quads));
+    }
+    EXPECT_EQ(list.Indices(), expected.Indices());
+    ASSERT_EQ(list.Vertices().size(), expected.Vertices().size());
+    for (size_t i = 0; i < list.Vertices().size(); ++i) {
+        const DrawVertex &got = list.Vertices()[i], &want = expected.Vertices()[i];
+        EXPECT_TRUE(got.position == want.position && got.color == want.color && got.uv == want.uv) << i;
+    }
+    // The sixth quad's indices count from its command's first vertex; the second command's from its own.
+    EXPECT_EQ(std::vector<uint32_t>(list.Indices().begin() + 30, list.Indices().begin() + 36),
+              (std::vector<uint32_t>{20, 21, 22, 20, 22, 23}));
+    EXPECT_EQ(list.Indices()[list.Commands()[1].firstIndex], 0u);
+    EXPECT_EQ(list.Vertices()[41].uv, (Vec2{1, 0}));  // the second corner of the first quad of "B"
 }
 
 TEST_F(DrawersTest, TheScratchMaskBecomesTheAlphaOfItsTexture) {
